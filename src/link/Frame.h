@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// Control characters of the module bus.
+inline constexpr char SOH = '\x01';
+inline constexpr char STX = '\x02';
+inline constexpr char ETX = '\x03';
+inline constexpr char ENQ = '\x05';
+inline constexpr char ETB = '\x17';
+
+// Prefix of a query text that is framed as a bus body (without "y2").
+inline constexpr const char* kBusBodyPrefix = "JINA";
+
+// SOH, "y2", the command text, ETB, ETX.
+std::string frameModuleBody(const std::string& commandText);
+
+// SOH, the text, ETB, ETX (bus-level frame).
+std::string frameBusBody(const std::string& busText);
+
+// The frame a query text goes out as: a bus body when the text starts with "JINA" (those four
+// characters dropped), a module body otherwise.
+std::string frameQuery(const std::string& queryText);
+
+// Number of answer characters from position 3 that must repeat the frame: the position of STX
+// within the six frame characters from position 3, 0 when there is none or no answer is
+// required.
+int comparedHeadLength(const std::string& frame, bool nucenaOdpoved);
+
+enum class AnswerVerdict {
+  Empty,     // nothing received and no answer required: silence is a valid outcome
+  Accepted,  // answer holds the text from its SOH to its closing ETX
+  Rejected,  // error names the failed step
+  Damaged,   // accepted by form but carries ENQ (a parity error on the line)
+};
+
+struct AnswerJudgement {
+  AnswerVerdict verdict = AnswerVerdict::Empty;
+  std::string error;   // "More answers", "Not SOH", "Not ETB ETX", ...
+  std::string answer;  // from the first SOH to the closing ETX
+};
+
+// Cuts the answer out of the received text and judges it against the frame that was sent.
+AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
+                            bool nucenaOdpoved);
+
+// True when the received text acknowledges the write command: it ends with ETX and its
+// characters 4 to 9 equal the first six characters of the command text.
+bool isWriteAcknowledged(const std::string& received, const std::string& commandText);
+
+// Bus-level query texts (with the "JINA" prefix, ready for LinkQuery).
+// "?d": relay output state; the address is written with two digits.
+std::string relayStateQuery(int bank, int address);
+// "?f": level of a dimmer or analog output; the address is given as the caller holds it.
+std::string levelQuery(int bank, const std::string& addressDigits);
+
+// Position of the state character in an answer to "?d" and of the level in one to "?f".
+inline constexpr int kBusAnswerStatePos = 10;
+
+// Mask character k covers addresses 6k+1..6k+6.
+inline constexpr int kMaskChars = 16;
+inline constexpr int kMaxBusAddress = 6 * kMaskChars;
+
+// A switch mask selecting the given output address (1..96); "0"s elsewhere.
+std::string outputMask(int address);
+std::string emptyOutputMask();
+
+// Whole frame switching outputs of one bank: SOH "d" (64+bank) "00" STX on off ETB ETX.
+std::string switchOutputsFrame(int bank, const std::string& onMask, const std::string& offMask);
+// Convenience: switches one output on or off.
+std::string switchOutputFrame(int bank, int address, bool on);
+
+// Whole frame setting a level: SOH "f" level(>=2 digits) "0" STX bank "/"x(address-1) "3" ETB ETX.
+std::string setLevelFrame(int level, int bank, int address);
+
+}  // namespace orv

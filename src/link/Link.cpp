@@ -1,0 +1,235 @@
+#include "link/Link.h"
+
+#include <cstdio>
+
+#include "link/Frame.h"
+#include "shell/Texts.h"
+
+namespace orv {
+
+Link::Link(Clock& clock, Prompt& prompt, LinkObserver& observer)
+    : clock_(clock), prompt_(prompt), observer_(observer) {}
+
+void Link::setIndicator(Indicator indicator) {
+  indicator_ = indicator;
+  observer_.indicatorChanged(indicator);
+}
+
+void Link::setStatus(const std::string& text) {
+  status_ = text;
+  observer_.statusText(text);
+}
+
+void Link::monitorLine(char mark, const std::string& text) {
+  if (!monitor_) return;
+  char head[32];
+  std::snprintf(head, sizeof head, "%04d %c ", exchangeNumber_, mark);
+  observer_.monitorLine(head + text);
+}
+
+void Link::monitorError() {
+  monitorLine('E', status_);
+}
+
+void Link::reportLineEvent(const std::string& eventText) {
+  monitorLine('C', eventText);
+}
+
+Link::Decision Link::askUser(const std::string& text, Buttons buttons) {
+  const Answer a = prompt_.ask(text, buttons);
+  if (a == Answer::Yes || a == Answer::Ok) return Decision::Repeat;
+  if (a == Answer::Cancel && buttons == Buttons::YesNoCancel) {
+    restartRequested_ = true;
+    observer_.restartRequested();
+  }
+  return Decision::GiveUp;
+}
+
+void Link::fault(const TransportError& e) {
+  if (faultReported_) return;
+  faultReported_ = true;
+  prompt_.message(RE(74) + std::to_string(e.number()) + " " + e.what());
+}
+
+void Link::sendFrame(const std::string& frame) {
+  try {
+    if (!transport_) throw TransportError(13, "The port is not open.");
+    transport_->send(frame);
+  } catch (const TransportError& e) {
+    fault(e);
+  }
+}
+
+std::string Link::readSafely() {
+  try {
+    if (!transport_) throw TransportError(13, "The port is not open.");
+    return transport_->read();
+  } catch (const TransportError& e) {
+    fault(e);
+    return {};
+  }
+}
+
+void Link::LinkSend(const std::string& text) {
+  faultReported_ = false;
+  sendFrame(text);
+}
+
+std::string Link::LinkRead() {
+  faultReported_ = false;
+  return readSafely();
+}
+
+void Link::LinkWait(int ms) {
+  // The system counts the wait in a signed 16-bit number.
+  const auto wait = static_cast<std::int16_t>(ms);
+  if (wait > 0) clock_.sleepMs(wait);
+}
+
+template <typename Done>
+Link::Collected Link::collect(std::int64_t deadline, Done done) {
+  Collected c;
+  for (;;) {
+    c.text += readSafely();
+    if (done(c.text)) {
+      c.complete = true;
+      return c;
+    }
+    if (clock_.nowMs() >= deadline) return c;
+    bool waited = false;
+    try {
+      if (transport_) waited = true, transport_->waitForData(deadline);
+    } catch (const TransportError& e) {
+      fault(e);
+      waited = false;
+    }
+    if (!waited) clock_.sleepMs(deadline - clock_.nowMs());
+  }
+}
+
+// The busy check before a frame goes out. Returns false when the user gave up on a line that
+// does not fall silent.
+bool Link::waitForQuietLine(bool drainWithEvents) {
+  std::int64_t busySince = -1;
+  for (;;) {
+    if (readSafely().empty()) return true;
+    if (busySince < 0) busySince = clock_.nowMs();
+    setIndicator(Indicator::Error);
+    setStatus(kBusyLineText);
+    monitorError();
+    if (drainWithEvents) {
+      do {
+        clock_.processEvents();
+      } while (!readSafely().empty() && clock_.nowMs() - busySince < kBusyLineLimitMs);
+    }
+    clock_.sleepMs(kBusyWaitMs);
+    setStatus("");
+    if (clock_.nowMs() - busySince >= kBusyLineLimitMs) {
+      if (askUser(std::string(kBusyLineText) + "\n" + RE(152), Buttons::YesNoCancel) ==
+          Decision::GiveUp)
+        return false;
+      busySince = clock_.nowMs();
+    }
+  }
+}
+
+std::string Link::LinkQuery(const std::string& text, bool nucenaOdpoved) {
+  if (restartRequested_) return {};
+  if (indicator_ == Indicator::Query) prompt_.message(kDataConflictText);
+  faultReported_ = false;
+  const std::int64_t started = clock_.nowMs();
+  setIndicator(Indicator::Query);
+  ++exchangeNumber_;
+  int failures = 0;
+
+  const std::string frame = frameQuery(text);
+  const int timeout =
+      mode_ == TransportMode::Serial ? kQueryTimeoutSerialMs : kQueryTimeoutRemoteMs;
+  std::string answer;
+  for (;;) {
+    if (mode_ != TransportMode::Http && !waitForQuietLine(true)) break;
+    sendFrame(frame);
+    monitorLine('>', frame);
+    const std::int64_t sent = clock_.nowMs();
+    const Collected got =
+        collect(sent + timeout, [](const std::string& t) { return !t.empty() && t.back() == ETX; });
+    monitorLine('<', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
+
+    const AnswerJudgement j = judgeAnswer(frame, got.text, nucenaOdpoved);
+    if (j.verdict == AnswerVerdict::Rejected) {
+      setIndicator(Indicator::Error);
+      ++failures;
+      setStatus("Answer error: " + j.error + " /" + std::to_string(failures));
+      monitorError();
+      if (failures <= kAutomaticRepeats) {
+        clock_.sleepMs(kRetrySpacingMs);
+        continue;
+      }
+      if (askUser(RE(75) + "\n" + RE(152), Buttons::YesNoCancel) == Decision::Repeat) continue;
+      break;
+    }
+    if (j.verdict == AnswerVerdict::Damaged) {
+      setIndicator(Indicator::Error);
+      ++failures;
+      setStatus(RE(8) + " /" + std::to_string(failures));
+      monitorError();
+      if (failures <= kAutomaticRepeats) continue;
+      if (askUser(RE(8) + "\n" + RE(152), Buttons::OkCancel) == Decision::Repeat) continue;
+      break;
+    }
+    answer = j.answer;
+    break;
+  }
+
+  if (failures > 0) setStatus("");
+  setIndicator(Indicator::Idle);
+  if (mode_ != TransportMode::Serial) observer_.pingMs(clock_.nowMs() - started);
+  return answer;
+}
+
+bool Link::LinkWrite(const std::string& text) {
+  if (restartRequested_) return false;
+  faultReported_ = false;
+  setIndicator(Indicator::Write);
+  ++exchangeNumber_;
+  int retries = 0;
+  bool done = false;
+
+  const std::string frame = frameModuleBody(text);
+  const int timeout =
+      mode_ == TransportMode::Serial ? kWriteTimeoutSerialMs : kWriteTimeoutRemoteMs;
+  for (;;) {
+    if (!waitForQuietLine(false)) break;
+    sendFrame(frame);
+    monitorLine('=', frame);
+    if (text == std::string("!") + STX) {
+      done = true;
+      break;
+    }
+    const std::int64_t sent = clock_.nowMs();
+    const Collected got = collect(
+        sent + timeout, [&text](const std::string& t) { return isWriteAcknowledged(t, text); });
+    monitorLine('>', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
+    if (got.complete) {
+      done = true;
+      break;
+    }
+    ++retries;
+    setStatus(RE(135) + " /" + std::to_string(retries));
+    monitorError();
+    setIndicator(Indicator::Error);
+    if (retries <= kAutomaticRepeats) {
+      clock_.sleepMs(kRetrySpacingMs);
+      continue;
+    }
+    if (askUser(RE(135) + "\n" + text + "\n" + RE(152), Buttons::YesNoCancel) == Decision::Repeat)
+      continue;
+    break;
+  }
+
+  if (retries > 0) setStatus("");
+  setIndicator(Indicator::Idle);
+  return done;
+}
+
+}  // namespace orv

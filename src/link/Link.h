@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/LinkObserver.h"
+#include "link/Prompt.h"
+#include "link/Transport.h"
+
+namespace orv {
+
+// 0 serial port, 1 datagram relay client, 2 HTTP relay client.
+enum class TransportMode { Serial = 0, Datagram = 1, Http = 2 };
+
+// Timing of the link, by name, so that tests compute what they expect.
+inline constexpr int kQueryTimeoutSerialMs = 2000;
+inline constexpr int kQueryTimeoutRemoteMs = 10000;
+inline constexpr int kWriteTimeoutSerialMs = 1000;
+inline constexpr int kWriteTimeoutRemoteMs = 4000;
+inline constexpr int kBusyWaitMs = 500;
+inline constexpr int kRetrySpacingMs = 100;
+inline constexpr int kAutomaticRepeats = 4;
+// A line that never falls silent is put to the user after this long.
+inline constexpr int kBusyLineLimitMs = 10000;
+
+inline constexpr const char* kBusyLineText = "Line is bussy, waiting 500 ms";
+inline constexpr const char* kDataConflictText = "Data conflict.Error in writing into device.";
+
+// The link procedure over the active transport: queries with answer judging, writes with
+// acknowledgement, retries, time-outs, questions to the user, indicator, status panel and
+// monitor lines. Everything runs on the caller's thread; waits block on the transport.
+class Link {
+ public:
+  Link(Clock& clock, Prompt& prompt, LinkObserver& observer);
+
+  // The active transport; nullptr while no port is open (exchanges then report a fault).
+  void setTransport(Transport* transport) { transport_ = transport; }
+  Transport* transport() const { return transport_; }
+
+  void setTransportMode(TransportMode mode) { mode_ = mode; }
+  TransportMode transportMode() const { return mode_; }
+
+  // The monitor switch: monitor lines are written only while it is on.
+  void setMonitor(bool on) { monitor_ = on; }
+  bool monitor() const { return monitor_; }
+
+  int exchangeNumber() const { return exchangeNumber_; }
+  Indicator indicator() const { return indicator_; }
+  // The text of status panel 1 as the link last set it.
+  const std::string& statusText() const { return status_; }
+
+  // True once the user chose Cancel (restart): later exchanges return at once, unanswered.
+  bool restartRequested() const { return restartRequested_; }
+
+  // Sends the query and returns the accepted answer from SOH to ETX, or "" (no answer, or the
+  // user gave up). A text starting with "JINA" goes out as a bus body.
+  std::string LinkQuery(const std::string& text, bool nucenaOdpoved);
+
+  // Sends the write command and waits for its acknowledgement. Returns true when it was
+  // acknowledged ("!" STX is not awaited and counts as done).
+  bool LinkWrite(const std::string& text);
+
+  // Raw access to the active transport.
+  void LinkSend(const std::string& text);
+  std::string LinkRead();
+
+  // Waits without letting other events run.
+  void LinkWait(int ms);
+
+  // A line event of the serial port: written to the monitor as a "C" line.
+  void reportLineEvent(const std::string& eventText);
+
+ private:
+  struct Collected {
+    std::string text;
+    bool complete = false;
+  };
+  enum class Decision { Repeat, GiveUp };
+
+  void setIndicator(Indicator indicator);
+  void setStatus(const std::string& text);
+  void monitorLine(char mark, const std::string& text);
+  void monitorError();
+  Decision askUser(const std::string& text, Buttons buttons);
+  bool waitForQuietLine(bool drainWithEvents);
+  template <typename Done>
+  Collected collect(std::int64_t deadline, Done done);
+  void fault(const TransportError& e);
+  void sendFrame(const std::string& frame);
+  std::string readSafely();
+
+  Clock& clock_;
+  Prompt& prompt_;
+  LinkObserver& observer_;
+  Transport* transport_ = nullptr;
+  TransportMode mode_ = TransportMode::Serial;
+  bool monitor_ = false;
+  int exchangeNumber_ = 0;
+  Indicator indicator_ = Indicator::Idle;
+  std::string status_;
+  bool restartRequested_ = false;
+  // A fault is reported once per exchange; repeats of it within the exchange are quiet.
+  bool faultReported_ = false;
+};
+
+}  // namespace orv

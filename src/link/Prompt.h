@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+enum class Buttons { Ok, OkCancel, YesNoCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Questions and messages to the user: message boxes in the program, a policy in orv-cli,
+// scripted answers in tests. Texts are UTF-8.
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+  virtual Answer ask(const std::string& text, Buttons buttons) = 0;
+  virtual void message(const std::string& text) { ask(text, Buttons::Ok); }
+};
+
+}  // namespace orv

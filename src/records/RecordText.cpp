@@ -1,0 +1,55 @@
+#include "records/RecordText.h"
+
+namespace orv {
+
+std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho) {
+  if (ZaDelka <= 0) return {};
+  const std::string padded = ZaText + std::string(ZaDelka, ' ');
+  const std::size_t from = ZaOdkolikatyho > 1 ? static_cast<std::size_t>(ZaOdkolikatyho - 1) : 0;
+  if (from >= padded.size()) return {};
+  return padded.substr(from, ZaDelka);
+}
+
+std::string field(const std::string& text, int pos, int width) {
+  if (pos < 1 || width <= 0 || static_cast<std::size_t>(pos) > text.size()) return {};
+  return text.substr(pos - 1, width);
+}
+
+char charAt(const std::string& text, int pos) {
+  if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return '\0';
+  return text[pos - 1];
+}
+
+void setField(std::string& text, int pos, const std::string& value) {
+  if (pos < 1) return;
+  const std::size_t end = pos - 1 + value.size();
+  if (text.size() < end) text.resize(end, ' ');
+  text.replace(pos - 1, value.size(), value);
+}
+
+FlaggedDigit decodeDisabledFlag(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 64) return {static_cast<char>(code - 16), true};
+  return {c, false};
+}
+
+char encodeDisabledFlag(char digit, bool flag) {
+  return flag ? static_cast<char>(static_cast<unsigned char>(digit) + 16) : digit;
+}
+
+FirmwareVersion firmwareVersion(char firmwareChar) {
+  const int f = static_cast<unsigned char>(firmwareChar) - 32;
+  if (f < 0) return {};
+  return {f / 16, f % 16};
+}
+
+std::string firmwareText(char firmwareChar) {
+  const FirmwareVersion v = firmwareVersion(firmwareChar);
+  return std::to_string(v.major) + "." + (v.minor < 10 ? "0" : "") + std::to_string(v.minor);
+}
+
+bool firmwareAtLeast(char firmwareChar, int major, int minor) {
+  return firmwareVersion(firmwareChar).number() >= major * 100 + minor;
+}
+
+}  // namespace orv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace orv {
+
+// Language offsets of the numbered text table.
+inline constexpr int kEnglish = 0;
+inline constexpr int kCzech = 1000;
+
+// The current language offset (kEnglish or kCzech); the language switch sets it.
+int languageOffset();
+void setLanguageOffset(int offset);
+
+// The text with number n in the current language (UTF-8). A number the table does not hold
+// gives an empty text.
+const std::string& RE(int n);
+
+// The text with an absolute number (0-584 English, 1000-1584 Czech).
+const std::string& textByNumber(int number);
+
+namespace texts {
+const std::map<int, std::string>& englishTable();
+// Czech texts keyed by their English number (n, not n + 1000).
+const std::map<int, std::string>& czechTable();
+}  // namespace texts
+
+}  // namespace orv
