@@ -41,7 +41,7 @@ std::string toControlText(const std::string& bytes) {
       }
     }
     if (named) continue;
-    if (b < 32 || b > 126) {
+    if (b < 32 || b > 126 || ch == '<') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "<x%02X>", b);
       out += hex;

@@ -98,7 +98,10 @@ Link::Collected Link::collect(std::int64_t deadline, Done done) {
     if (clock_.nowMs() >= deadline) return c;
     bool waited = false;
     try {
-      if (transport_) waited = true, transport_->waitForData(deadline);
+      if (transport_) {
+        transport_->waitForData(deadline);
+        waited = true;
+      }
     } catch (const TransportError& e) {
       fault(e);
       waited = false;
@@ -135,7 +138,14 @@ bool Link::waitForQuietLine(bool drainWithEvents) {
 
 std::string Link::LinkQuery(const std::string& text, bool nucenaOdpoved) {
   if (restartRequested_) return {};
-  if (indicator_ == Indicator::Query) prompt_.message(kDataConflictText);
+  // Only the busy drain lets events run, and it shows the indicator blue, so a colour test
+  // would never see the nested query: count running queries instead.
+  if (queriesRunning_ > 0) prompt_.message(kDataConflictText);
+  struct Running {
+    int& n;
+    explicit Running(int& count) : n(count) { ++n; }
+    ~Running() { --n; }
+  } running(queriesRunning_);
   faultReported_ = false;
   const std::int64_t started = clock_.nowMs();
   setIndicator(Indicator::Query);

@@ -102,6 +102,7 @@ class Link {
   bool restartRequested_ = false;
   // A fault is reported once per exchange; repeats of it within the exchange are quiet.
   bool faultReported_ = false;
+  int queriesRunning_ = 0;
 };
 
 }  // namespace orv

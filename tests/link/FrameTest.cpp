@@ -1,7 +1,103 @@
-#include <gtest/gtest.h>
-
 #include "link/Frame.h"
 
-TEST(Frame, Placeholder) {
-  EXPECT_EQ(orv::frameModuleBody("x").size(), 6u);
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+const std::string kEnd{ETB, ETX};
+std::string soh(const std::string& s) {
+  return std::string(1, SOH) + s;
 }
+
+const std::string kModuleFrame = frameModuleBody(std::string("012345") + STX);
+const std::string kModuleAnswer = soh("y2012345") + STX + ";123" + kEnd;
+const std::string kRelayFrame = frameQuery(relayStateQuery(0, 5));
+
+struct JudgeCase {
+  const char* name;
+  std::string frame;
+  std::string received;
+  bool required;
+  AnswerVerdict verdict;
+  std::string error;
+  std::string answer;
+};
+
+class Judge : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(Judge, CutsAndJudgesTheAnswer) {
+  const JudgeCase& c = GetParam();
+  const AnswerJudgement j = judgeAnswer(c.frame, c.received, c.required);
+  EXPECT_EQ(j.verdict, c.verdict);
+  EXPECT_EQ(j.error, c.error);
+  if (c.verdict == AnswerVerdict::Accepted) {
+    EXPECT_EQ(j.answer, c.answer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Judge,
+    ::testing::Values(
+        JudgeCase{"silence_not_required", kModuleFrame, "", false, AnswerVerdict::Empty, "", ""},
+        JudgeCase{"silence_required", kModuleFrame, "", true, AnswerVerdict::Rejected, "Not SOH",
+                  ""},
+        JudgeCase{"stray_bytes_around", kModuleFrame, "ab" + kModuleAnswer + "cd", true,
+                  AnswerVerdict::Accepted, "", kModuleAnswer},
+        JudgeCase{"two_answers", kModuleFrame, kModuleAnswer + kModuleAnswer, false,
+                  AnswerVerdict::Rejected, "More answers", ""},
+        JudgeCase{"no_trailer_short", kModuleFrame, soh("y2"), false, AnswerVerdict::Rejected,
+                  "Not ETB ETX", ""},
+        JudgeCase{"no_trailer_long", kModuleFrame, soh("y2012345") + STX + "data data data", false,
+                  AnswerVerdict::Rejected, "Not ETB ETX", ""},
+        JudgeCase{"no_soh", kModuleFrame, "y2012345" + kEnd, false, AnswerVerdict::Rejected,
+                  "Not SOH", ""},
+        JudgeCase{"not_y", kModuleFrame, soh("x2012345") + STX + kEnd, false,
+                  AnswerVerdict::Rejected, "Not \"y\" answer", ""},
+        JudgeCase{"other_serial_required", kModuleFrame, soh("y2054321") + STX + kEnd, true,
+                  AnswerVerdict::Accepted, "", soh("y2054321") + STX + kEnd},
+        JudgeCase{"bus_answer_not_checked_for_y", kRelayFrame, soh("?d005") + STX + "001" + kEnd,
+                  true, AnswerVerdict::Accepted, "", soh("?d005") + STX + "001" + kEnd},
+        JudgeCase{"bus_answer_wrong_echo", kRelayFrame, soh("?d006") + STX + "001" + kEnd, true,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"wrong_echo_replaces_not_y", frameBusBody(std::string("y2") + STX),
+                  soh("x3") + STX + kEnd, true, AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"enq_is_damage", kModuleFrame, soh("y2012345") + STX + ENQ + kEnd, true,
+                  AnswerVerdict::Damaged, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Frame, BodiesAndHeadLength) {
+  EXPECT_EQ(kRelayFrame, soh("?d005") + STX + kEnd);
+  EXPECT_EQ(frameQuery(std::string("0") + "12345" + STX), soh("y2012345") + STX + kEnd);
+  EXPECT_EQ(comparedHeadLength(kRelayFrame, true), 5);
+  EXPECT_EQ(comparedHeadLength(kRelayFrame, false), 0);
+  EXPECT_EQ(comparedHeadLength(kModuleFrame, true), 0);
+  EXPECT_EQ(levelQuery(1, "7"), std::string("JINA?f17") + STX);
+}
+
+TEST(Frame, WriteAcknowledgement) {
+  const std::string cmd = std::string("P12345") + STX + "123";
+  EXPECT_TRUE(isWriteAcknowledged(soh("y2P12345") + STX + kEnd, cmd));
+  EXPECT_FALSE(isWriteAcknowledged(soh("y2P12346") + STX + kEnd, cmd));
+  EXPECT_FALSE(isWriteAcknowledged(soh("y2P12345") + STX + ETB, cmd));
+  EXPECT_FALSE(isWriteAcknowledged("", cmd));
+}
+
+TEST(Frame, SwitchMasks) {
+  EXPECT_EQ(outputMask(1), "1000000000000000");
+  EXPECT_EQ(outputMask(6), std::string(1, static_cast<char>(48 + 32)) + std::string(15, '0'));
+  EXPECT_EQ(outputMask(8), "0200000000000000");
+  EXPECT_EQ(outputMask(96)[15], static_cast<char>(48 + 32));
+  EXPECT_EQ(switchOutputFrame(2, 8, true),
+            soh("dB00") + STX + "0200000000000000" + std::string(16, '0') + kEnd);
+  EXPECT_EQ(switchOutputFrame(2, 8, false),
+            soh("dB00") + STX + std::string(16, '0') + "0200000000000000" + kEnd);
+}
+
+TEST(Frame, LevelFrames) {
+  EXPECT_EQ(setLevelFrame(5, 1, 1), soh("f050") + STX + "13" + kEnd);
+  EXPECT_EQ(setLevelFrame(100, 3, 4), soh("f1000") + STX + "3///3" + kEnd);
+}
+
+}  // namespace
+}  // namespace orv

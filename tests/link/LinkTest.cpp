@@ -1,0 +1,271 @@
+#include "link/Link.h"
+
+#include <algorithm>
+
+#include "link/Frame.h"
+#include "link/LinkFixture.h"
+#include "shell/Texts.h"
+
+namespace orv::testing {
+namespace {
+
+const std::string kSerial = "12345";
+const std::string kHeaderQuery = std::string("0") + kSerial + STX;
+
+std::string moduleAnswer(const std::string& commandText, const std::string& data) {
+  return std::string(1, SOH) + "y2" + commandText.substr(0, 6) + STX + data + ETB + ETX;
+}
+
+ScriptedTransport::Reply answerAfter(std::int64_t ms, std::string bytes) {
+  return [=](const std::string&, int) {
+    return std::vector<ScriptedTransport::Delivery>{{ms, bytes}};
+  };
+}
+
+template <typename T, typename U>
+bool contains(const std::vector<T>& v, const U& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// ---- queries ----
+
+TEST_F(LinkTest, SilenceWithoutRequiredAnswerIsAnEmptyAnswerAfterTheTimeOut) {
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
+  EXPECT_EQ(clock.now, kQueryTimeoutSerialMs);
+  EXPECT_EQ(transport.sent.size(), 1u);
+  EXPECT_TRUE(prompt.asked.empty());
+  for (const auto& l : observer.lines) EXPECT_NE(l.substr(5, 1), "E") << l;
+}
+
+TEST_F(LinkTest, SilenceWithRequiredAnswerRepeatsFourTimesThenAsks) {
+  prompt.answers = {Answer::No};
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
+
+  const std::int64_t cycle = kQueryTimeoutSerialMs + kRetrySpacingMs;
+  EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, cycle, 2 * cycle, 3 * cycle, 4 * cycle}));
+  for (const auto& s : transport.sent) EXPECT_EQ(s.bytes, frameModuleBody(kHeaderQuery));
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].at, 4 * cycle + kQueryTimeoutSerialMs);
+  EXPECT_EQ(prompt.asked[0].buttons, Buttons::YesNoCancel);
+  EXPECT_EQ(prompt.asked[0].text, RE(75) + "\n" + RE(152));
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /1"));
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /5"));
+  EXPECT_EQ(observer.statuses.back(), "");
+  EXPECT_EQ(observer.indicators.back(), Indicator::Idle);
+  EXPECT_EQ(link.statusText(), "");
+}
+
+TEST_F(LinkTest, YesRepeatsAtOnceAndEveryFurtherFailureAsksAgain) {
+  prompt.answers = {Answer::Yes, Answer::No};
+  link.LinkQuery(kHeaderQuery, true);
+  const std::int64_t cycle = kQueryTimeoutSerialMs + kRetrySpacingMs;
+  ASSERT_EQ(transport.sent.size(), 6u);
+  EXPECT_EQ(transport.sent[5].at, 4 * cycle + kQueryTimeoutSerialMs);
+  ASSERT_EQ(prompt.asked.size(), 2u);
+  EXPECT_EQ(prompt.asked[1].at, transport.sent[5].at + kQueryTimeoutSerialMs);
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /6"));
+}
+
+TEST_F(LinkTest, CancelAsksTheHostToRestartAndLaterExchangesAreAbandoned) {
+  prompt.answers = {Answer::Cancel};
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
+  EXPECT_EQ(observer.restarts, 1);
+  EXPECT_TRUE(link.restartRequested());
+  const auto sends = transport.sent.size();
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
+  EXPECT_FALSE(link.LinkWrite(std::string("P") + kSerial + STX + "123"));
+  EXPECT_EQ(transport.sent.size(), sends);
+}
+
+TEST_F(LinkTest, AcceptedAnswerIsCutFromSohToEtxAndTakenWhenEtxArrives) {
+  const std::string answer = moduleAnswer(kHeaderQuery, ";123");
+  transport.reply = [&](const std::string&, int) {
+    return std::vector<ScriptedTransport::Delivery>{
+        {3, "xx" + answer.substr(0, 5)}, {7, answer.substr(5)}, {9, "zz"}};
+  };
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), answer);
+  EXPECT_EQ(clock.now, 7);
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(LinkTest, DamagedAnswerIsRepeatedAtOnceThenOkCancelQuestion) {
+  std::string damaged = moduleAnswer(kHeaderQuery, ";123");
+  damaged[12] = ENQ;
+  transport.reply = answerAfter(10, damaged);
+  prompt.answers = {Answer::Cancel};
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
+  EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, 10, 20, 30, 40}));
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].buttons, Buttons::OkCancel);
+  EXPECT_EQ(prompt.asked[0].text, RE(8) + "\n" + RE(152));
+  EXPECT_EQ(observer.restarts, 0);
+  EXPECT_TRUE(contains(observer.statuses, RE(8) + " /5"));
+}
+
+TEST_F(LinkTest, DamagedOnceThenGoodAnswerIsAccepted) {
+  const std::string good = moduleAnswer(kHeaderQuery, ";123");
+  std::string damaged = good;
+  damaged[11] = ENQ;
+  transport.reply = [&](const std::string&, int i) {
+    return std::vector<ScriptedTransport::Delivery>{{10, i == 0 ? damaged : good}};
+  };
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), good);
+  EXPECT_EQ(transport.sent.size(), 2u);
+}
+
+TEST_F(LinkTest, BusyLineIsDrainedWithEventsAndFollowedBy500ms) {
+  transport.preload("noise");
+  transport.deliver({0, "more"});
+  transport.reply = answerAfter(5, moduleAnswer(kHeaderQuery, ";123"));
+  EXPECT_FALSE(link.LinkQuery(kHeaderQuery, false).empty());
+  EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{kBusyWaitMs}));
+  EXPECT_GT(clock.eventRuns, 0);
+  EXPECT_TRUE(contains(observer.lines, "0001 E Line is bussy, waiting 500 ms"));
+  EXPECT_TRUE(contains(observer.indicators, Indicator::Error));
+}
+
+TEST_F(LinkTest, LineThatNeverFallsSilentIsPutToTheUser) {
+  for (std::int64_t t = 0; t < 30000; t += 100) transport.deliver({t, "#"});
+  prompt.answers = {Answer::Yes, Answer::No};
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
+  EXPECT_TRUE(transport.sent.empty());
+  ASSERT_EQ(prompt.asked.size(), 2u);
+  EXPECT_EQ(prompt.asked[0].at, kBusyLineLimitMs);
+  EXPECT_EQ(prompt.asked[1].at, 2 * kBusyLineLimitMs);
+  EXPECT_EQ(prompt.asked[0].text.rfind(kBusyLineText, 0), 0u);
+  EXPECT_EQ(observer.indicators.back(), Indicator::Idle);
+}
+
+TEST_F(LinkTest, QueryStartedWhileAnotherWaitsReportsDataConflict) {
+  transport.preload("noise");
+  bool nested = false;
+  clock.onEvents = [&] {
+    if (nested) return;
+    nested = true;
+    link.LinkQuery(kHeaderQuery, false);
+  };
+  link.LinkQuery(kHeaderQuery, false);
+  ASSERT_FALSE(prompt.asked.empty());
+  EXPECT_EQ(prompt.asked[0].text, kDataConflictText);
+  EXPECT_EQ(prompt.asked[0].buttons, Buttons::Ok);
+}
+
+TEST_F(LinkTest, BusLevelQueryGoesOutAsBusBodyAndEchoIsChecked) {
+  const std::string query = relayStateQuery(0, 5);
+  const std::string frame = std::string(1, SOH) + "?d005" + STX + ETB + ETX;
+  transport.reply = [&](const std::string&, int i) {
+    // The first answer repeats a different address; the second is right.
+    const std::string addr = i == 0 ? "06" : "05";
+    return std::vector<ScriptedTransport::Delivery>{
+        {4, std::string(1, SOH) + "?d0" + addr + STX + "00" + "1" + ETB + ETX}};
+  };
+  const std::string answer = link.LinkQuery(query, true);
+  EXPECT_EQ(transport.sent[0].bytes, frame);
+  ASSERT_EQ(transport.sent.size(), 2u);
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not correct answer /1"));
+  EXPECT_EQ(answer.substr(kBusAnswerStatePos - 1, 1), "1");
+}
+
+TEST_F(LinkTest, MonitorLinesCarryTheExchangeNumberAndElapsedTime) {
+  const std::string answer = moduleAnswer(kHeaderQuery, ";123");
+  transport.reply = answerAfter(12, answer);
+  link.LinkQuery(kHeaderQuery, true);
+  link.LinkQuery(kHeaderQuery, true);
+  ASSERT_EQ(observer.lines.size(), 4u);
+  EXPECT_EQ(observer.lines[0], "0001 > " + frameModuleBody(kHeaderQuery));
+  EXPECT_EQ(observer.lines[1], "0001 < " + answer + "   12ms");
+  EXPECT_EQ(observer.lines[2].substr(0, 7), "0002 > ");
+  EXPECT_EQ(link.exchangeNumber(), 2);
+}
+
+TEST_F(LinkTest, MonitorSwitchOffWritesNoLinesButShowsTheSame) {
+  link.setMonitor(false);
+  prompt.answers = {Answer::No};
+  link.LinkQuery(kHeaderQuery, true);
+  EXPECT_TRUE(observer.lines.empty());
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /5"));
+  EXPECT_TRUE(contains(observer.indicators, Indicator::Error));
+}
+
+TEST_F(LinkTest, RemoteTransportsWaitLonger) {
+  link.setTransportMode(TransportMode::Datagram);
+  link.LinkQuery(kHeaderQuery, false);
+  EXPECT_EQ(clock.now, kQueryTimeoutRemoteMs);
+}
+
+TEST_F(LinkTest, TransportFaultIsReportedOnceAndTheExchangeGoesOn) {
+  transport.closed = true;
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].text, RE(74) + "13 The port is not open.");
+  EXPECT_EQ(clock.now, kQueryTimeoutSerialMs);
+}
+
+// ---- writes ----
+
+const std::string kHeaderWrite = std::string("P") + kSerial + STX + "123";
+
+TEST_F(LinkTest, AcknowledgedWriteSucceeds) {
+  transport.reply = answerAfter(8, moduleAnswer(kHeaderWrite, ""));
+  EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
+  EXPECT_EQ(clock.now, 8);
+  ASSERT_EQ(observer.lines.size(), 2u);
+  EXPECT_EQ(observer.lines[0], "0001 = " + frameModuleBody(kHeaderWrite));
+  EXPECT_EQ(observer.lines[1].substr(0, 7), "0001 > ");
+  EXPECT_TRUE(contains(observer.indicators, Indicator::Write));
+}
+
+TEST_F(LinkTest, ScanOpeningWriteReturnsAtOnce) {
+  EXPECT_TRUE(link.LinkWrite(std::string("!") + STX));
+  EXPECT_EQ(clock.now, 0);
+  EXPECT_EQ(transport.waits, 0);
+  ASSERT_EQ(transport.sent.size(), 1u);
+  EXPECT_EQ(transport.sent[0].bytes, frameModuleBody(std::string("!") + STX));
+}
+
+TEST_F(LinkTest, AcknowledgementAfterTheTimeOutCountsAsMissing) {
+  transport.reply = [&](const std::string& frame, int i) {
+    const std::int64_t delay = i == 0 ? kWriteTimeoutSerialMs + 1 : 5;
+    (void)frame;
+    return std::vector<ScriptedTransport::Delivery>{{delay, moduleAnswer(kHeaderWrite, "")}};
+  };
+  EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
+  EXPECT_TRUE(contains(observer.statuses, RE(135) + " /1"));
+  // The late acknowledgement is still on the line at the repeat: it is read away as a busy
+  // line and followed by the busy wait.
+  EXPECT_TRUE(contains(observer.statuses, kBusyLineText));
+  EXPECT_EQ(sendTimes(),
+            (std::vector<std::int64_t>{0, kWriteTimeoutSerialMs + kRetrySpacingMs + kBusyWaitMs}));
+}
+
+TEST_F(LinkTest, UnacknowledgedWriteAsksWithTheCommandText) {
+  transport.reply = answerAfter(5, moduleAnswer(std::string("P54321") + STX, ""));
+  prompt.answers = {Answer::No};
+  EXPECT_FALSE(link.LinkWrite(kHeaderWrite));
+  const std::int64_t cycle = kWriteTimeoutSerialMs + kRetrySpacingMs;
+  EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, cycle, 2 * cycle, 3 * cycle, 4 * cycle}));
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].text, RE(135) + "\n" + kHeaderWrite + "\n" + RE(152));
+  EXPECT_EQ(prompt.asked[0].buttons, Buttons::YesNoCancel);
+}
+
+TEST_F(LinkTest, TextWaitingBeforeAWriteIsReadAwayAndFollowedBy500ms) {
+  transport.preload("stale");
+  transport.reply = answerAfter(5, moduleAnswer(kHeaderWrite, ""));
+  EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
+  EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{kBusyWaitMs}));
+  EXPECT_TRUE(contains(observer.lines, "0001 E Line is bussy, waiting 500 ms"));
+  EXPECT_EQ(clock.eventRuns, 0);
+}
+
+TEST_F(LinkTest, LinkWaitUsesASigned16BitCount) {
+  link.LinkWait(250);
+  EXPECT_EQ(clock.now, 250);
+  link.LinkWait(70000);  // wraps to 4464
+  EXPECT_EQ(clock.now, 250 + 4464);
+  link.LinkWait(-5);
+  EXPECT_EQ(clock.now, 250 + 4464);
+}
+
+}  // namespace
+}  // namespace orv::testing
