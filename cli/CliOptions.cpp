@@ -1,0 +1,110 @@
+#include "CliOptions.h"
+
+#include <cstdlib>
+
+namespace orv::cli {
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::optional<int> number(const std::string& s) {
+  if (s.empty() || s.size() > 6) return std::nullopt;
+  for (const char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::atoi(s.c_str());
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "Usage: orv-cli CONNECTION [--answer no|cancel|yes=N] [--trace] COMMAND ...\n"
+         "\n"
+         "Connection (one of):\n"
+         "  --device PATH        a serial device, e.g. /dev/ttyUSB0\n"
+         "  --port N             serial port N (1 to 8) as the program numbers them\n"
+         "  --simulate [FILE.zar]\n"
+         "                       the built-in simulated bus (the demo installation by default)\n"
+         "\n"
+         "Questions of the link (printed to stderr) are answered by:\n"
+         "  --answer no          give up (the default)\n"
+         "  --answer cancel      cancel (the program would restart; orv-cli stops)\n"
+         "  --answer yes=N       repeat N times, then give up\n"
+         "  --trace              print the traffic monitor lines to stderr\n"
+         "\n"
+         "Commands:\n"
+         "  query [--required] TEXT   send TEXT as a query and print the answer on one line\n"
+         "  write TEXT                send TEXT as a write and wait for the acknowledgement\n"
+         "\n"
+         "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
+         "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
+         "A TEXT starting with JINA is sent as a bus-level frame.\n"
+         "Exit status: 0 on an accepted answer or acknowledged write, 1 otherwise.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {
+  Options o;
+  std::size_t i = 0;
+  auto needValue = [&](const std::string& opt) -> std::optional<std::string> {
+    if (i + 1 >= argv.size()) {
+      error = opt + " needs a value";
+      return std::nullopt;
+    }
+    return argv[++i];
+  };
+  for (; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--device") {
+      const auto v = needValue(a);
+      if (!v) return std::nullopt;
+      o.connection = {Connection::Kind::Device, *v, 0, {}};
+    } else if (a == "--port") {
+      const auto v = needValue(a);
+      if (!v) return std::nullopt;
+      const auto n = number(*v);
+      if (!n || *n < 1 || *n > 8) {
+        error = "--port takes a number from 1 to 8";
+        return std::nullopt;
+      }
+      o.connection = {Connection::Kind::Port, {}, *n, {}};
+    } else if (a == "--simulate") {
+      o.connection = {Connection::Kind::Simulate, {}, 0, {}};
+      if (i + 1 < argv.size() && endsWith(argv[i + 1], ".zar"))
+        o.connection.installation = argv[++i];
+    } else if (a == "--answer") {
+      const auto v = needValue(a);
+      if (!v) return std::nullopt;
+      if (*v == "no") {
+        o.answers = {AnswerPolicy::Kind::No, 0};
+      } else if (*v == "cancel") {
+        o.answers = {AnswerPolicy::Kind::Cancel, 0};
+      } else if (v->rfind("yes=", 0) == 0 && number(v->substr(4))) {
+        o.answers = {AnswerPolicy::Kind::Yes, *number(v->substr(4))};
+      } else {
+        error = "--answer takes no, cancel or yes=N";
+        return std::nullopt;
+      }
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a.rfind("--", 0) == 0 && o.command.empty()) {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else {
+      o.command = a;
+      o.args.assign(argv.begin() + static_cast<long>(i) + 1, argv.end());
+      break;
+    }
+  }
+  if (o.connection.kind == Connection::Kind::None) {
+    error = "no connection: give --device, --port or --simulate";
+    return std::nullopt;
+  }
+  if (o.command.empty()) {
+    error = "no command";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace orv::cli
