@@ -1,0 +1,11 @@
+#include "platform/QtClock.h"
+
+#include <QCoreApplication>
+
+namespace orv {
+
+void QtClock::processEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+}  // namespace orv

@@ -1,0 +1,262 @@
+#include "platform/SerialTransport.h"
+
+#include <QSerialPort>
+#include <algorithm>
+#include <climits>
+
+#include "files/Cp1250.h"
+#include "link/Frame.h"
+#include "link/SerialEvents.h"
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <poll.h>
+#include <termios.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace orv {
+
+namespace {
+
+// How long a frame may take to leave the port: far more than its time on the line at 19200
+// baud (about 0.6 ms a character), so only a stuck port runs into it.
+constexpr int kWriteBaseMs = 1000;
+constexpr int kWritePerByteMs = 2;
+
+// When Qt's wait fails for a reason other than its time-out, wait this long before asking
+// again, so a port in trouble cannot make the wait spin.
+constexpr std::int64_t kRetryAfterFailureMs = 20;
+
+// Errors that belong to opening or to calls on a closed port (reported to the caller, not as
+// line events), and the time-out of a wait, which is how an empty line looks.
+bool isLineEvent(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+    case QSerialPort::NotOpenError:
+    case QSerialPort::TimeoutError:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+SerialTransport::SerialTransport(Clock& clock) : clock_(clock), port_(new QSerialPort) {
+  QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
+                   [this](QSerialPort::SerialPortError error) { onPortError(error); });
+  // Qt rewrites the terminal's input flags whenever a line setting changes; put the parity
+  // marking back each time.
+  const auto remark = [this] { enableParityMarking(); };
+  QObject::connect(port_.get(), &QSerialPort::baudRateChanged, port_.get(), remark);
+  QObject::connect(port_.get(), &QSerialPort::dataBitsChanged, port_.get(), remark);
+  QObject::connect(port_.get(), &QSerialPort::parityChanged, port_.get(), remark);
+  QObject::connect(port_.get(), &QSerialPort::stopBitsChanged, port_.get(), remark);
+  QObject::connect(port_.get(), &QSerialPort::flowControlChanged, port_.get(), remark);
+}
+
+SerialTransport::~SerialTransport() {
+  close();
+}
+
+bool SerialTransport::open(const QString& device) {
+  close();
+  errorText_.clear();
+  device_ = device;
+  port_->setPortName(device);
+  applyLineSettings();
+  if (!port_->open(QIODevice::ReadWrite)) {
+    errorText_ = port_->errorString();
+    return false;
+  }
+  // Qt applies the stored settings while opening, clearing the marking again.
+  enableParityMarking();
+  requestLowLatency();
+  return true;
+}
+
+void SerialTransport::close() {
+  if (port_->isOpen()) port_->close();
+  decoder_.reset();
+  received_.clear();
+  lost_ = false;
+}
+
+bool SerialTransport::isOpen() const {
+  return port_->isOpen();
+}
+
+void SerialTransport::setParityCheck(bool on) {
+  parityCheck_ = on;
+#if defined(Q_OS_WIN)
+  enableParityMarking();  // the replacement character lives in the port's settings there
+#endif
+}
+
+void SerialTransport::applyLineSettings() {
+  port_->setBaudRate(kBaudRate);
+  port_->setDataBits(QSerialPort::Data8);
+  port_->setParity(QSerialPort::EvenParity);
+  port_->setStopBits(QSerialPort::OneStop);
+  port_->setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Qt's even parity sets IGNPAR and clears INPCK and PARMRK, so the kernel would drop damaged
+// characters without a trace. Marking them (0xFF 0x00 c, a real 0xFF doubled) lets the link see
+// that an answer was damaged.
+void SerialTransport::enableParityMarking() {
+  if (!port_->isOpen()) return;
+#if defined(Q_OS_WIN)
+  DCB dcb;
+  dcb.DCBlength = sizeof(dcb);
+  HANDLE h = port_->handle();
+  if (!::GetCommState(h, &dcb)) return;
+  dcb.fParity = TRUE;
+  dcb.fErrorChar = parityCheck_ ? TRUE : FALSE;
+  dcb.ErrorChar = ENQ;
+  ::SetCommState(h, &dcb);
+#else
+  const int fd = port_->handle();
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return;
+  tio.c_iflag |= INPCK | PARMRK;
+  tio.c_iflag &= ~(IGNPAR | ISTRIP);
+  ::tcsetattr(fd, TCSANOW, &tio);
+#endif
+}
+
+// Answers are short and come in bursts; without this some USB adapters hold received bytes
+// for up to 16 ms. Drivers that do not know the request (pseudo-terminals) refuse it, which is
+// harmless.
+void SerialTransport::requestLowLatency() {
+#if defined(Q_OS_LINUX)
+  const int fd = port_->handle();
+  serial_struct serial{};
+  if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+  serial.flags |= ASYNC_LOW_LATENCY;
+  ::ioctl(fd, TIOCSSERIAL, &serial);
+#endif
+}
+
+void SerialTransport::onPortError(int error) {
+  const auto e = static_cast<QSerialPort::SerialPortError>(error);
+  if (!isLineEvent(e)) return;
+  // A vanished device keeps signalling; the port is closed as soon as Qt's call returns, and
+  // later calls report a closed port.
+  if (e == QSerialPort::ResourceError || (e == QSerialPort::ReadError && hungUp())) lost_ = true;
+  report(serialEventText(SerialEvent::Other, error));
+}
+
+// A device that hung up (an adapter pulled out, the far end of a pseudo-terminal closed) reads
+// as end of file for ever; Qt calls that a read error.
+bool SerialTransport::hungUp() const {
+#if defined(Q_OS_WIN)
+  return false;
+#else
+  pollfd p{port_->handle(), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#endif
+}
+
+void SerialTransport::report(const std::string& eventText) {
+  if (lineEvent_) lineEvent_(eventText);
+}
+
+void SerialTransport::requireOpen() const {
+  if (!port_->isOpen()) throwPortError(kNotOpenErrorNumber, QSerialPort::tr("Device is not open"));
+}
+
+void SerialTransport::throwPortError(int number, const QString& description) const {
+  // The core keeps text as single-byte Windows-1250, like every other text it shows.
+  throw TransportError(number, utf8ToCp1250(description.toStdString()));
+}
+
+void SerialTransport::closeIfLost() {
+  if (lost_) close();
+}
+
+void SerialTransport::send(const std::string& bytes) {
+  requireOpen();
+  if (bytes.empty()) return;
+  const auto size = static_cast<qint64>(bytes.size());
+  if (port_->write(bytes.data(), size) != size) {
+    const int number = port_->error();
+    const QString text = port_->errorString();
+    closeIfLost();
+    throwPortError(number, text);
+  }
+  // Qt queues the bytes; push them out now, since the answer's time starts when they are sent.
+  const int boundMs = kWriteBaseMs + kWritePerByteMs * static_cast<int>(bytes.size());
+  while (port_->isOpen() && port_->bytesToWrite() > 0) {
+    if (!port_->waitForBytesWritten(boundMs)) {
+      const int number = port_->error();
+      const QString text = port_->errorString();
+      closeIfLost();
+      throwPortError(number, text);
+    }
+  }
+  closeIfLost();
+}
+
+// Takes what the system has received without waiting and decodes the parity marks.
+void SerialTransport::pull() {
+  // Qt only moves received bytes into its buffer from the event loop or a wait call.
+  while (port_->isOpen() && port_->waitForReadyRead(0)) {
+  }
+  const QByteArray raw = port_->readAll();
+  closeIfLost();
+  if (raw.isEmpty()) return;
+#if defined(Q_OS_WIN)
+  received_.append(raw.constData(), static_cast<std::size_t>(raw.size()));
+#else
+  const auto result = decoder_.decode(
+      std::string(raw.constData(), static_cast<std::size_t>(raw.size())), parityCheck_);
+  received_ += result.bytes;
+  if (result.damaged > 0) report(serialEventText(SerialEvent::Parity));
+#endif
+}
+
+std::string SerialTransport::read() {
+  requireOpen();
+  pull();
+  std::string out;
+  out.swap(received_);
+  return out;
+}
+
+bool SerialTransport::waitForData(std::int64_t deadlineMs) {
+  requireOpen();
+  pull();
+  while (received_.empty() && port_->isOpen()) {
+    const std::int64_t left = deadlineMs - clock_.nowMs();
+    if (left <= 0) return false;
+    const int waitMs = static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
+    port_->clearError();
+    if (port_->waitForReadyRead(waitMs)) {
+      pull();  // what arrived may be only the start of a mark: then wait on
+      continue;
+    }
+    closeIfLost();
+    if (port_->isOpen() && port_->error() != QSerialPort::TimeoutError)
+      clock_.sleepMs(std::min(kRetryAfterFailureMs, deadlineMs - clock_.nowMs()));
+  }
+  return !received_.empty();
+}
+
+bool SerialTransport::probe(const QString& device) {
+  QSerialPort port;
+  port.setPortName(device);
+  if (!port.open(QIODevice::ReadWrite)) return false;
+  port.close();
+  return true;
+}
+
+}  // namespace orv
