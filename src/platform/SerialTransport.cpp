@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "files/Cp1250.h"
 #include "link/Frame.h"
 #include "link/SerialEvents.h"
 
@@ -175,8 +174,7 @@ void SerialTransport::requireOpen() const {
 }
 
 void SerialTransport::throwPortError(int number, const QString& description) const {
-  // The core keeps text as single-byte Windows-1250, like every other text it shows.
-  throw TransportError(number, utf8ToCp1250(description.toStdString()));
+  throw TransportError(number, description.toStdString());  // UTF-8, as the prompt shows it
 }
 
 void SerialTransport::closeIfLost() {
