@@ -1,0 +1,104 @@
+#include "files/ZarFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace orv {
+
+namespace {
+
+std::string errnoText() {
+  return errno != 0 ? std::strerror(errno) : "unknown error";
+}
+
+}  // namespace
+
+std::vector<std::string> parseZarText(const std::string& text) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    if (stop > start) records.push_back(text.substr(start, stop - start));
+    start = end + 1;
+  }
+  return records;
+}
+
+ZarReadResult readZarFile(const std::filesystem::path& path) {
+  ZarReadResult result;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    result.error = path.string() + ": is a folder";
+    return result;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    result.error = path.string() + ": " + errnoText();
+    return result;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    result.error = path.string() + ": read failed";
+    return result;
+  }
+  result.records = parseZarText(text);
+  result.ok = true;
+  return result;
+}
+
+std::string zarText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::filesystem::path zarTemporaryPath(const std::filesystem::path& path) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  return temp;
+}
+
+ZarWriteResult writeZarFile(const std::filesystem::path& path,
+                            const std::vector<std::string>& lines) {
+  ZarWriteResult result;
+  const std::filesystem::path temp = zarTemporaryPath(path);
+  const std::string text = zarText(lines);
+  {
+    errno = 0;
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      result.error = temp.string() + ": " + errnoText();
+      return result;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      result.error = temp.string() + ": write failed";
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return result;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    result.error = path.string() + ": " + ec.message();
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace orv

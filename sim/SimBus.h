@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SimFault.h"
+#include "SimModule.h"
+
+namespace orv::sim {
+
+// Time from a request's last byte to the first byte of its answer.
+inline constexpr std::int64_t kReplyLatencyUs = 5000;
+// One character at 19200 baud with 11 bits (start, 8 data, parity, stop): 572.9 us.
+inline constexpr std::int64_t kCharTimeUs = 573;
+
+// The simulated module bus: the modules of one installation and the line between them and the
+// host. It is told the time of everything it receives and is asked for the bytes whose time has
+// come, so it runs the same on a virtual clock, a real one or a pseudo-terminal. Times are
+// microseconds on the caller's clock.
+class SimBus {
+ public:
+  explicit SimBus(std::uint32_t seed = 1);
+
+  // Installation. Loading replaces the modules; false (and the reason) when the file cannot be
+  // read.
+  bool load(const std::filesystem::path& zarFile, std::string* error = nullptr);
+  void setModules(const std::vector<std::string>& records);
+  SimModule& addModule(const std::string& record);
+  std::size_t moduleCount() const { return modules_.size(); }
+  SimModule& moduleAt(std::size_t index) { return *modules_.at(index); }
+  SimModule* module(const std::string& serial);
+
+  // Pacing at the line's real speed, for both directions.
+  void setPacing(bool on) { pacing_ = on; }
+  bool pacing() const { return pacing_; }
+
+  // Bytes from the host, sent at nowUs. Frames may come split or several at once.
+  void receive(const std::string& bytes, std::int64_t nowUs);
+  // The bytes whose time has come (they are taken).
+  std::string takeDue(std::int64_t nowUs);
+  bool hasDue(std::int64_t nowUs);
+  // Time of the next byte the host will receive, if any is coming.
+  std::optional<std::int64_t> nextByteUs();
+
+  // Every whole frame the bus received, in order.
+  struct ReceivedFrame {
+    std::int64_t atUs;
+    std::string bytes;
+  };
+  const std::vector<ReceivedFrame>& received() const { return received_; }
+  int timesReceived(const std::string& frame) const;
+  void clearReceived() { received_.clear(); }
+
+  // Faults. A busy line starts at nowUs. The id clears one fault.
+  int addFault(const Fault& fault, std::int64_t nowUs = 0);
+  void clearFault(int id);
+  void clearFaults();
+  bool portClosed() const;
+
+ private:
+  struct ActiveFault {
+    int id;
+    Fault fault;
+    std::int64_t nextNoiseUs = 0;  // BusyLine
+    std::int64_t endUs = 0;        // BusyLine; 0 until cleared
+  };
+  struct Scheduled {
+    std::int64_t atUs;
+    char byte;
+  };
+
+  void takeByte(char c, std::int64_t atUs);
+  void handleFrame(const std::string& frame, std::int64_t atUs);
+  void handleModuleCommand(const std::string& text, std::int64_t atUs);
+  void handleScanQuery(const std::string& text, std::int64_t atUs);
+  void handleStateQuery(const std::string& body, std::int64_t atUs);
+  void handleLevelQuery(const std::string& body, std::int64_t atUs);
+  void handleSwitchOutputs(const std::string& body);
+  void handleSetLevel(const std::string& body);
+  // Sends the answer of the module to the request (after the faults that apply).
+  void reply(const SimModule& module, const std::string& request, std::string answer,
+             std::int64_t requestEndUs);
+  void schedule(const std::string& bytes, std::int64_t startUs);
+  void insertAt(std::int64_t atUs, char c);
+  void makeNoise(std::int64_t untilUs);
+  char randomNoiseByte();
+
+  std::vector<std::unique_ptr<SimModule>> modules_;
+  std::set<std::string> reportedInScan_;
+  bool pacing_ = false;
+  std::string frameBuffer_;
+  bool inFrame_ = false;
+  std::int64_t hostLineFreeUs_ = 0;
+  std::int64_t busLineFreeUs_ = 0;
+  std::vector<Scheduled> outgoing_;  // sorted by time
+  std::vector<ReceivedFrame> received_;
+  std::vector<ActiveFault> faults_;
+  int nextFaultId_ = 1;
+  std::mt19937 random_;
+};
+
+}  // namespace orv::sim

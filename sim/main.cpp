@@ -1,0 +1,255 @@
+// orv-sim: the simulated module bus on a pseudo-terminal, so that the program's real serial
+// code can talk to it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimBus.h"
+#include "link/Frame.h"
+
+namespace {
+
+using orv::sim::Fault;
+using orv::sim::FaultKind;
+
+constexpr const char* kUsage =
+    "Usage: orv-sim [--pace] [--seed N] [--fault SPEC]... [--verbose] --pty [installation.zar]\n"
+    "\n"
+    "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
+    "device path to open as a serial port. Without a file the demo installation is loaded.\n"
+    "SIGINT or SIGTERM ends it.\n"
+    "\n"
+    "  --pty        open a pseudo-terminal (required)\n"
+    "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
+    "  --seed N     seed of the random parts of faults (default 1)\n"
+    "  --verbose    write every frame received to stderr\n"
+    "  --fault SPEC inject a fault; may be repeated. SPEC is KIND[:KEY=VALUE,...]\n"
+    "\n"
+    "  KIND  silence  answers are lost\n"
+    "        late     answers come ms=N milliseconds late\n"
+    "        noise    bytes=N stray bytes before the SOH of each answer\n"
+    "        double   each answer comes twice in one reply\n"
+    "        damaged  one character of each answer arrives as ENQ\n"
+    "        busy     a noise byte every period=N ms (default 3) for ms=N ms (0: always)\n"
+    "        closed   the device goes away ms=N milliseconds after start\n"
+    "  KEYS  serial=NNNNN  only answers of that module\n"
+    "        command=TEXT  only answers to commands starting with TEXT (0, ?d, A ...)\n"
+    "        count=N       only the next N answers (default: all)\n"
+    "\n"
+    "Example: orv-sim --pty --fault silence:serial=10231,count=5 --fault late:ms=2500,command=0\n";
+
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onSignal(int) {
+  const char c = 's';
+  [[maybe_unused]] auto n = write(signalPipe[1], &c, 1);
+}
+
+std::int64_t nowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Frame bytes made readable for the log.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    switch (c) {
+      case orv::SOH:
+        out += "<SOH>";
+        break;
+      case orv::STX:
+        out += "<STX>";
+        break;
+      case orv::ETX:
+        out += "<ETX>";
+        break;
+      case orv::ETB:
+        out += "<ETB>";
+        break;
+      case orv::ENQ:
+        out += "<ENQ>";
+        break;
+      default:
+        if (c < 32) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "<%02X>", c);
+          out += hex;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+struct Options {
+  bool pty = false;
+  bool pace = false;
+  bool verbose = false;
+  unsigned seed = 1;
+  std::vector<Fault> faults;
+  std::string file;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--pty") {
+      o.pty = true;
+    } else if (a == "--pace") {
+      o.pace = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--seed" && i + 1 < argc) {
+      o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--fault" && i + 1 < argc) {
+      const auto f = orv::sim::parseFault(argv[++i]);
+      if (!f) {
+        std::fprintf(stderr, "orv-sim: bad fault \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.faults.push_back(*f);
+    } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+      o.file = a;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!o.pty) return std::nullopt;
+  return o;
+}
+
+// The master side of a new pseudo-terminal; its slave stays open here, raw, so that a client
+// closing the port does not hang up the master and nothing is echoed.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+};
+
+std::optional<Pty> openPty() {
+  Pty p;
+  p.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (p.master < 0 || grantpt(p.master) != 0 || unlockpt(p.master) != 0) return std::nullopt;
+  const char* name = ptsname(p.master);
+  if (!name) return std::nullopt;
+  p.path = name;
+  p.slave = open(name, O_RDWR | O_NOCTTY);
+  if (p.slave < 0) return std::nullopt;
+  termios t{};
+  if (tcgetattr(p.slave, &t) != 0) return std::nullopt;
+  cfmakeraw(&t);
+  if (tcsetattr(p.slave, TCSANOW, &t) != 0) return std::nullopt;
+  fcntl(p.master, F_SETFL, fcntl(p.master, F_GETFL) | O_NONBLOCK);
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  const auto options = parseOptions(argc, argv);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  orv::sim::SimBus bus(options->seed);
+  const std::string file =
+      options->file.empty() ? std::string(ORV_RESOURCES_DIR) + "/demo.zar" : options->file;
+  std::string error;
+  if (!bus.load(file, &error)) {
+    std::fprintf(stderr, "orv-sim: %s\n", error.c_str());
+    return 1;
+  }
+  bus.setPacing(options->pace);
+
+  auto pty = openPty();
+  if (!pty) {
+    std::fprintf(stderr, "orv-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (pipe(signalPipe) != 0) return 1;
+  fcntl(signalPipe[1], F_SETFL, fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  const std::int64_t start = nowUs();
+  std::optional<std::int64_t> closeAtUs;
+  for (const Fault& f : options->faults) {
+    if (f.kind == FaultKind::PortClosed)
+      closeAtUs = start + static_cast<std::int64_t>(f.ms) * 1000;
+    else
+      bus.addFault(f, start);
+  }
+
+  std::printf("%s\n", pty->path.c_str());
+  std::fflush(stdout);
+
+  std::string pendingOut;
+  for (;;) {
+    std::int64_t now = nowUs();
+    if (closeAtUs && now >= *closeAtUs && pty->master >= 0) {
+      close(pty->master);
+      close(pty->slave);
+      pty->master = pty->slave = -1;
+      closeAtUs.reset();
+    }
+    pendingOut += bus.takeDue(now);
+    if (pty->master < 0) pendingOut.clear();
+    while (!pendingOut.empty()) {
+      const ssize_t n = write(pty->master, pendingOut.data(), pendingOut.size());
+      if (n <= 0) break;  // the client is not reading: try again when the master can take it
+      pendingOut.erase(0, static_cast<std::size_t>(n));
+    }
+
+    int timeoutMs = -1;
+    std::optional<std::int64_t> wake = bus.nextByteUs();
+    if (closeAtUs && (!wake || *closeAtUs < *wake)) wake = closeAtUs;
+    if (wake) timeoutMs = static_cast<int>(std::max<std::int64_t>(0, (*wake - now + 999) / 1000));
+
+    pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {pty->master, POLLIN, 0}};
+    if (!pendingOut.empty()) fds[1].events |= POLLOUT;
+    const int ready = poll(fds, pty->master >= 0 ? 2 : 1, timeoutMs);
+    if (ready < 0 && errno != EINTR) {
+      std::perror("orv-sim: poll");
+      return 1;
+    }
+    if (fds[0].revents & POLLIN) break;
+    if (pty->master >= 0 && (fds[1].revents & POLLIN)) {
+      char buf[4096];
+      const ssize_t n = read(pty->master, buf, sizeof buf);
+      if (n > 0) bus.receive(std::string(buf, static_cast<std::size_t>(n)), nowUs());
+    }
+    if (options->verbose)
+      for (const auto& frame : bus.received())
+        std::fprintf(stderr, "%s\n", visible(frame.bytes).c_str());
+    bus.clearReceived();  // a long session keeps no history
+  }
+  if (pty->master >= 0) close(pty->master);
+  if (pty->slave >= 0) close(pty->slave);
+  return 0;
+}

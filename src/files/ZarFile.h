@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// A configuration file: one DeviceRecord a line, Windows-1250 bytes as they are, CR LF.
+
+struct ZarReadResult {
+  bool ok = false;
+  std::vector<std::string> records;  // non-empty lines, in file order
+  std::string error;                 // why the file could not be read (when !ok)
+};
+
+// Reads the records of a configuration file. Accepts CR LF and bare LF; skips empty lines.
+// A file that cannot be read gives ok == false and an error text; it never throws.
+ZarReadResult readZarFile(const std::filesystem::path& path);
+
+// The records of a file's text (the same rules as readZarFile).
+std::vector<std::string> parseZarText(const std::string& text);
+
+// The file text for the lines: each line followed by CR LF. An empty line stays empty (a
+// module whose record was never read); readers skip it.
+std::string zarText(const std::vector<std::string>& lines);
+
+struct ZarWriteResult {
+  bool ok = false;
+  std::string error;
+};
+
+// Writes the lines atomically: a temporary file in the same folder, then a rename over the
+// target, so a failed save leaves the old file as it was. Never throws.
+ZarWriteResult writeZarFile(const std::filesystem::path& path,
+                            const std::vector<std::string>& lines);
+
+// The temporary file a save writes before the rename.
+std::filesystem::path zarTemporaryPath(const std::filesystem::path& path);
+
+}  // namespace orv
