@@ -41,6 +41,10 @@ constexpr int kMaskBits = 6;
 
 }  // namespace
 
+std::string demoInstallationPath() {
+  return std::string(ORV_RESOURCES_DIR) + "/demo.zar";
+}
+
 SimBus::SimBus(std::uint32_t seed) : random_(seed) {}
 
 bool SimBus::load(const std::filesystem::path& zarFile, std::string* error) {
@@ -252,7 +256,7 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
            a.fault.kind != FaultKind::PortClosed;
   });
   if (silent) return;
-  if (damaged && answer.size() >= 4) answer[1 + random_() % (answer.size() - 3)] = ENQ;
+  if (damaged) damage(answer);
   if (twice) answer += answer;
   std::string stray;
   for (int i = 0; i < strayBytes; ++i) stray += randomNoiseByte();
@@ -277,6 +281,16 @@ void SimBus::schedule(const std::string& bytes, std::int64_t startUs) {
     insertAt(at, c);
   }
   busLineFreeUs_ = at;
+}
+
+// A parity error hits a data character, so the link sees a well-formed answer carrying ENQ
+// (an answer without data loses a character of its head instead).
+void SimBus::damage(std::string& answer) {
+  if (answer.size() < 6) return;
+  const std::size_t last = answer.size() - 3;
+  const std::size_t stx = answer.find(STX);
+  const std::size_t first = stx != std::string::npos && stx < last ? stx + 1 : 3;
+  answer[first + random_() % (last - first + 1)] = ENQ;
 }
 
 char SimBus::randomNoiseByte() {

@@ -19,6 +19,9 @@ inline constexpr std::int64_t kReplyLatencyUs = 5000;
 // One character at 19200 baud with 11 bits (start, 8 data, parity, stop): 572.9 us.
 inline constexpr std::int64_t kCharTimeUs = 573;
 
+// The demo installation that comes with the program: one module of each model.
+std::string demoInstallationPath();
+
 // The simulated module bus: the modules of one installation and the line between them and the
 // host. It is told the time of everything it receives and is asked for the bytes whose time has
 // come, so it runs the same on a virtual clock, a real one or a pseudo-terminal. Times are
@@ -90,6 +93,7 @@ class SimBus {
   void insertAt(std::int64_t atUs, char c);
   void makeNoise(std::int64_t untilUs);
   char randomNoiseByte();
+  void damage(std::string& answer);
 
   std::vector<std::unique_ptr<SimModule>> modules_;
   std::set<std::string> reportedInScan_;

@@ -12,7 +12,7 @@ enum class FaultKind {
   LateAnswer,      // the answer comes ms later than usual
   BytesBeforeSoh,  // stray bytes arrive in front of the answer
   TwoAnswers,      // the answer arrives twice in one reply
-  DamagedChar,     // one character of the answer arrives as ENQ (a parity error)
+  DamagedChar,     // one data character of the answer arrives as ENQ (a parity error)
   BusyLine,        // noise bytes keep arriving, independent of requests
   PortClosed,      // the transport refuses every operation
 };

@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
   }
 
   orv::sim::SimBus bus(options->seed);
-  const std::string file =
-      options->file.empty() ? std::string(ORV_RESOURCES_DIR) + "/demo.zar" : options->file;
+  const std::string file = options->file.empty() ? orv::sim::demoInstallationPath() : options->file;
   std::string error;
   if (!bus.load(file, &error)) {
     std::fprintf(stderr, "orv-sim: %s\n", error.c_str());

@@ -7,7 +7,9 @@ namespace {
 
 TEST(Cp1250, CzechLettersBothWays) {
   const std::string utf8 = "Kuchyň – Přenést data";
-  const std::string bytes = "Kuchy\xF2 \x96 P\xF8" "en\xE9st data";
+  const std::string bytes =
+      "Kuchy\xF2 \x96 P\xF8"
+      "en\xE9st data";
   EXPECT_EQ(utf8ToCp1250(utf8), bytes);
   EXPECT_EQ(cp1250ToUtf8(bytes), utf8);
 }

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
+
+#include "SimFixture.h"
+#include "files/ZarFile.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
+namespace orv::sim::test {
+namespace {
+
+TEST(DemoInstallation, HoldsOneWellFormedModuleOfEachModel) {
+  const ZarReadResult file = readZarFile(kDemoFile);
+  ASSERT_TRUE(file.ok) << file.error;
+
+  std::set<std::string> models;
+  std::set<std::string> serials;
+  for (const std::string& record : file.records) {
+    const RecordLayout layout = recordLayoutOf(record);
+    EXPECT_TRUE(layout.known()) << record.substr(0, 11);
+    EXPECT_EQ(static_cast<int>(record.size()), layout.length) << record.substr(0, 11);
+    models.insert(layout.model);
+    serials.insert(field(record, kSerialPos, kSerialWidth));
+  }
+  const std::vector<std::string> all = knownModels();
+  EXPECT_EQ(models, std::set<std::string>(all.begin(), all.end()));
+  EXPECT_EQ(serials.size(), file.records.size());
+  EXPECT_EQ(firmwareText(charAt(file.records.front(), kFirmwarePos)), "1.11");
+}
+
+TEST(DemoInstallation, NoTwoChannelsShareBankAndAddress) {
+  SimBus bus;
+  ASSERT_TRUE(bus.load(kDemoFile));
+  std::set<std::pair<int, int>> taken;
+  for (std::size_t i = 0; i < bus.moduleCount(); ++i) {
+    const SimModule& m = bus.moduleAt(i);
+    const RecordLayout& layout = m.layout();
+    if (layout.blockKind == BlockKind::KeyArea) continue;
+    for (int n = 1; n <= layout.channels; ++n) {
+      const std::string a = field(m.record(), layout.blockPos(n), 2);
+      const int address = (decodeDisabledFlag(a[0]).digit - '0') * 10 + (a[1] - '0');
+      EXPECT_TRUE(taken.insert({m.bank(), address}).second)
+          << m.serial() << " channel " << n << " bank " << m.bank() << " address " << address;
+    }
+  }
+}
+
+TEST(DemoInstallation, LinesEndInCrLf) {
+  std::ifstream in(kDemoFile, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  for (std::size_t p = bytes.find('\n'); p != std::string::npos; p = bytes.find('\n', p + 1))
+    EXPECT_EQ(bytes[p - 1], '\r') << "at byte " << p;
+}
+
+}  // namespace
+}  // namespace orv::sim::test
