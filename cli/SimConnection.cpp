@@ -1,11 +1,37 @@
 #include "BusConnection.h"
+#include "SimBus.h"
+#include "SimTransport.h"
+#include "link/SteadyClock.h"
 
 namespace orv::cli {
+namespace {
 
-// Filled in once the simulated bus library lands.
-std::unique_ptr<BusConnection> openSimulatedBus(const std::string&, std::string& error) {
-  error = "the simulated bus is not available yet";
-  return nullptr;
+// The simulated bus in this process, on the real clock.
+class SimConnection : public BusConnection {
+ public:
+  SimConnection() : transport_(bus_, clock_) {}
+  bool load(const std::string& installation, std::string& error) {
+    const std::string path = installation.empty() ? sim::demoInstallationPath() : installation;
+    if (bus_.load(path, &error)) return true;
+    error = "cannot load " + path + (error.empty() ? "" : ": " + error);
+    return false;
+  }
+  Clock& clock() override { return clock_; }
+  Transport& transport() override { return transport_; }
+
+ private:
+  SteadyClock clock_;
+  sim::SimBus bus_;
+  sim::SimTransport transport_;
+};
+
+}  // namespace
+
+std::unique_ptr<BusConnection> openSimulatedBus(const std::string& installation,
+                                                std::string& error) {
+  auto bus = std::make_unique<SimConnection>();
+  if (!bus->load(installation, error)) return nullptr;
+  return bus;
 }
 
 }  // namespace orv::cli

@@ -41,7 +41,7 @@ std::string toControlText(const std::string& bytes) {
       }
     }
     if (named) continue;
-    if (b < 32 || b > 126 || ch == '<') {
+    if (b < 32 || b > 126) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "<x%02X>", b);
       out += hex;
@@ -56,13 +56,15 @@ std::optional<std::string> fromControlText(const std::string& text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '<') {
+    const bool group = text[i] == '<' && i + 4 < text.size() && text[i + 4] == '>' &&
+                       std::isalnum(static_cast<unsigned char>(text[i + 1])) &&
+                       std::isalnum(static_cast<unsigned char>(text[i + 2])) &&
+                       std::isalnum(static_cast<unsigned char>(text[i + 3]));
+    if (!group) {
       out += text[i++];
       continue;
     }
-    const auto close = text.find('>', i);
-    if (close == std::string::npos) return std::nullopt;
-    const std::string name = upper(text.substr(i + 1, close - i - 1));
+    const std::string name = upper(text.substr(i + 1, 3));
     bool found = false;
     for (const auto& n : kNames) {
       if (name == n.name) {
@@ -72,13 +74,12 @@ std::optional<std::string> fromControlText(const std::string& text) {
       }
     }
     if (!found) {
-      if (name.size() != 3 || name[0] != 'X') return std::nullopt;
       const int hi = hexValue(name[1]);
       const int lo = hexValue(name[2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
+      if (name[0] != 'X' || hi < 0 || lo < 0) return std::nullopt;
       out += static_cast<char>(hi * 16 + lo);
     }
-    i = close + 1;
+    i += 5;
   }
   return out;
 }
