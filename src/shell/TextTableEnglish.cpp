@@ -147,8 +147,8 @@ const std::map<int, std::string>& englishTable() {
       {169, "puls"},
       {170, "Enter Command"},
       {171,
-       "Enter command without SOH ETB ETX. For example: y2600132\", then the character STX (code "
-       "2), then \". The STX Mark is already entered in the box:"},
+       "Enter command without SOH ETB ETX. For example: y2600132\x02"
+       ". The STX Mark is already entered in the box:"},
       {172, "This module don't support this function yet"},
       {173, "Switching module to rewriting mode fail"},
       {174, "Module was switched. Run burn program?"},

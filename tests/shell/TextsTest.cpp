@@ -19,6 +19,8 @@ TEST_F(TextsTest, EnglishTableIsCompleteAndExact) {
   EXPECT_EQ(RE(152),
             "Repeat last command? Press Cancel to restart program.If you press No,program can "
             "display error.");
+  EXPECT_EQ(RE(171), "Enter command without SOH ETB ETX. For example: y2600132\x02. The STX Mark "
+                    "is already entered in the box:");
   EXPECT_EQ(RE(19), "");  // numbers the table does not hold do not exist
 }
 
