@@ -14,6 +14,11 @@ class Prompt {
   virtual ~Prompt() = default;
   virtual Answer ask(const std::string& text, Buttons buttons) = 0;
   virtual void message(const std::string& text) { ask(text, Buttons::Ok); }
+  // A message box with its own title (the program's name otherwise).
+  virtual void message(const std::string& title, const std::string& text) {
+    (void)title;
+    message(text);
+  }
 };
 
 }  // namespace orv

@@ -69,11 +69,13 @@ SerialTransport::~SerialTransport() {
 bool SerialTransport::open(const QString& device) {
   close();
   errorText_.clear();
+  errorNumber_ = 0;
   device_ = device;
   port_->setPortName(device);
   applyLineSettings();
   if (!port_->open(QIODevice::ReadWrite)) {
     errorText_ = port_->errorString();
+    errorNumber_ = static_cast<int>(port_->error());
     return false;
   }
   // Qt applies the stored settings while opening, clearing the marking again.

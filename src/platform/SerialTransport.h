@@ -41,6 +41,8 @@ class SerialTransport : public Transport {
   bool isOpen() const;
   // The reason of the last failed open, in Qt's words.
   QString errorText() const { return errorText_; }
+  // Qt's error number of the last failed open (QSerialPort::SerialPortError).
+  int errorNumber() const { return errorNumber_; }
   QString device() const { return device_; }
 
   // On (the default): damaged characters become ENQ. Off: they are passed as received.
@@ -75,6 +77,7 @@ class SerialTransport : public Transport {
   bool parityCheck_ = true;
   bool lost_ = false;  // the device went away; closed once Qt's call has returned
   QString errorText_;
+  int errorNumber_ = 0;
   QString device_;
   LineEventHandler lineEvent_;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTextBrowser>
+#include <QWidget>
+#include <optional>
+
+namespace orv {
+
+// Shows a help file (HTML) at a topic or at its contents.
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HelpWindow(QWidget* parent = nullptr);
+  // Opens `file` at "topicNN", or at "contents" when there is no topic.
+  void showTopic(const QString& file, std::optional<int> topic);
+  QString currentAnchor() const { return anchor_; }
+  QTextBrowser* browser() const { return browser_; }
+
+ private:
+  QTextBrowser* browser_;
+  QString anchor_;
+};
+
+}  // namespace orv

@@ -1,0 +1,418 @@
+#include "shell/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "shell/ControlPlaceholders.h"
+#include "shell/HelpWindow.h"
+#include "shell/MessageBoxPrompt.h"
+#include "shell/SplashWindow.h"
+#include "shell/StatusPanels.h"
+#include "shell/Texts.h"
+
+// The pictures are compiled into the ui library; a static library must register them itself.
+static void initShellResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
+namespace orv {
+
+// The link's indicator, status panel and monitor lines shown in the window.
+class MainWindow::Observer : public LinkObserver {
+ public:
+  explicit Observer(MainWindow& w) : w_(w) {}
+  void indicatorChanged(Indicator i) override { w_.status_->setIndicator(i); }
+  void statusText(const std::string& t) override {
+    w_.status_->setStatusText(QString::fromStdString(t));
+  }
+  void restartRequested() override { w_.requestRestart(); }
+
+ private:
+  MainWindow& w_;
+};
+
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// Selects all text of an editor text box when it gets the focus (`OznacText`).
+class SelectAllOnFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        QMetaObject::invokeMethod(
+            edit, [edit] { edit->setSelection(0, 99); }, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+};
+
+QFrame* frame(const char* name, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(name);
+  f->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  return f;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment)) {
+  initShellResources();
+  setObjectName("Hlavni");
+  setWindowTitle("ORV");
+  setWindowIcon(QIcon(":/icons/app.svg"));
+  if (!env_.prompt) {
+    ownPrompt_ = std::make_unique<MessageBoxPrompt>(this);
+    prompt_ = ownPrompt_.get();
+  } else {
+    prompt_ = env_.prompt;
+  }
+  observer_ = std::make_unique<Observer>(*this);
+  link_ = std::make_unique<Link>(clock_, *prompt_, *observer_);
+  ports_ = std::make_unique<BusPorts>(clock_);
+  if (env_.serialProbe) ports_->setSerialProbe(env_.serialProbe);
+  ports_->setSimulatedInstallation(env_.simulatedInstallation);
+  ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
+
+  buildStatusBar();
+  buildWorkArea();
+  buildMenus();
+  buildPopupMenus();
+  addControlPlaceholders(this);
+  connectMenus();
+
+  splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
+  help_ = new HelpWindow();
+  resize(900, 640);
+}
+
+MainWindow::~MainWindow() {
+  delete splash_;
+  delete help_;
+  ports_->close();
+}
+
+void MainWindow::buildStatusBar() {
+  status_ = new StatusPanels(this);
+  statusBar()->addWidget(status_, 1);
+  statusBar()->setSizeGripEnabled(true);
+  status_->komun()->setToolTip(qs(RE(102)));
+  // The closed lock is the online file's locked flag; it does not lie on the visible bar.
+  auto* zamek = new QLabel(this);
+  zamek->setObjectName("Zamek");
+  zamek->setPixmap(QIcon(":/icons/lock-closed.svg").pixmap(16, 16));
+  zamek->hide();
+  connect(status_, &StatusPanels::flagClicked, this, [this](int i) { switchLanguage(i); });
+}
+
+void MainWindow::buildWorkArea() {
+  work_ = new QWidget(this);
+  work_->setObjectName("WorkArea");
+  setCentralWidget(work_);
+  work_->installEventFilter(this);
+
+  tree_ = new QTreeWidget(work_);
+  tree_->setObjectName("Tre");
+  tree_->setHeaderHidden(true);
+
+  separator_ = new QFrame(work_);
+  separator_->setObjectName("ROZDELOVNIK");
+  separator_->setFrameStyle(QFrame::VLine | QFrame::Raised);
+  separator_->setCursor(Qt::SizeHorCursor);
+  separator_->installEventFilter(this);
+
+  popisUvod_ = new QLabel(work_);
+  popisUvod_->setObjectName("PopisUvod");
+  popisUvod_->setAlignment(Qt::AlignCenter);
+  popisUvod_->setWordWrap(true);
+
+  // Module header frame.
+  ram_ = frame("Ram", work_);
+  ram_->setFixedHeight(twips(1400));
+  auto* grid = new QGridLayout(ram_);
+  for (int i = 0; i < 6; ++i) {
+    auto* label = new QLabel(qs(RE(20 + i)), ram_);
+    label->setObjectName(QString("Popis(%1)").arg(i));
+    grid->addWidget(label, i / 3, (i % 3) * 2);
+  }
+  auto* bank = new QLineEdit("0", ram_);
+  bank->setObjectName("Textaa");
+  bank->setMaxLength(1);
+  grid->addWidget(bank, 0, 1);
+  vc_ = new QLabel(ram_);
+  vc_->setObjectName("VC");
+  grid->addWidget(vc_, 1, 1);
+  auto* address = new QLineEdit("31", ram_);
+  address->setObjectName("Texa");
+  address->setMaxLength(2);
+  auto* addressRow = new QHBoxLayout;
+  addressRow->addWidget(address);
+  auto* upDown = new QWidget(ram_);  // the up-down of the module address
+  upDown->setObjectName("Posuva");
+  addressRow->addWidget(upDown);
+  grid->addLayout(addressRow, 1, 5);
+  ram_->hide();
+
+  reFr_ = frame("ReFr", work_);
+  reFr_->setFixedHeight(twips(4200));
+  reFr_->hide();
+  ovFr_ = new QGroupBox(work_);
+  ovFr_->setObjectName("OvFr");
+  ovFr_->hide();
+  irFr_ = frame("IRFr", work_);
+  irFr_->hide();
+  for (int i = 0; i < 4; ++i) {
+    stFr_[i] = new QGroupBox(work_);
+    stFr_[i]->setObjectName(QString("StFr(%1)").arg(i));
+    stFr_[i]->setFixedHeight(twips(2000));
+    stFr_[i]->hide();
+  }
+
+  // Button bar with the download panel.
+  buttonBar_ = new QFrame(work_);
+  buttonBar_->setObjectName("frameZapisDoJednotky");
+  buttonBar_->setFixedHeight(twips(600));
+  auto* barRow = new QHBoxLayout(buttonBar_);
+  barRow->setContentsMargins(4, 2, 4, 2);
+  ulozFr_ = new QFrame(buttonBar_);
+  ulozFr_->setObjectName("ULOZfr");
+  ulozFr_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  auto* ulozRow = new QHBoxLayout(ulozFr_);
+  ulozRow->setContentsMargins(4, 2, 4, 2);
+  const struct {
+    const char* name;
+    int text;
+  } buttons[] = {{"Obnovit", 544}, {"Obnovit2", 545}, {"Uloz", 546}};
+  for (const auto& b : buttons) {
+    const auto entry = qs(RE(b.text));
+    auto* button = new QPushButton(entry.mid(entry.indexOf('^') + 1), ulozFr_);
+    button->setObjectName(b.name);
+    ulozRow->addWidget(button);
+  }
+  const char* indicatorIcons[2] = {":/icons/indicator-file.svg", ":/icons/indicator-module.svg"};
+  for (int i = 0; i < 2; ++i) {
+    auto* p = new QLabel(ulozFr_);
+    p->setObjectName(QString("PrenSouJed(%1)").arg(i));
+    p->setPixmap(QIcon(indicatorIcons[i]).pixmap(16, 16));
+    p->hide();
+    ulozRow->addWidget(p);
+  }
+  auto* zamek2 = new QLabel(ulozFr_);
+  zamek2->setObjectName("Zamek2");
+  zamek2->setPixmap(QIcon(":/icons/lock-small.svg").pixmap(12, 12));
+  zamek2->hide();
+  ulozRow->addWidget(zamek2);
+  widget("Uloz")->setEnabled(false);
+  barRow->addWidget(ulozFr_);
+  barRow->addStretch();
+  ulozCover_ = new QLabel(buttonBar_);
+  ulozCover_->setObjectName("ULOZcover");
+  ulozCover_->setPixmap(QIcon(":/icons/download-cover.svg").pixmap(200, 40));
+  ulozCover_->hide();
+  ulozFr_->hide();
+
+  // Every editor text box selects its text when it gets the focus.
+  auto* selectAll = new SelectAllOnFocus(this);
+  for (QLineEdit* edit : work_->findChildren<QLineEdit*>()) edit->installEventFilter(selectAll);
+}
+
+QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& text,
+                              const QKeySequence& shortcut) {
+  auto* a = new QAction(text, menu);
+  a->setObjectName(name);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  menu->addAction(a);
+  return a;
+}
+
+QMenu* MainWindow::addMenu(QMenu* parent, const char* name, const QString& title) {
+  QMenu* m = parent ? new QMenu(title, parent) : new QMenu(title, menuBar());
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(QString(name) + "Entry");
+  if (parent)
+    parent->addMenu(m);
+  else
+    menuBar()->addMenu(m);
+  return m;
+}
+
+void MainWindow::buildMenus() {
+  auto caption = [](int n) {
+    const QString e = qs(textByNumber(n));
+    return e.mid(e.indexOf('^') + 1);
+  };
+
+  QMenu* file = addMenu(nullptr, "menSoub", caption(534));
+  addEntry(file, "menOtevriDir", caption(535));
+  addEntry(file, "menOtevri", caption(556), QKeySequence("Ctrl+O"));
+  addEntry(file, "menUloz", caption(557), QKeySequence("Ctrl+S"))->setEnabled(false);
+  addEntry(file, "menUlozAs", caption(536))->setEnabled(false);
+  addEntry(file, "menExport", caption(547))->setEnabled(false);
+  QAction* printSeparator = file->addSeparator();
+  printSeparator->setObjectName("menTiskSep");
+  printSeparator->setVisible(false);
+  QAction* print = addEntry(file, "menTisk", caption(537));
+  print->setVisible(false);
+  print->setEnabled(false);
+  file->addSeparator();
+  addEntry(file, "menKon", caption(538));
+
+  QMenu* options = addMenu(nullptr, "menKomu", caption(539));
+  QMenu* ports = addMenu(options, "menKomuVol", caption(541));
+  for (int n = 1; n <= 8; ++n) {
+    QAction* a = addEntry(ports, "", QString("Com%1").arg(n));
+    a->setObjectName(QString("menCom(%1)").arg(n));
+    a->setCheckable(true);
+  }
+  ports->addSeparator();
+  QAction* sim = addEntry(ports, "menComSim", "Simulated bus");
+  sim->setCheckable(true);
+  QAction* parity = addEntry(options, "menDetek", caption(540));
+  parity->setCheckable(true);
+  parity->setChecked(true);
+  QAction* quick = addEntry(options, "menRych", caption(551));
+  quick->setCheckable(true);
+  quick->setChecked(true);
+  addEntry(options, "MenMonZap", "Monitor")->setCheckable(true);
+  QMenu* modes = addMenu(options, "menModn", caption(533));
+  const char* modeNames[2] = {"Tavik", "Morvena"};
+  for (int i = 0; i < 2; ++i) {
+    QAction* a = addEntry(modes, "", modeNames[i]);
+    a->setObjectName(QString("menMod(%1)").arg(i));
+    a->setCheckable(true);
+  }
+  addEntry(options, "menRemote", "Remote connect...");
+  addEntry(options, "Reset", "&Reload", QKeySequence(Qt::Key_F5));
+
+  QMenu* language = addMenu(nullptr, "menReci", caption(550));
+  const char* languages[2] = {"English", "Česky"};
+  for (int i = 0; i < 2; ++i) {
+    QAction* a = addEntry(language, "", QString::fromUtf8(languages[i]));
+    a->setObjectName(QString("menRec(%1)").arg(i));
+    a->setCheckable(true);
+  }
+
+  QMenu* tools = addMenu(nullptr, "menTool", caption(548));
+  addEntry(tools, "menNaj", caption(549), QKeySequence(Qt::Key_F3));
+  addEntry(tools, "menChec", caption(552), QKeySequence(Qt::Key_F4));
+  addEntry(tools, "menVizu", "Vizualizace...");
+  addEntry(tools, "menPrik", caption(565), QKeySequence(Qt::Key_F8));
+  addEntry(tools, "MenMonitor", "Monitor", QKeySequence(Qt::Key_F7))->setVisible(false);
+
+  QMenu* help = addMenu(nullptr, "menPom", caption(542));
+  addEntry(help, "menPomHelp", "Help", QKeySequence(Qt::Key_F1));
+  addEntry(help, "menPomOpro", caption(543));
+
+  QMenu* functions = addMenu(nullptr, "MenPop", qs(RE(56)));
+  for (int i = 0; i < 12; ++i) {
+    QAction* a = addEntry(functions, "", qs(RE(60 + i)));
+    a->setObjectName(QString("menPOPs(%1)").arg(i));
+  }
+  functions->addSeparator();
+  addEntry(functions, "menPop_PrepisFirmware", caption(566));
+}
+
+void MainWindow::buildPopupMenus() {
+  // The LED menu of the control unit panel.
+  auto* led = new QMenu(this);
+  led->setObjectName("MenOVLled");
+  for (int i = 0; i <= 8; ++i) {
+    if (i == 4) {
+      led->addSeparator();
+      continue;
+    }
+    QAction* a = addEntry(led, "", "");
+    a->setObjectName(QString("MenLED(%1)").arg(i));
+  }
+  // The channel menu of the scene editor: entry 0 with the window, entries 1 to 24 at start.
+  auto* channels = new QMenu(this);
+  channels->setObjectName("MenPopA");
+  addEntry(channels, "MenA(0)", "");
+}
+
+QObject* MainWindow::control(const QString& name) const {
+  if (QObject* exact = findChild<QObject*>(name)) return exact;
+  for (QObject* o : findChildren<QObject*>()) {
+    if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+  }
+  return nullptr;
+}
+
+QAction* MainWindow::action(const QString& name) const {
+  return qobject_cast<QAction*>(control(name));
+}
+
+QWidget* MainWindow::widget(const QString& name) const {
+  return qobject_cast<QWidget*>(control(name));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const Size limited = limitWindowSize({width(), height()}, isMinimized());
+  if (limited != Size{width(), height()}) resize(limited.width, limited.height);
+}
+
+void MainWindow::layOut() {
+  if (isMinimized()) return;
+  LayoutHeights h;
+  h.header = ram_->height();
+  h.relay = reFr_->height();
+  h.controlUnit = ovFr_->sizeHint().height();
+  h.dimmer1 = stFr_[1]->height();
+  h.dimmer2 = stFr_[2]->height();
+  h.buttonBar = buttonBar_->height();
+  const MainLayout l = layOutMainWindow({work_->width(), work_->height()}, h, separatorLeft_);
+  auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.width, r.height); };
+  place(tree_, l.tree);
+  place(separator_, l.separator);
+  place(ram_, l.header);
+  place(reFr_, l.relay);
+  place(ovFr_, Rect{l.controlUnit.x, l.controlUnit.y, l.controlUnit.width,
+                    std::max(0, l.buttonBar.y - l.controlUnit.y)});
+  place(irFr_, Rect{l.relay.x, l.relay.y, l.relay.width, std::max(0, l.buttonBar.y - l.relay.y)});
+  place(stFr_[0], l.dimmer1);
+  place(stFr_[1], l.dimmer1);
+  place(stFr_[2], l.dimmer2);
+  place(stFr_[3], l.daliGroups);
+  stFr_[3]->setFixedHeight(l.daliGroups.height);
+  place(buttonBar_, l.buttonBar);
+  ulozCover_->setGeometry(ulozFr_->geometry().isValid() ? ulozFr_->x() : 4, 2, 200, 36);
+  place(popisUvod_, Rect{l.header.x + 8, l.header.height + 8, std::max(0, l.header.width - 16),
+                         std::max(0, l.buttonBar.y - l.header.height - 16)});
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == work_ && event->type() == QEvent::Resize) layOut();
+  if (watched == separator_ && event->type() == QEvent::MouseMove) {
+    // Dragging the separator resizes the tree, within sensible bounds.
+    auto* me = static_cast<QMouseEvent*>(event);
+    const int x = separator_->mapTo(work_, me->position().toPoint()).x();
+    separatorLeft_ = std::clamp(x, kTreeWidth / 2, std::max(kTreeWidth / 2, work_->width() / 2));
+    layOut();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::message(const std::string& text) {
+  prompt_->message(text);
+}
+void MainWindow::message(const std::string& title, const std::string& text) {
+  prompt_->message(title, text);
+}
+
+}  // namespace orv

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "link/Link.h"
+#include "link/LinkObserver.h"
+#include "platform/QtClock.h"
+#include "shell/MainLayout.h"
+#include "startup/BusPorts.h"
+#include "startup/SettingsStore.h"
+
+namespace orv {
+
+class HelpWindow;
+class MessageBoxPrompt;
+class SplashWindow;
+class StatusPanels;
+
+// What the main window needs from its surroundings; tests replace the parts that would touch
+// the user's settings, real serial ports or start processes.
+struct ShellEnvironment {
+  SettingsStore* settings = nullptr;     // required
+  Prompt* prompt = nullptr;              // nullptr: message boxes
+  QString programFolder;                 // where the help files are
+  std::function<bool(int)> serialProbe;  // replaces probing serial ports 1 to 8
+  bool simulate = false;                 // start on the simulated bus
+  QString simulatedInstallation;         // its installation (empty: the demo)
+  QStringList arguments;                 // the program's arguments, for a restart
+  std::function<void()> restart;         // replaces starting a new instance and ending
+};
+
+// The main window `Hlavni`: device tree, editor frames, button bar, status bar, menus; it owns
+// the link and the ports, and runs start-up, reload, the language and address-mode switches
+// and the end of the program.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(ShellEnvironment environment, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs start-up with the command line's argument text. False: the program must end.
+  bool startUp(const QString& argumentText);
+  // The F5 "&Reload": end steps without leaving, then start-up again with the file marker.
+  void reload();
+
+  bool makerEdition() const { return makerEdition_; }  // GetMorvenaModSpusteni
+  int addressMode() const { return addressMode_; }
+  int languageIndex() const { return languageIndex_; }
+  bool monitorOn() const { return monitorOn_; }
+  Link& link() { return *link_; }
+  BusPorts& ports() { return *ports_; }
+
+  void setAddressMode(int index);  // menMod(index)
+  void switchLanguage(int index);  // menRec(index)
+  // MenMonZap; the menu stores the switch, start-up's reset does not.
+  void setMonitor(bool on, bool store = true);
+  void selectPort(int n);  // menCom(n) and the simulated bus entry
+  void showHelp();         // F1
+
+  // A control or menu entry of the window by its object name ("RelFun(3)"), matched without
+  // regard to case as the language data names them.
+  QObject* control(const QString& name) const;
+  QAction* action(const QString& name) const;
+  QWidget* widget(const QString& name) const;
+
+  QTreeWidget* tree() const { return tree_; }
+  HelpWindow* helpWindow() const { return help_; }
+  SplashWindow* splash() const { return splash_; }
+  StatusPanels* statusPanels() const { return status_; }
+  QLabel* information() const { return popisUvod_; }
+  // The message that the last application of the language data reported, if any.
+  const QStringList& languageMessages() const { return languageMessages_; }
+
+  // Lays the work area out (the resize handler; other parts call it after showing frames).
+  void layOut();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class Observer;
+
+  void buildWorkArea();
+  void buildMenus();
+  void buildPopupMenus();
+  void buildStatusBar();
+  QAction* addEntry(QMenu* menu, const char* name, const QString& text,
+                    const QKeySequence& shortcut = {});
+  QMenu* addMenu(QMenu* parent, const char* name, const QString& title);
+  void connectMenus();
+
+  void applyEdition(bool maker);
+  void NastavREC();
+  void applyFixedCaptions();
+  bool setCaption(QObject* target, const QString& caption);
+  void showPortCheck();
+  void scanBus(bool archive);
+  void storeWindowSettings();
+  void endProgram(int cancelValue);
+  void requestRestart();
+  void message(const std::string& text);
+  void message(const std::string& title, const std::string& text);
+
+  ShellEnvironment env_;
+  std::unique_ptr<MessageBoxPrompt> ownPrompt_;
+  Prompt* prompt_ = nullptr;
+  QtClock clock_;
+  std::unique_ptr<Observer> observer_;
+  std::unique_ptr<Link> link_;
+  std::unique_ptr<BusPorts> ports_;
+
+  bool makerEdition_ = false;
+  int addressMode_ = 0;
+  int languageIndex_ = 0;
+  bool monitorOn_ = false;
+  QString rememberedFile_;
+  bool ending_ = false;
+  QStringList languageMessages_;
+
+  QWidget* work_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QFrame* separator_ = nullptr;
+  int separatorLeft_ = kTreeWidth;
+  QFrame* ram_ = nullptr;
+  QLabel* vc_ = nullptr;  // serial number label; holds the file marker "XXX"
+  QFrame* reFr_ = nullptr;
+  QGroupBox* ovFr_ = nullptr;
+  QFrame* irFr_ = nullptr;
+  std::array<QGroupBox*, 4> stFr_{};  // StFr(0) to StFr(3)
+  QLabel* popisUvod_ = nullptr;
+  QFrame* buttonBar_ = nullptr;
+  QFrame* ulozFr_ = nullptr;
+  QLabel* ulozCover_ = nullptr;
+  StatusPanels* status_ = nullptr;
+  SplashWindow* splash_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  QString helpFile_;
+};
+
+}  // namespace orv

@@ -1,0 +1,283 @@
+// Start-up, reload, port choice, edition and address mode, and the end of the program.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "shell/HelpWindow.h"
+#include "shell/LanguageData.h"
+#include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/StatusPanels.h"
+#include "shell/Texts.h"
+#include "startup/StartupRules.h"
+
+namespace orv {
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+constexpr int kReloadCancelValue = 9999;
+constexpr int kChannelMenuEntries = 24;
+constexpr const char* kFileMarker = "XXX";
+
+}  // namespace
+
+void MainWindow::connectMenus() {
+  for (int n = 1; n <= 8; ++n)
+    connect(action(QString("menCom(%1)").arg(n)), &QAction::triggered, this,
+            [this, n] { selectPort(n); });
+  connect(action("menComSim"), &QAction::triggered, this,
+          [this] { selectPort(BusPorts::kSimulatedPort); });
+  // Opening the Options menu puts the check mark on the open port only.
+  connect(qobject_cast<QMenu*>(control("menKomu")), &QMenu::aboutToShow, this, [this] {
+    for (int n = 1; n <= 8; ++n)
+      action(QString("menCom(%1)").arg(n))->setChecked(ports_->current() == n);
+    action("menComSim")->setChecked(ports_->current() == BusPorts::kSimulatedPort);
+  });
+  connect(action("menDetek"), &QAction::toggled, this,
+          [this](bool on) { ports_->setParityCheck(on); });
+  connect(action("MenMonZap"), &QAction::triggered, this, [this](bool on) { setMonitor(on); });
+  for (int i = 0; i < 2; ++i) {
+    connect(action(QString("menMod(%1)").arg(i)), &QAction::triggered, this,
+            [this, i] { setAddressMode(i); });
+    connect(action(QString("menRec(%1)").arg(i)), &QAction::triggered, this,
+            [this, i] { switchLanguage(i); });
+  }
+  connect(action("Reset"), &QAction::triggered, this, &MainWindow::reload);
+  connect(action("menKon"), &QAction::triggered, this, &MainWindow::close);
+  connect(action("menPomHelp"), &QAction::triggered, this, &MainWindow::showHelp);
+  connect(action("menPomOpro"), &QAction::triggered, this, [this] { splash_->showAbout(); });
+}
+
+void MainWindow::applyEdition(bool maker) {
+  makerEdition_ = maker;
+  for (const char* name : {"menVizu", "MenMonZap", "menRemote", "menModnEntry", "menReciEntry",
+                           "MenPopEntry", "menPrik", "menOtevriDir"})
+    action(name)->setVisible(maker);
+  if (!maker) action("MenMonitor")->setVisible(false);
+  for (int i = 0; i < 2; ++i) status_->flag(i)->setVisible(maker);
+  // The partner edition shows the download panel without border, with its cover picture.
+  ulozFr_->setFrameStyle(maker ? (QFrame::StyledPanel | QFrame::Raised) : QFrame::NoFrame);
+  ulozCover_->setVisible(!maker);
+  status_->openLock()->setVisible(false);
+  if (!maker) widget("Zamek2")->setVisible(false);
+}
+
+bool MainWindow::startUp(const QString& argumentText) {
+  using namespace settings;
+  // Step 1: entries 1 to 24 of the channel menu.
+  auto* channelMenu = findChild<QMenu*>("MenPopA");
+  for (int i = channelMenu->actions().size(); i <= kChannelMenuEntries; ++i) {
+    auto* a = new QAction(channelMenu);
+    a->setObjectName(QString("MenA(%1)").arg(i));
+    channelMenu->addAction(a);
+  }
+  // Step 2.
+  setMonitor(false, false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+
+  // Step 3: command line; a file remembered from an earlier opening takes its place.
+  const QString args = rememberedFile_.isEmpty() ? argumentText : rememberedFile_;
+  const CommandLineDecision decision = classifyCommandLine(
+      args.toStdString(), [](const std::string& p) { return QFileInfo(qs(p)).isFile(); });
+  if (decision.kind == CommandLineDecision::Kind::Help) {
+    QApplication::restoreOverrideCursor();
+    message(kHelpBoxTitle, helpBoxText());
+    return false;
+  }
+  if (decision.kind == CommandLineDecision::Kind::File) {
+    const QFileInfo file(qs(decision.path));
+    QDir::setCurrent(file.absolutePath());
+    rememberedFile_ = file.fileName();
+    vc_->setText(kFileMarker);
+  }
+
+  // Steps 4 and 5: edition and the options it restores.
+  const StartupChoice choice = chooseStartup(decision, *env_.settings);
+  applyEdition(choice.makerEdition);
+  setAddressMode(choice.addressMode);
+  switchLanguage(choice.language);
+  if (choice.monitor) setMonitor(true);
+
+  // Step 6.
+  if (vc_->text() != kFileMarker) {
+    QDir::setCurrent(env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                  : env_.programFolder);
+    link_->setTransportMode(TransportMode::Serial);
+  }
+
+  // Step 7.
+  splash_->showSplash();
+  clock_.processEvents();
+  popisUvod_->clear();
+
+  // Step 8: probe the ports.
+  std::vector<bool> opened(8, false);
+  for (int n = 1; n <= 8; ++n) {
+    splash_->setStatus(qs(RE(3)) + QString::number(n) + "...");
+    clock_.processEvents();
+    opened[n - 1] = ports_->probe(n);
+    action(QString("menCom(%1)").arg(n))->setVisible(opened[n - 1]);
+  }
+  const std::optional<int> first = chooseStartPort(std::nullopt, opened);
+  if (!first && !env_.simulate) {
+    splash_->hide();
+    QApplication::restoreOverrideCursor();
+    message(RE(153));
+    return false;
+  }
+
+  // Steps 9 and 10: the parity option as it stands, then the port.
+  ports_->setParityCheck(action("menDetek")->isChecked());
+  const int port = env_.simulate
+                       ? BusPorts::kSimulatedPort
+                       : *chooseStartPort(env_.settings->value(kNastaveni, kCommPort), opened);
+  if (const auto error = ports_->open(port))
+    message(RE(7) + std::to_string(error->number) + " " + error->description);
+  link_->setTransport(ports_->transport());
+
+  // Step 11.
+  QString scanning = qs(RE(4)) +
+                     (port == BusPorts::kSimulatedPort ? QString("SIM") : QString::number(port)) +
+                     "...";
+  if (link_->transportMode() != TransportMode::Serial)
+    scanning = scanning.left(scanning.size() - 7) + "Remote connect";
+  splash_->setStatus(scanning);
+
+  // Steps 12 to 14: the scan and the reading of every module found.
+  scanBus(!rememberedFile_.isEmpty());
+  splash_->setStatus(qs(RE(87)));
+  link_->LinkWait(300);
+
+  // Step 15.
+  splash_->hide();
+  show();
+  layOut();
+  QApplication::restoreOverrideCursor();
+
+  // Step 16: a file from the command line is sent online once the tree holds it.
+  rememberedFile_.clear();
+  return true;
+}
+
+void MainWindow::scanBus(bool archive) {
+  (void)archive;
+  tree_->clear();
+  auto* root = new QTreeWidgetItem(tree_, QStringList("ORV"));
+  root->setIcon(0, QIcon(":/icons/tree-31.svg"));
+  QFont bold = root->font(0);
+  bold.setBold(true);
+  root->setFont(0, bold);
+  root->setForeground(0, QColor(170, 0, 0));
+  tree_->setCurrentItem(root);
+}
+
+void MainWindow::selectPort(int n) {
+  ports_->close();
+  link_->setTransport(nullptr);
+  if (n != BusPorts::kSimulatedPort)
+    env_.settings->setValue(settings::kNastaveni, settings::kCommPort, std::to_string(n));
+  if (const auto error = ports_->open(n))
+    message(RE(7) + std::to_string(error->number) + " " + error->description);
+  link_->setTransport(ports_->transport());
+  scanBus(false);
+}
+
+void MainWindow::setAddressMode(int index) {
+  addressMode_ = index == 1 ? 1 : 0;
+  for (int i = 0; i < 2; ++i) action(QString("menMod(%1)").arg(i))->setChecked(i == addressMode_);
+  const bool perModule = addressMode_ == 0;
+  for (const char* name : {"Texa", "Posuva", "Popis(5)"}) {
+    if (QWidget* w = widget(name)) w->setVisible(perModule);
+  }
+  // Channel address boxes and their up-downs, where the panels have them.
+  const struct {
+    const char* box;
+    const char* upDown;
+    int count;
+  } channels[] = {{"RelAdr", "UpRel", 6}, {"StmAdr", "UpStr", 15}, {"IroAdr", "UpIro", 2}};
+  for (const auto& c : channels) {
+    for (int k = 1; k <= c.count; ++k) {
+      if (QWidget* box = widget(QString("%1(%2)").arg(c.box).arg(k))) box->setEnabled(!perModule);
+      if (QWidget* up = widget(QString("%1(%2)").arg(c.upDown).arg(k))) up->setVisible(!perModule);
+    }
+  }
+  if (action("menModnEntry")->isVisible())
+    env_.settings->setValue(settings::kNastaveni, settings::kMod, std::to_string(addressMode_));
+}
+
+void MainWindow::setMonitor(bool on, bool store) {
+  monitorOn_ = on;
+  link_->setMonitor(on);
+  action("MenMonZap")->setChecked(on);
+  action("MenMonitor")->setVisible(on && makerEdition_);
+  if (store) env_.settings->setValue(settings::kNastaveni, settings::kMonitor, on ? "1" : "0");
+}
+
+void MainWindow::showHelp() {
+  std::optional<int> topic;
+  if (QTreeWidgetItem* item = tree_->currentItem(); item && item->parent())
+    topic = helpTopicForModel(item->parent()->text(0).toStdString());
+  help_->showTopic(helpFile_, topic);
+}
+
+void MainWindow::storeWindowSettings() {
+  using namespace settings;
+  SettingsStore& s = *env_.settings;
+  if (isMinimized()) showNormal();
+  s.setValue(kPozice, kMax, isMaximized() ? "2" : "0");
+  const QRect g = isMaximized() ? normalGeometry() : geometry();
+  s.setValue(kPozice, kLeft, std::to_string(g.x()));
+  s.setValue(kPozice, kHeight, std::to_string(g.height()));
+  s.setValue(kPozice, kTop, std::to_string(g.y()));
+  s.setValue(kPozice, kWidth, std::to_string(g.width()));
+  s.setValue(kPozice, kSplitter, std::to_string(separatorLeft_));
+  // The IR list's column widths; its panel keeps them once it exists.
+  for (int i = 1; i <= 5; ++i) {
+    const std::string key = kIrColumnWidth + std::to_string(i);
+    s.setValue(kPozice, key, s.valueOr(kPozice, key, "0"));
+  }
+}
+
+void MainWindow::endProgram(int cancelValue) {
+  storeWindowSettings();
+  if (cancelValue == kReloadCancelValue) return;
+  ports_->close();
+  link_->setTransport(nullptr);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ending_) {
+    ending_ = true;
+    endProgram(0);
+  }
+  help_->close();
+  splash_->close();
+  event->accept();
+}
+
+void MainWindow::reload() {
+  endProgram(kReloadCancelValue);
+  vc_->setText(kFileMarker);
+  ports_->close();
+  link_->setTransport(nullptr);
+  if (!startUp(env_.arguments.join(' '))) close();
+}
+
+void MainWindow::requestRestart() {
+  ports_->close();
+  link_->setTransport(nullptr);
+  if (env_.restart) {
+    env_.restart();
+    return;
+  }
+  QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                          QCoreApplication::arguments().mid(1));
+  std::exit(0);
+}
+
+}  // namespace orv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "link/Prompt.h"
+
+namespace orv {
+
+// Questions and messages as modal message boxes. Texts are UTF-8; a carriage return alone
+// breaks a line as a line feed does.
+class MessageBoxPrompt : public Prompt {
+ public:
+  explicit MessageBoxPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  Answer ask(const std::string& text, Buttons buttons) override;
+  void message(const std::string& text) override;
+  void message(const std::string& title, const std::string& text) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace orv

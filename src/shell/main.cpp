@@ -1,0 +1,38 @@
+// orv: the configuration program.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/QtSettingsStore.h"
+#include "shell/MainWindow.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("QV");
+  QCoreApplication::setApplicationName("QV");
+  QApplication::setApplicationDisplayName("ORV");
+
+  orv::QtSettingsStore settings;
+  orv::ShellEnvironment env;
+  env.settings = &settings;
+  env.programFolder = QCoreApplication::applicationDirPath();
+
+  // Our own options come first: --simulate [FILE.zar] starts on the simulated bus. The rest is
+  // the command line of the system: "/a", a configuration file, or nothing.
+  QStringList args = QCoreApplication::arguments().mid(1);
+  if (!args.isEmpty() && args.first() == "--simulate") {
+    env.simulate = true;
+    args.removeFirst();
+    if (!args.isEmpty() && args.first().endsWith(".zar", Qt::CaseInsensitive) &&
+        QFileInfo(args.first()).isFile()) {
+      env.simulatedInstallation = QFileInfo(args.takeFirst()).absoluteFilePath();
+    }
+  }
+  env.arguments = args;
+
+  orv::MainWindow window(env);
+  if (!window.startUp(args.join(' '))) return 0;
+  const int result = app.exec();
+  settings.sync();
+  return result;
+}
