@@ -4,6 +4,10 @@ namespace orv {
 namespace {
 int gOffset = kEnglish;
 const std::string kNone;
+std::map<int, std::string>& overrides() {
+  static std::map<int, std::string> o;
+  return o;
+}
 }  // namespace
 
 int languageOffset() {
@@ -13,7 +17,15 @@ void setLanguageOffset(int offset) {
   gOffset = offset == kCzech ? kCzech : kEnglish;
 }
 
+void setTextOverride(int number, const std::optional<std::string>& text) {
+  if (text)
+    overrides()[number] = *text;
+  else
+    overrides().erase(number);
+}
+
 const std::string& textByNumber(int number) {
+  if (auto it = overrides().find(number); it != overrides().end()) return it->second;
   const bool czech = number >= kCzech;
   const int n = czech ? number - kCzech : number;
   if (czech) {

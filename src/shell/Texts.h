@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -19,6 +20,10 @@ const std::string& RE(int n);
 
 // The text with an absolute number (0-584 English, 1000-1584 Czech).
 const std::string& textByNumber(int number);
+
+// Replaces the text with an absolute number until it is cleared (nothing restores the table's
+// own text). Lets a caller patch or check the language data without rebuilding the table.
+void setTextOverride(int number, const std::optional<std::string>& text);
 
 namespace texts {
 const std::map<int, std::string>& englishTable();

@@ -1,0 +1,243 @@
+#include "shell/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shell/HelpWindow.h"
+#include "shell/Texts.h"
+
+namespace orv {
+namespace {
+
+class RecordingPrompt : public Prompt {
+ public:
+  Answer ask(const std::string& text, Buttons) override {
+    texts.push_back(text);
+    return Answer::Ok;
+  }
+  void message(const std::string& title, const std::string& text) override {
+    titles.push_back(title);
+    texts.push_back(text);
+  }
+  std::vector<std::string> texts;
+  std::vector<std::string> titles;
+};
+
+// Entries the partner edition hides.
+const char* kMakerOnly[] = {"menVizu",      "MenMonZap",   "menRemote", "menModnEntry",
+                            "menReciEntry", "MenPopEntry", "menPrik",   "menOtevriDir"};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    QFile help(QDir(folder.path()).filePath("orvEn.html"));
+    help.open(QIODevice::WriteOnly);
+    help.write(
+        "<html><body><a name=\"contents\"></a>Contents<a name=\"topic11\"></a></body>"
+        "</html>");
+  }
+  ~MainWindowTest() override { setLanguageOffset(kEnglish); }
+
+  std::unique_ptr<MainWindow> start(const QString& args, bool simulate = true) {
+    ShellEnvironment env;
+    env.settings = &settings;
+    env.prompt = &prompt;
+    env.programFolder = folder.path();
+    env.serialProbe = [this](int n) { return openablePorts.count(n) > 0; };
+    env.simulate = simulate;
+    env.restart = [this] { ++restarts; };
+    auto w = std::make_unique<MainWindow>(env);
+    started = w->startUp(args);
+    return w;
+  }
+
+  // Every caption the language switch may touch.
+  static QStringList captions(MainWindow& w) {
+    QStringList out;
+    for (QObject* o : w.findChildren<QObject*>()) {
+      QString text;
+      if (auto* a = qobject_cast<QAction*>(o))
+        text = a->text();
+      else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        text = b->text();
+      else if (auto* l = qobject_cast<QLabel*>(o))
+        text = l->text();
+      else if (auto* g = qobject_cast<QGroupBox*>(o))
+        text = g->title();
+      else
+        continue;
+      out << o->objectName() + "=" + text;
+    }
+    return out;
+  }
+
+  QTemporaryDir folder;
+  MemorySettings settings;
+  RecordingPrompt prompt;
+  std::set<int> openablePorts{1};
+  bool started = false;
+  int restarts = 0;
+};
+
+TEST_F(MainWindowTest, MakerEditionShowsEveryMenuAndStoresTheStartSwitch) {
+  auto w = start("/A");
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(w->makerEdition());
+  for (const char* name : kMakerOnly) EXPECT_TRUE(w->action(name)->isVisible()) << name;
+  EXPECT_EQ(settings.value("Pozice", "Command"), "/a");
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->action("menSoubEntry")->text(), "&File");
+}
+
+TEST_F(MainWindowTest, PartnerEditionHidesTheMakersMenusAndRunsInEnglishModeZero) {
+  settings.setValue("Nastaveni", "Rec", "1");
+  settings.setValue("Nastaveni", "Mod", "1");
+  auto w = start("");
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(w->makerEdition());
+  for (const char* name : kMakerOnly) EXPECT_FALSE(w->action(name)->isVisible()) << name;
+  EXPECT_EQ(w->languageIndex(), 0);
+  EXPECT_EQ(w->addressMode(), 0);
+  EXPECT_EQ(settings.value("Pozice", "Command"), "");
+  EXPECT_EQ(settings.value("Nastaveni", "Rec"), "1");  // not touched by the partner edition
+  EXPECT_EQ(settings.value("Nastaveni", "Mod"), "1");
+}
+
+TEST_F(MainWindowTest, MissingFileShowsTheHelpBoxAndEnds) {
+  auto w = start("/nowhere/missing.zar");
+  EXPECT_FALSE(started);
+  ASSERT_EQ(prompt.titles.size(), 1u);
+  EXPECT_EQ(prompt.titles[0], "HELP");
+  EXPECT_EQ(prompt.texts[0].substr(0, 14), "Command line:\r");
+}
+
+TEST_F(MainWindowTest, FileArgumentOpensItsFolderInTheEditionOfTheLastStart) {
+  const QString file = QDir(folder.path()).filePath("house.zar");
+  QFile(file).open(QIODevice::WriteOnly);
+  settings.setValue("Pozice", "Command", "/a");
+  const QString before = QDir::currentPath();
+  auto w = start("\"" + file + "\"");
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(w->makerEdition());
+  EXPECT_EQ(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
+  QDir::setCurrent(before);
+}
+
+TEST_F(MainWindowTest, PortsThatDoNotOpenAreHiddenAndNoPortEndsTheProgram) {
+  openablePorts = {2, 4};
+  settings.setValue("Nastaveni", "CommPort", "3");
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  for (int n = 1; n <= 8; ++n)
+    EXPECT_EQ(w->action(QString("menCom(%1)").arg(n))->isVisible(), n == 2 || n == 4) << n;
+  EXPECT_EQ(settings.value("Nastaveni", "CommPort"), "3");
+
+  openablePorts.clear();
+  prompt.texts.clear();
+  auto none = start("/a", false);
+  EXPECT_FALSE(started);
+  ASSERT_FALSE(prompt.texts.empty());
+  EXPECT_EQ(prompt.texts.back(), RE(153));
+}
+
+TEST_F(MainWindowTest, StoredOptionsOfTheMakersEdition) {
+  settings.setValue("Nastaveni", "Rec", "2");
+  settings.setValue("Nastaveni", "Mod", "1");
+  settings.setValue("Nastaveni", "Monitor", "1");
+  auto w = start("/a");
+  EXPECT_EQ(w->languageIndex(), 0);
+  EXPECT_EQ(w->addressMode(), 1);
+  EXPECT_TRUE(w->monitorOn());
+  EXPECT_TRUE(w->action("MenMonitor")->isVisible());
+  EXPECT_FALSE(w->widget("Texa")->isVisibleTo(w.get()));
+  w->setAddressMode(0);
+  EXPECT_EQ(settings.value("Nastaveni", "Mod"), "0");
+  EXPECT_TRUE(w->action("menMod(0)")->isChecked());
+  EXPECT_FALSE(w->action("menMod(1)")->isChecked());
+}
+
+TEST_F(MainWindowTest, WindowSettingsAreStoredAtTheEnd) {
+  auto w = start("/a");
+  w->resize(900, 700);
+  w->close();
+  for (const char* key : {"MAX", "HL", "HV", "HN", "HS", "ROZ", "IRSirka1", "IRSirka5"})
+    EXPECT_TRUE(settings.value("Pozice", key).has_value()) << key;
+  EXPECT_EQ(settings.value("Pozice", "HS"), "900");
+  EXPECT_EQ(settings.value("Pozice", "MAX"), "0");
+}
+
+TEST_F(MainWindowTest, SwitchingToCzechAndBackRestoresEveryCaption) {
+  auto w = start("/a");
+  const QStringList english = captions(*w);
+  w->switchLanguage(1);
+  EXPECT_EQ(settings.value("Nastaveni", "Rec"), "1");
+  const QStringList czech = captions(*w);
+  EXPECT_NE(english, czech);
+  EXPECT_EQ(w->action("menSoubEntry")->text(), QString::fromStdString(RE(534)).mid(8));
+  w->switchLanguage(0);
+  EXPECT_EQ(captions(*w), english);
+  EXPECT_TRUE(w->languageMessages().isEmpty()) << w->languageMessages().join("\n").toStdString();
+}
+
+TEST_F(MainWindowTest, LanguageDataReachesControlArraysAndReportsItsFaults) {
+  auto w = start("/a");
+  EXPECT_EQ(qobject_cast<QAbstractButton*>(w->control("OvlCasSdny(0)"))->text(), "Sunday");
+  EXPECT_EQ(qobject_cast<QLabel*>(w->control("StPop(26)"))->text(), "Audio input:");
+
+  delete w->control("OvlSpust");
+  w->switchLanguage(0);
+  EXPECT_EQ(w->languageMessages(),
+            QStringList{"Error in language file. Control OvlSpust not exist"});
+
+  setTextOverride(520, "no caret here");
+  w->switchLanguage(0);
+  setTextOverride(520, std::nullopt);
+  // The block stops at the faulty entry, so the missing control further on is not reached.
+  EXPECT_EQ(w->languageMessages(), QStringList{"Error in language data. Position 520 not found"});
+}
+
+TEST_F(MainWindowTest, HelpCommandFollowsTheHelpFileOfTheLanguage) {
+  auto w = start("/a");
+  EXPECT_TRUE(w->action("menPomHelp")->isVisible());
+  w->switchLanguage(1);  // there is no Czech help file in the folder
+  EXPECT_FALSE(w->action("menPomHelp")->isVisible());
+  w->switchLanguage(0);
+  EXPECT_TRUE(w->action("menPomHelp")->isVisible());
+}
+
+TEST_F(MainWindowTest, HelpOpensTheTopicOfTheSelectedModel) {
+  auto w = start("/a");
+  w->showHelp();  // the root: contents
+  EXPECT_EQ(w->helpWindow()->currentAnchor(), "contents");
+  auto* group = new QTreeWidgetItem(w->tree(), QStringList("QVR637"));
+  auto* module = new QTreeWidgetItem(group, QStringList("10231"));
+  w->tree()->setCurrentItem(module);
+  w->showHelp();
+  EXPECT_EQ(w->helpWindow()->currentAnchor(), "topic11");
+}
+
+TEST_F(MainWindowTest, SizeLimitsLeaveAMinimisedWindowAlone) {
+  auto w = start("/a");
+  w->resize(600, 500);
+  QTest::qWait(10);
+  EXPECT_EQ(w->width(), 640);
+  EXPECT_EQ(w->height(), 480);
+  w->resize(900, 700);
+  w->showMinimized();
+  QTest::qWait(10);
+  const QRect tree = w->tree()->geometry();
+  w->resize(300, 200);
+  QTest::qWait(10);
+  EXPECT_EQ(w->tree()->geometry(), tree);
+}
+
+}  // namespace
+}  // namespace orv
