@@ -36,7 +36,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 
   status_ = new QLabel("Inicializuji...", this);
   status_->setObjectName("UvodPop");
-  status_->setGeometry(20, kHeight - 40, kWidth - 40, 20);
+  status_->setGeometry(20, kHeight - 26, kWidth - 40, 20);
 
   const QStringList texts = {versionText(),
                              "ORV configuration tool",
@@ -47,8 +47,9 @@ SplashWindow::SplashWindow(QWidget* parent)
   for (int i = 0; i < 6; ++i) {
     auto* l = new QLabel(texts[i], this);
     l->setObjectName(QString("Popis(%1)").arg(i));
-    l->setGeometry(i == 0 ? kWidth - 150 : 20, i == 0 ? kHeight - 70 : 110 + 22 * i,
-                   i == 0 ? 130 : kWidth - 40, 20);
+    // The picture keeps its lower third quiet for these texts.
+    l->setGeometry(i == 0 ? kWidth - 150 : 20, i == 0 ? 200 : 200 + 17 * (i - 1),
+                   i == 0 ? 130 : kWidth - 180, 17);
     if (i == 0) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setVisible(i == 0);
     labels_[i] = l;
@@ -60,7 +61,7 @@ SplashWindow::SplashWindow(QWidget* parent)
   }
   ok_ = new QPushButton("OK", this);
   ok_->setObjectName("Esc");
-  ok_->setGeometry(kWidth - 100, kHeight - 40, 80, 26);
+  ok_->setGeometry(kWidth - 100, kHeight - 60, 80, 26);
   ok_->setVisible(false);
   connect(ok_, &QPushButton::clicked, this, &SplashWindow::closeAbout);
 }
