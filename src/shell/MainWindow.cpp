@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ControlPlaceholders.h"
+#include "shell/EditorTextBoxes.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/SplashWindow.h"
@@ -44,21 +45,6 @@ namespace {
 QString qs(const std::string& s) {
   return QString::fromStdString(s);
 }
-
-// Selects all text of an editor text box when it gets the focus (`OznacText`).
-class SelectAllOnFocus : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
-      if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-        QMetaObject::invokeMethod(
-            edit, [edit] { edit->setSelection(0, 99); }, Qt::QueuedConnection);
-      }
-    }
-    return false;
-  }
-};
 
 QFrame* frame(const char* name, QWidget* parent) {
   auto* f = new QFrame(parent);
@@ -225,9 +211,7 @@ void MainWindow::buildWorkArea() {
   ulozCover_->hide();
   ulozFr_->hide();
 
-  // Every editor text box selects its text when it gets the focus.
-  auto* selectAll = new SelectAllOnFocus(this);
-  for (QLineEdit* edit : work_->findChildren<QLineEdit*>()) edit->installEventFilter(selectAll);
+  selectTextOnFocus(work_);
 }
 
 QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& text,

@@ -42,6 +42,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
   komun_->setObjectName("Komun");
   komun_->setGeometry(3, 3, 14, 14);
   komun_->setAutoFillBackground(true);
+  komun_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setIndicator(Indicator::Idle);
 
   flags_[0] = picture("VolbaReci(0)", ":/icons/flag-en.svg", {24, 16}, panels_[2]);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,6 +239,26 @@ TEST_F(MainWindowTest, SizeLimitsLeaveAMinimisedWindowAlone) {
   w->resize(300, 200);
   QTest::qWait(10);
   EXPECT_EQ(w->tree()->geometry(), tree);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindowTest, EditorTextBoxSelectsItsTextOnFocus) {
+  auto w = start("/a");
+  auto* bank = qobject_cast<QLineEdit*>(w->widget("Textaa"));
+  ASSERT_TRUE(bank);
+  w->widget("Ram")->show();
+  bank->setText("7");
+  bank->deselect();
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());
+  bank->setFocus(Qt::MouseFocusReason);
+  QTest::qWait(20);
+  EXPECT_EQ(bank->selectedText(), "7");
 }
 
 }  // namespace
