@@ -151,35 +151,39 @@ void SimBus::handleScanQuery(const std::string& text, std::int64_t atUs) {
   }
 }
 
-void SimBus::handleStateQuery(const std::string& body, std::int64_t atUs) {
+void SimBus::answerBusQuery(const std::string& body, std::int64_t atUs,
+                            const BusQueryAnswer& answer) {
+  // "?d"/"?f", bank digit, address digits, STX: the first module with a channel there answers.
   const auto stx = body.find(STX);
   if (stx == std::string::npos || stx < 4) return;
   const int bank = number(body.substr(2, 1));
   const int address = number(body.substr(3, stx - 3));
   for (auto& m : modules_) {
     if (m->bank() != bank) continue;
-    const std::vector<int> channels = m->relayChannelsAt(address);
-    if (channels.empty()) continue;
-    const int state = (m->outputOn(channels.front()) ? 1 : 0) | (m->testButton() ? 2 : 0);
-    reply(*m, body, busAnswer(body.substr(0, stx + 1), std::string(1, '0' + state)), atUs);
+    const auto state = answer(*m, address);
+    if (!state) continue;
+    reply(*m, body, busAnswer(body.substr(0, stx + 1), *state), atUs);
     return;
   }
 }
 
+void SimBus::handleStateQuery(const std::string& body, std::int64_t atUs) {
+  answerBusQuery(body, atUs, [](const SimModule& m, int address) -> std::optional<std::string> {
+    const std::vector<int> channels = m.relayChannelsAt(address);
+    if (channels.empty()) return std::nullopt;
+    const int state = (m.outputOn(channels.front()) ? 1 : 0) | (m.testButton() ? 2 : 0);
+    return std::string(1, static_cast<char>('0' + state));
+  });
+}
+
 void SimBus::handleLevelQuery(const std::string& body, std::int64_t atUs) {
-  const auto stx = body.find(STX);
-  if (stx == std::string::npos || stx < 4) return;
-  const int bank = number(body.substr(2, 1));
-  const int address = number(body.substr(3, stx - 3));
-  for (auto& m : modules_) {
-    if (m->bank() != bank) continue;
-    const std::vector<int> channels = m->levelChannelsAt(address);
-    if (channels.empty()) continue;
+  answerBusQuery(body, atUs, [](const SimModule& m, int address) -> std::optional<std::string> {
+    const std::vector<int> channels = m.levelChannelsAt(address);
+    if (channels.empty()) return std::nullopt;
     char level[8];
-    std::snprintf(level, sizeof level, "%02d", m->level(channels.front()) % 100);
-    reply(*m, body, busAnswer(body.substr(0, stx + 1), level), atUs);
-    return;
-  }
+    std::snprintf(level, sizeof level, "%02d", m.level(channels.front()) % 100);
+    return std::string(level);
+  });
 }
 
 void SimBus::handleSwitchOutputs(const std::string& body) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -82,6 +83,9 @@ class SimBus {
   void handleFrame(const std::string& frame, std::int64_t atUs);
   void handleModuleCommand(const std::string& text, std::int64_t atUs);
   void handleScanQuery(const std::string& text, std::int64_t atUs);
+  // What a module answers to a bus query for one of its addresses; nothing when it has none.
+  using BusQueryAnswer = std::function<std::optional<std::string>(const SimModule&, int)>;
+  void answerBusQuery(const std::string& body, std::int64_t atUs, const BusQueryAnswer& answer);
   void handleStateQuery(const std::string& body, std::int64_t atUs);
   void handleLevelQuery(const std::string& body, std::int64_t atUs);
   void handleSwitchOutputs(const std::string& body);
