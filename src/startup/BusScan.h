@@ -31,7 +31,7 @@ inline constexpr const char* kMarkerFile = "DSL";
 inline constexpr const char* kMarkerFileGroup = "SLO";
 inline constexpr const char* kMarkerFileRecord = "SOU";
 
-// The scan query and the start of an answer to it.
+// The start of an answer to the scan query (SOH "y2" "#").
 inline constexpr const char* kScanAnswerHead = "\x01y2#";
 // A module answers a scan once; this many answers can only come from a line that repeats
 // itself, so the scan stops there instead of hanging.
