@@ -30,6 +30,11 @@ def dimmer(addr, func, lo, mid, hi, short_fade, long_fade, label):
     return levels(addr, func, lo, mid, hi, short_fade, long_fade) + name(label)
 
 
+def sony_code(bits_hex):
+    """A SONY IrCodeText: 12 bits, the packed payload padded to 20."""
+    return "1" + "0096002400120024".ljust(38) + ("0<" + bits_hex[1:]).ljust(20)
+
+
 def key_area(label, rows, rows_per_key):
     text1 = "010" + "005" + "0000" + "??????????" + "0"  # fades, LEDs unchanged, no start time
     area = label.ljust(21)[:21] + text1 + "|" * 21
@@ -84,7 +89,18 @@ def demo_records():
 
     ir = common("90120", "QVW281", "2", 2)
     ir += "03" + name("TV obývák") + "04" + name("Projektor")
-    ir += " " * 72 * 64
+    # Learnt codes: description (12), repeat count, protocol digit, timing text (38), payload.
+    codes = {
+        1: ("TV zapnout", 2, sony_code("0095")),
+        2: ("TV hlasitěji", 1, sony_code("0490")),
+        3: ("Projektor", 1, "2" + "0360018000220022".ljust(38) + ("20" + "20=?10>?").ljust(20)),
+    }
+    for e in range(1, 65):
+        if e in codes:
+            label, repeat, code = codes[e]
+            ir += label.ljust(12)[:12] + str(repeat) + code
+        else:
+            ir += " " * 72
     records["QVW281"] = (ir, 4671)
 
     # Control unit 2.00: 24 keys of 100 rows. Rows: type, address, bank, parameter.

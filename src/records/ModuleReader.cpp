@@ -1,0 +1,307 @@
+#include "records/ModuleReader.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "link/Frame.h"
+#include "records/DeviceRecord.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+#include "shell/Texts.h"
+
+namespace orv {
+
+namespace {
+
+// Command characters of a read.
+constexpr char kHeaderCommand = '0';
+constexpr int kChannelDataBase = 48;
+constexpr int kChannelNameBase = 64;
+constexpr int kKeyTextBase = 65;
+constexpr int kCueRowBase = 49;
+constexpr int kKeysPerCommandSet = 12;
+// Keys 13 to 24 reuse the commands of keys 1 to 12 with the first data character raised.
+constexpr int kUpperKeysShift = 16;
+// A cue row answer of this length or shorter carries no row: the key's list ends there.
+constexpr std::size_t kEmptyRowAnswerLength = 13;
+// The header data a control unit reports: firmware, bank, filter, long press, boot scene,
+// flags, unit address.
+constexpr int kUnitHeaderData = 8;
+constexpr int kHeaderData = 4;
+// QVF162 reports a group's input by its function character: digits for input 1, the
+// characters from code 64 for input 2.
+constexpr int kInput2Functions = 64;
+constexpr int kFunctionCodes = 5;
+
+std::string command(char c, const std::string& serial, const std::string& data = {}) {
+  return std::string(1, c) + serial + STX + data;
+}
+
+char raised(int code, int by) {
+  return static_cast<char>(code + by);
+}
+
+// Data from data character n on (1-based).
+std::string from(const std::string& data, int n) {
+  return data.size() >= static_cast<std::size_t>(n) ? data.substr(n - 1) : std::string();
+}
+
+std::string twoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+int faultNumber(const std::exception& e) {
+  if (const auto* t = dynamic_cast<const TransportError*>(&e)) return t->number();
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
+  if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return 9;
+  if (dynamic_cast<const std::overflow_error*>(&e)) return 6;
+  return 5;
+}
+
+// One read of a module over the bus: the record grows step by step, and after every step it is
+// fitted to where that step ends in the layout, so a step that fails or answers short never
+// moves the fields after it.
+class BusRead {
+ public:
+  BusRead(Link& link, Prompt& prompt, const ReadHooks& hooks, std::string serial, std::string model)
+      : link_(link),
+        prompt_(prompt),
+        hooks_(hooks),
+        serial_(std::move(serial)),
+        model_(std::move(model)) {}
+
+  // The record, or nothing when the module is silent and the user chose to rescan.
+  std::optional<std::string> run();
+
+ private:
+  bool readHeader();
+  int channelCount() const;
+  void readChannel(int n);
+  void readKey(int n);
+  void readIrEntry(int e);
+  void progress(int maximum, int value);
+  // Runs one step; an unexpected fault is reported and the read goes on.
+  template <typename Step>
+  void step(int endsAt, Step&& s);
+  void fit(int length) { record_ = ZAROVNEJ(record_, length); }
+  std::string query(char c, const std::string& data = {}) {
+    return CtiVratJenHodn(link_, command(c, serial_, data), true);
+  }
+
+  Link& link_;
+  Prompt& prompt_;
+  const ReadHooks& hooks_;
+  std::string serial_;
+  std::string model_;
+  std::string header_;
+  std::string record_;
+  RecordLayout layout_;
+  int progressMaximum_ = 0;
+};
+
+template <typename Step>
+void BusRead::step(int endsAt, Step&& s) {
+  try {
+    s();
+  } catch (const std::exception& e) {
+    prompt_.message("Error in function Tag_ZeZarizeniDoTagu (" + std::to_string(faultNumber(e)) +
+                    "=" + e.what() + ")");
+  }
+  fit(endsAt);
+}
+
+void BusRead::progress(int maximum, int value) {
+  progressMaximum_ = maximum;
+  if (hooks_.progress) hooks_.progress(maximum, value);
+}
+
+// The header query doubles as the presence check: a silent module is put to the user, who
+// either rescans the bus (OK) or asks again (Cancel).
+bool BusRead::readHeader() {
+  for (;;) {
+    header_ = link_.LinkQuery(command(kHeaderCommand, serial_), false);
+    if (!header_.empty()) return true;
+    if (link_.restartRequested()) return false;
+    if (prompt_.ask(RE(96), Buttons::OkCancel) != Answer::Cancel) {
+      if (hooks_.rescan) hooks_.rescan();
+      return false;
+    }
+  }
+}
+
+// Control unit: 24 keys from firmware 2.00 (its first header character), else 12 (also when
+// the header does not say). DALI gateway: 15 groups. Others: the model name's channel digit.
+int BusRead::channelCount() const {
+  if (layout_.blockKind == BlockKind::KeyArea || layout_.blockKind == BlockKind::DaliGroup)
+    return layout_.channels;
+  const int digit = digitsValue(field(model_, kChannelDigitPos - kModelPos + 1, 1));
+  return digit < 0 ? 0 : digit;
+}
+
+std::optional<std::string> BusRead::run() {
+  if (!readHeader()) return std::nullopt;
+  const std::string data = answerData(header_);
+  layout_ = recordLayout(model_, charAt(data, 1));
+  const bool unit = layout_.blockKind == BlockKind::KeyArea;
+  step(layout_.headerLength, [&] {
+    record_ = ZAROVNEJ(field(header_, 5, kSerialWidth), kSerialWidth) +
+              ZAROVNEJ(model_, kModelWidth) + ZAROVNEJ(data, unit ? kUnitHeaderData : kHeaderData);
+    if (layout_.blockKind == BlockKind::DaliGroup) record_ += "00";
+  });
+
+  const int count = channelCount();
+  for (int n = 1; n <= count; ++n) {
+    const bool hasBlock = n <= layout_.channels;
+    step(hasBlock ? layout_.blockPos(n + 1) - 1 : static_cast<int>(record_.size()), [&] {
+      progress(count, n - 1);
+      if (!hasBlock) return;  // a model without a layout: common beginning only
+      if (unit)
+        readKey(n);
+      else
+        readChannel(n);
+    });
+  }
+
+  const int listEnd = layout_.listEntries > 0 ? layout_.listEntryPos(1) - 1 : layout_.length;
+  step(listEnd, [&] {
+    if (hooks_.firmwareLabel) hooks_.firmwareLabel(firmwareText(charAt(record_, kFirmwarePos)));
+  });
+  for (int e = 1; e <= layout_.listEntries; ++e)
+    step(layout_.listEntryPos(e + 1) - 1, [&] {
+      progress(layout_.listEntries - 1, e - 1);
+      readIrEntry(e);
+    });
+
+  step(layout_.length, [&] {
+    // Before firmware 1.10 the gateway's inputs are fixed to groups 1 and 2.
+    if (layout_.blockKind == BlockKind::DaliGroup &&
+        !firmwareAtLeast(charAt(record_, kFirmwarePos), 1, 10)) {
+      setField(record_, kDaliInput1Pos, "1");
+      setField(record_, kDaliInput2Pos, "2");
+    }
+    progress(progressMaximum_, 0);
+    link_.LinkQuery(command(kHeaderCommand, serial_), false);
+  });
+  return record_;
+}
+
+// Relays, the dimmer family, climate, amplifier, IR channels and DALI groups: the data after
+// the echoed command character, then the name.
+void BusRead::readChannel(int n) {
+  const std::string data = from(query(raised(kChannelDataBase, n)), 2);
+  if (layout_.blockKind == BlockKind::DaliGroup && data.size() > 2) {
+    // A group answering with its address only is on neither input; otherwise its function
+    // character names the input it serves.
+    const int f = static_cast<unsigned char>(data[2]);
+    if (f >= '0' && f < '0' + kFunctionCodes)
+      setField(record_, kDaliInput1Pos, std::string(1, raised(kChannelDataBase, n)));
+    else if (f >= kInput2Functions && f < kInput2Functions + kFunctionCodes)
+      setField(record_, kDaliInput2Pos, std::string(1, raised(kChannelDataBase, n)));
+  }
+  // A group's data are fitted to the block like every other channel's, so that an odd answer
+  // cannot move the groups after it.
+  record_ += ZAROVNEJ(data, layout_.dataWidth);
+  record_ += ZAROVNEJ(from(query(raised(kChannelNameBase, n)), 2), layout_.nameWidth);
+}
+
+// A key: its two texts, the filler, and its cue rows up to the first empty answer.
+void BusRead::readKey(int n) {
+  const int set = (n - 1) % kKeysPerCommandSet;
+  const int shift = n > kKeysPerCommandSet ? kUpperKeysShift : 0;
+  for (const char which : {'0', '1'})
+    record_ +=
+        ZAROVNEJ(from(query(raised(kKeyTextBase, set), std::string(1, raised(which, shift))), 2),
+                 kKeyTextWidth);
+  record_ += std::string(kKeyFillerWidth, '|');
+  bool ended = false;
+  for (int r = 0; r < layout_.cueRows; ++r) {
+    if (!ended) {
+      const std::string row{raised('0' + r / 10, shift), static_cast<char>('0' + r % 10)};
+      const std::string answer =
+          link_.LinkQuery(command(raised(kCueRowBase, set), serial_, row), true);
+      if (answer.size() > kEmptyRowAnswerLength) {
+        record_ += ZAROVNEJ(field(answerData(answer), 2, kCueRowWidth), kCueRowWidth);
+        continue;
+      }
+      ended = true;
+    }
+    record_ += std::string(kCueRowWidth, ' ');
+  }
+}
+
+// An IR list entry: the payload ("2") first; the description ("1") and the code timing ("3")
+// only when there is a payload.
+void BusRead::readIrEntry(int e) {
+  const std::string number = twoDigits(e);
+  const std::string payload = from(query(kHeaderCommand, "2" + number), 2);
+  std::string description;
+  std::string timing;
+  if (!payload.empty()) {
+    description = from(query(kHeaderCommand, "1" + number), 2);
+    timing = from(query(kHeaderCommand, "3" + number), 2);
+  }
+  record_ += ZAROVNEJ(description, kIrSub1Width) + ZAROVNEJ(timing, kIrSub3Width) +
+             ZAROVNEJ(payload, kIrSub2Width);
+}
+
+// Over the HTTP relay the serving program sends the record it holds, in pieces. An unanswered
+// request is sent again; after kUnansweredChunkLimit empty answers in a row the user decides:
+// Yes keeps asking, No gives up and the read ends with nothing.
+std::optional<std::string> httpRead(Link& link, Prompt& prompt, const std::string& serial) {
+  std::string collected;
+  for (int chunk = 0;; ++chunk) {
+    const std::string request = "TAG" + twoDigits(chunk) + "," + serial;
+    std::string answer;
+    for (int empty = 0; answer.empty();) {
+      link.LinkSend(request);
+      answer = link.LinkRead();
+      if (!answer.empty() || ++empty < kUnansweredChunkLimit) continue;
+      if (prompt.ask(RE(135) + "\n" + request, Buttons::YesNo) != Answer::Yes) return std::nullopt;
+      empty = 0;
+    }
+    collected += from(answer, kTagEchoLength + 1);
+    if (answer.size() != static_cast<std::size_t>(kTagEchoLength + kTagChunkLength))
+      return collected;
+  }
+}
+
+}  // namespace
+
+std::string answerData(const std::string& answer) {
+  const auto stx = answer.find(STX);
+  if (stx == std::string::npos) return {};
+  std::string data = answer.substr(stx + 1);
+  if (data.size() >= 2 && data[data.size() - 2] == ETB && data.back() == ETX)
+    data.resize(data.size() - 2);
+  return data;
+}
+
+std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpoved) {
+  return answerData(link.LinkQuery(Retez, NucenaOdpoved));
+}
+
+std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const DeviceTree& tree, int node,
+                                 const ReadHooks& hooks) {
+  if (!tree.valid(node)) return {};
+  const TreeNode& module = tree.node(node);
+  const std::string model = tree.valid(module.parent) ? tree.node(module.parent).text : "";
+
+  std::optional<std::string> record;
+  if (link.transportMode() == TransportMode::Http) {
+    // The serving program's record is taken as it comes: it already has its layout's length.
+    record = httpRead(link, prompt, module.text);
+    if (record && hooks.firmwareLabel && record->size() >= kFirmwarePos)
+      hooks.firmwareLabel(firmwareText(charAt(*record, kFirmwarePos)));
+  } else {
+    record = BusRead(link, prompt, hooks, module.text, model).run();
+  }
+  return record ? module.marker() + *record : std::string();
+}
+
+}  // namespace orv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/Link.h"
+#include "link/Prompt.h"
+#include "startup/DeviceTree.h"
+
+namespace orv {
+
+// Over the HTTP relay a record comes in pieces of this many characters, each answer led by the
+// echo "TAG"; an answer of full length means that more follow.
+inline constexpr int kTagChunkLength = 1000;
+inline constexpr int kTagEchoLength = 3;
+// Empty relay answers in a row after which the user decides whether to keep asking for the
+// same piece. Each request already waits up to ten seconds in the relay transport, so ten of
+// them are well over a minute of silence.
+inline constexpr int kUnansweredChunkLimit = 10;
+
+// What reading shows on the way; every hook is optional.
+struct ReadHooks {
+  std::function<void(int maximum, int value)> progress{};   // the progress bar
+  std::function<void(const std::string&)> firmwareLabel{};  // header label CF, e.g. "1.11"
+  std::function<void()> rescan{};                           // OK on text 96: rescan the bus
+};
+
+// The answer's data: the text between its first STX and the closing ETB ETX; empty when the
+// answer holds no STX.
+std::string answerData(const std::string& answer);
+
+// Sends the query and returns the data of its answer.
+std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpoved);
+
+// Reads module node `node` of the tree from the bus (or, in HTTP mode, from the relay) and
+// returns the node's marker followed by the fresh DeviceRecord. Returns "" when the module is
+// silent and the user chose to rescan the bus (after `hooks.rescan` ran), or when the user gave
+// up on a silent HTTP relay. The tree is not changed.
+std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const DeviceTree& tree, int node,
+                                 const ReadHooks& hooks = {});
+
+}  // namespace orv

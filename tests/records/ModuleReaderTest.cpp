@@ -1,0 +1,421 @@
+#include "records/ModuleReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SimBus.h"
+#include "SimTransport.h"
+#include "VirtualClock.h"
+#include "link/Frame.h"
+#include "records/DeviceRecord.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
+namespace orv {
+namespace {
+
+class ScriptedPrompt : public Prompt {
+ public:
+  Answer ask(const std::string& text, Buttons buttons) override {
+    asked.push_back(text);
+    if (answers.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<Answer> answers;
+  std::vector<std::string> asked;
+};
+
+std::string name(const std::string& text) {
+  return ZAROVNEJ(text, kNameWidth);
+}
+
+// Relay module at firmware 1.10: eight data characters, no time unit.
+std::string relay110() {
+  std::string r = "10232QVR637:525";
+  for (int n = 1; n <= 6; ++n)
+    r += "1" + std::to_string(n) + "60120" + "0" + name("Hala " + std::to_string(n));
+  return r;
+}
+
+// Control unit below 2.00 (1.15): key 1 with 3 cue rows, key 2 with all 42, key 3 with one.
+std::string unit115() {
+  std::string r = "95002QVE154?4251402";
+  for (int k = 1; k <= 12; ++k) {
+    const int rows = k == 1 ? 3 : k == 2 ? 42 : k == 3 ? 1 : 0;
+    std::string area = ZAROVNEJ("Key " + std::to_string(k), 21) + ZAROVNEJ("0100050000", 21) +
+                       std::string(21, '|');
+    for (int row = 0; row < 42; ++row)
+      area += row < rows ? "0101" + std::to_string(1000 + row) : std::string(8, ' ');
+    r += area;
+  }
+  return r;
+}
+
+// DALI gateway: group 1 on input 1, group 4 on input 2 (function character of code 65), the
+// others addressed only. Positions 16 and 17 are left "00": only the groups' answers fill them.
+std::string dali(char firmware) {
+  std::string r = std::string("80311QVF162") + firmware + "325" + "00";
+  for (int g = 1; g <= 15; ++g) {
+    const std::string a = (g < 10 ? "1" : "2") + std::to_string(g % 10);
+    const std::string levels = "10509901003";
+    if (g == 1)
+      r += a + "3" + levels + name("Hala");
+    else if (g == 4)
+      r += a + "A" + levels + name("Sklad");
+    else
+      r += a + std::string(12, ' ') + name("Skupina " + std::to_string(g));
+  }
+  return r;
+}
+
+// A model the layouts do not know: common beginning only.
+const std::string kUnknown = "12345QVX9991025";
+
+// Serials of the demo installation and of the extra modules.
+const char* const kDemoSerials[] = {"10231", "20417", "20533", "30112", "40021", "40107",
+                                    "50233", "60044", "70015", "80310", "90120", "95001"};
+const char* const kRelay110 = "10232";
+const char* const kUnit115 = "95002";
+const char* const kUnknownSerial = "12345";
+const char* const kIr = "90120";
+
+class ModuleReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(bus.load(sim::demoInstallationPath(), &error)) << error;
+    for (const std::string& r : {relay110(), unit115(), kUnknown}) bus.addModule(r);
+    link.setTransport(&transport);
+  }
+
+  // The module's node under its model group, as the bus scan leaves it.
+  int nodeOf(const std::string& serial) {
+    const sim::SimModule* m = bus.module(serial);
+    if (!m) return 0;
+    int group = tree.findKey(m->model());
+    if (group == 0) group = tree.add(0, m->model(), m->model());
+    return tree.add(group, "", serial, "ONL");
+  }
+
+  std::string read(const std::string& serial, const ReadHooks& hooks = {}) {
+    const int node = nodeOf(serial);
+    bus.clearReceived();
+    return Tag_ZeZarizeniDoTagu(link, prompt, tree, node, hooks);
+  }
+
+  std::string simRecord(const std::string& serial) { return bus.module(serial)->record(); }
+  int frames() const { return static_cast<int>(bus.received().size()); }
+  int framesOf(const std::string& commandText) const {
+    return bus.timesReceived(frameModuleBody(commandText));
+  }
+
+  sim::VirtualClock clock;
+  sim::SimBus bus;
+  sim::SimTransport transport{bus, clock};
+  ScriptedPrompt prompt;
+  LinkObserver observer;
+  Link link{clock, prompt, observer};
+  DeviceTree tree;
+};
+
+std::vector<std::string> allSerials() {
+  std::vector<std::string> serials(std::begin(kDemoSerials), std::end(kDemoSerials));
+  serials.insert(serials.end(), {kRelay110, kUnit115, kUnknownSerial});
+  return serials;
+}
+
+class LosslessRead : public ModuleReaderTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LosslessRead, GivesTheModulesOwnRecordAtItsLayoutLength) {
+  const std::string serial = GetParam();
+  std::string label;
+  const std::string tag =
+      read(serial, {.firmwareLabel = [&](const std::string& text) { label = text; }});
+  const std::string record = simRecord(serial);
+  EXPECT_EQ(tag, "ONL" + record);
+  EXPECT_EQ(static_cast<int>(tag.size()) - 3, recordLayoutOf(record).length);
+  EXPECT_EQ(label, firmwareText(record[kFirmwarePos - 1]));
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, LosslessRead, ::testing::ValuesIn(allSerials()));
+
+// Models read by one data and one name query per channel, between two header queries.
+class SimpleExchanges : public ModuleReaderTest,
+                        public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SimpleExchanges, AreOneHeaderTwoPerChannelAndTheClosingHeader) {
+  const std::string serial = GetParam();
+  const RecordLayout layout = recordLayoutOf(simRecord(serial));
+  read(serial);
+  EXPECT_EQ(frames(), 1 + 2 * layout.channels + 1);
+  EXPECT_EQ(framesOf("0" + serial + STX), 2);
+  for (int n = 1; n <= layout.channels; ++n) {
+    EXPECT_EQ(framesOf(std::string(1, static_cast<char>(48 + n)) + serial + STX), 1) << n;
+    EXPECT_EQ(framesOf(std::string(1, static_cast<char>(64 + n)) + serial + STX), 1) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChannelModels, SimpleExchanges,
+                         ::testing::Values("10231", "10232", "20417", "20533", "30112", "40021",
+                                           "40107", "50233", "60044", "70015", "80310",
+                                           kUnknownSerial));
+
+TEST_F(ModuleReaderTest, IrListAsksDescriptionAndTimingOnlyForEntriesWithAPayload) {
+  read(kIr);
+  const DeviceRecord held(simRecord(kIr));
+  int filled = 0;
+  for (int e = 1; e <= 64; ++e) {
+    const std::string number = (e < 10 ? "0" : "") + std::to_string(e);
+    const bool hasCode = !trimRight(held.irEntry(e)).empty();
+    filled += hasCode;
+    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "2" + number), 1) << e;
+    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "1" + number), hasCode) << e;
+    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "3" + number), hasCode) << e;
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(frames(), 1 + 2 * 2 + 64 + 2 * filled + 1);
+}
+
+struct RowCase {
+  const char* serial;
+  int key;
+  int rowQueries;
+};
+
+// Rows are asked up to the first empty answer; a full list ends without one.
+const RowCase kRowCases[] = {
+    {kUnit115, 1, 4}, {kUnit115, 2, 42}, {kUnit115, 3, 2}, {kUnit115, 12, 1},
+    {"95001", 1, 6},  {"95001", 4, 3},   {"95001", 13, 1}, {"95001", 24, 1},
+};
+
+class CueRowQueries : public ModuleReaderTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(CueRowQueries, StopAtTheFirstShortAnswer) {
+  const RowCase c = GetParam();
+  read(c.serial);
+  const bool upper = c.key > 12;
+  const char rowCommand = static_cast<char>(49 + (c.key - 1) % 12);
+  int queries = 0;
+  for (const auto& f : bus.received()) {
+    const std::string& b = f.bytes;  // SOH "y2" command serial STX tens units ETB ETX
+    if (b.size() == 14 && b[3] == rowCommand && b.substr(4, 5) == c.serial && b[9] == STX &&
+        (static_cast<unsigned char>(b[10]) >= 64) == upper)
+      ++queries;
+  }
+  EXPECT_EQ(queries, c.rowQueries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CueRowQueries, ::testing::ValuesIn(kRowCases));
+
+TEST_F(ModuleReaderTest, ControlUnitSendsTwoTextQueriesPerKeyRaisedForUpperKeys) {
+  read("95001");
+  for (int k = 1; k <= 24; ++k)
+    for (char which : {'0', '1'}) {
+      const char selector = static_cast<char>(which + (k > 12 ? 16 : 0));
+      EXPECT_EQ(
+          framesOf(std::string(1, static_cast<char>(65 + (k - 1) % 12)) + "95001" + STX + selector),
+          1)
+          << k << which;
+    }
+}
+
+struct DaliCase {
+  char firmware;
+  const char* inputs;  // record positions 16 and 17 after reading
+};
+
+// Group 1 answers a digit function character, group 4 the character of code 65; before 1.10
+// the inputs stay on groups 1 and 2.
+const DaliCase kDaliCases[] = {{':', "14"}, {';', "14"}, {'9', "12"}};
+
+class DaliInputs : public ModuleReaderTest, public ::testing::WithParamInterface<DaliCase> {};
+
+TEST_P(DaliInputs, FollowTheGroupsFunctionCharacters) {
+  const DaliCase c = GetParam();
+  bus.setModules({dali(c.firmware)});
+  const std::string record = read("80311").substr(3);
+  std::string expected = simRecord("80311");
+  setField(expected, kDaliInput1Pos, c.inputs);
+  EXPECT_EQ(record, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, DaliInputs, ::testing::ValuesIn(kDaliCases));
+
+struct SilentCase {
+  Answer choice;
+  bool rescanned;
+  int headerQueries;
+};
+
+// OK rescans and gives nothing; Cancel asks the header again and the read goes on.
+const SilentCase kSilentCases[] = {{Answer::Ok, true, 1}, {Answer::Cancel, false, 3}};
+
+class SilentModule : public ModuleReaderTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentModule, IsPutToTheUserWithText96) {
+  const SilentCase c = GetParam();
+  transport.addFault(
+      {.kind = sim::FaultKind::Silence, .serial = "10231", .command = "0", .count = 1});
+  prompt.answers = {c.choice};
+  int rescans = 0;
+  const std::string tag = read("10231", {.rescan = [&] { ++rescans; }});
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0], "Interface is not conected. Interfaces will be reload.");
+  EXPECT_EQ(rescans, c.rescanned ? 1 : 0);
+  EXPECT_EQ(tag, c.rescanned ? "" : "ONL" + simRecord("10231"));
+  EXPECT_EQ(framesOf(std::string("010231") + STX), c.headerQueries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SilentModule, ::testing::ValuesIn(kSilentCases));
+
+TEST_F(ModuleReaderTest, FaultWhileAssemblingIsReportedAndTheReadGoesOn) {
+  std::vector<int> values;
+  const std::string tag = read("10231", {.progress = [&](int, int value) {
+                                 values.push_back(value);
+                                 if (value == 2) throw std::out_of_range("channel 3");
+                               }});
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0], "Error in function Tag_ZeZarizeniDoTagu (9=channel 3)");
+  const DeviceRecord got(tag.substr(3));
+  const DeviceRecord held(simRecord("10231"));
+  ASSERT_EQ(got.text().size(), held.text().size());
+  EXPECT_EQ(trimRight(got.block(3)), "");
+  for (int n : {1, 2, 4, 5, 6}) EXPECT_EQ(got.block(n), held.block(n)) << n;
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+}
+
+struct DataCase {
+  std::string answer;
+  std::string data;
+};
+
+const DataCase kDataCases[] = {
+    {std::string("\x01y2A12345\x02"
+                 "Akuchyn\x17\x03"),
+     "Akuchyn"},
+    {std::string("\x01y2A12345\x02\x17\x03"), ""},
+    {std::string("\x01y2A12345\x02"
+                 "Ak"),
+     "Ak"},  // no closing pair: shortened, not lost
+    {std::string("\x01y2A12345"), ""},
+    {"", ""},
+};
+
+TEST(AnswerData, IsTheTextBetweenStxAndTheClosingPair) {
+  for (const DataCase& c : kDataCases) EXPECT_EQ(answerData(c.answer), c.data) << c.answer;
+}
+
+// The HTTP relay as the reader sees it: each "TAG" request is answered with the echo and the
+// requested thousand characters of the record, except the first `silent` requests.
+class TagRelay : public Transport {
+ public:
+  explicit TagRelay(std::string record) : record_(std::move(record)) {}
+  void send(const std::string& bytes) override {
+    requests.push_back(bytes);
+    if (silent > 0) {
+      --silent;
+      return;
+    }
+    const std::size_t chunk = std::stoul(bytes.substr(3, 2));
+    const std::size_t from = std::min(chunk * kTagChunkLength, record_.size());
+    buffer_ += "TAG" + record_.substr(from, kTagChunkLength);
+  }
+  std::string read() override { return std::exchange(buffer_, {}); }
+  bool waitForData(std::int64_t) override { return !buffer_.empty(); }
+
+  std::vector<std::string> requests;
+  int silent = 0;
+
+ private:
+  std::string record_;
+  std::string buffer_;
+};
+
+struct ChunkCase {
+  int length;
+  int requests;
+};
+
+const ChunkCase kChunkCases[] = {{2000, 3}, {2500, 3}, {1000, 2}, {999, 1}, {557, 1}};
+
+class HttpRead : public ::testing::Test {
+ protected:
+  std::string readOver(TagRelay& relay) {
+    link.setTransport(&relay);
+    link.setTransportMode(TransportMode::Http);
+    const int group = tree.add(0, "QVF162", "QVF162");
+    return Tag_ZeZarizeniDoTagu(link, prompt, tree, tree.add(group, "", "80310", "ON2"));
+  }
+  static std::string recordOf(int length) {
+    std::string r;
+    for (int i = 0; i < length; ++i) r += static_cast<char>('A' + i % 26);
+    return r;
+  }
+
+  sim::VirtualClock clock;
+  ScriptedPrompt prompt;
+  LinkObserver observer;
+  Link link{clock, prompt, observer};
+  DeviceTree tree;
+};
+
+class HttpChunks : public HttpRead, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(HttpChunks, EndWithTheFirstAnswerShorterThanAFullPiece) {
+  const ChunkCase c = GetParam();
+  TagRelay relay(recordOf(c.length));
+  EXPECT_EQ(readOver(relay), "ON2" + recordOf(c.length));
+  ASSERT_EQ(static_cast<int>(relay.requests.size()), c.requests);
+  for (int i = 0; i < c.requests; ++i)
+    EXPECT_EQ(relay.requests[i],
+              "TAG" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ",80310");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HttpChunks, ::testing::ValuesIn(kChunkCases));
+
+struct SilentRelayCase {
+  int silent;
+  std::vector<Answer> choices;
+  int questions;
+  bool complete;
+  int requests;
+};
+
+// A 2000-character record needs three answered requests.
+const SilentRelayCase kSilentRelayCases[] = {
+    {3, {}, 0, true, 3 + 3},
+    {9, {}, 0, true, 9 + 3},
+    {10, {Answer::Yes}, 1, true, 10 + 3},
+    {10, {Answer::No}, 1, false, 10},
+    {25, {Answer::Yes, Answer::Yes}, 2, true, 25 + 3},
+};
+
+class SilentRelay : public HttpRead, public ::testing::WithParamInterface<SilentRelayCase> {};
+
+TEST_P(SilentRelay, IsAskedAgainAndPutToTheUserAfterTenEmptyAnswers) {
+  const SilentRelayCase c = GetParam();
+  TagRelay relay(recordOf(2000));
+  relay.silent = c.silent;
+  prompt.answers.assign(c.choices.begin(), c.choices.end());
+  const std::string tag = readOver(relay);
+  EXPECT_EQ(tag, c.complete ? "ON2" + recordOf(2000) : "");
+  EXPECT_EQ(static_cast<int>(relay.requests.size()), c.requests);
+  ASSERT_EQ(static_cast<int>(prompt.asked.size()), c.questions);
+  for (const std::string& q : prompt.asked) EXPECT_EQ(q, "No answer after question\nTAG00,80310");
+  for (int i = 0; i < std::min(c.silent, c.requests); ++i)
+    EXPECT_EQ(relay.requests[i], "TAG00,80310") << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, SilentRelay, ::testing::ValuesIn(kSilentRelayCases));
+
+}  // namespace
+}  // namespace orv
