@@ -36,11 +36,14 @@ const char* usageText() {
          "Commands:\n"
          "  query [--required] TEXT   send TEXT as a query and print the answer on one line\n"
          "  write TEXT                send TEXT as a write and wait for the acknowledgement\n"
+         "  scan                      list the modules on the bus (model and serial number)\n"
+         "  read SERIAL               read one module and print its record\n"
+         "  backup FILE.zar           read every module and write them to a configuration file\n"
          "\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
          "A TEXT starting with JINA is sent as a bus-level frame.\n"
-         "Exit status: 0 on an accepted answer or acknowledged write, 1 otherwise.\n";
+         "Exit status: 0 on success (an accepted answer, an acknowledged write), 1 otherwise.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {

@@ -5,12 +5,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
+#include "shell/Texts.h"
 
 namespace orv::cli {
 namespace {
@@ -35,17 +38,19 @@ class PolicyPrompt : public Prompt {
   explicit PolicyPrompt(AnswerPolicy policy) : policy_(policy) {}
 
   Answer ask(const std::string& text, Buttons buttons) override {
-    const Answer a = choose(buttons);
+    const Answer a = choose(text, buttons);
     std::cerr << "? " << toControlText(text) << " -> " << answerName(a) << "\n";
     return a;
   }
 
  private:
-  Answer choose(Buttons buttons) {
+  Answer choose(const std::string& text, Buttons buttons) {
     if (buttons == Buttons::Ok) return Answer::Ok;
     const bool hasNo = buttons == Buttons::YesNoCancel || buttons == Buttons::YesNo;
-    const Answer yes = buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
-    const Answer no = hasNo ? Answer::No : Answer::Cancel;
+    Answer yes = buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+    Answer no = hasNo ? Answer::No : Answer::Cancel;
+    // "Interface is not conected": Cancel asks the module again, OK gives up and rescans.
+    if (text == orv::RE(96)) std::swap(yes, no);
     switch (policy_.kind) {
       case AnswerPolicy::Kind::No:
         return no;
@@ -134,6 +139,9 @@ int main(int argc, char** argv) {
 
   if (options->command == "query") return runQuery(link, options->args);
   if (options->command == "write") return runWrite(link, options->args);
+  if (options->command == "scan") return runScan(link, prompt, options->args);
+  if (options->command == "read") return runRead(link, prompt, options->args);
+  if (options->command == "backup") return runBackup(link, prompt, options->args);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }

@@ -18,6 +18,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
+#include "startup/TreeTexts.h"
 
 // The pictures are compiled into the ui library; a static library must register them itself.
 static void initShellResources() {
@@ -111,9 +112,12 @@ void MainWindow::buildWorkArea() {
   setCentralWidget(work_);
   work_->installEventFilter(this);
 
-  tree_ = new QTreeWidget(work_);
-  tree_->setObjectName("Tre");
-  tree_->setHeaderHidden(true);
+  tree_ = new DeviceTreeView(model_, work_);
+  connect(tree_, &DeviceTreeView::nodeSelected, this, &MainWindow::showNode);
+  connect(tree_, &DeviceTreeView::pointerOver, this, [this](int index) {
+    if (nodeNeverRead(model_, index)) readAllModules();
+    status_->setStatusText(nodeText(nodeHoverText(model_, index), index));
+  });
 
   separator_ = new QFrame(work_);
   separator_->setObjectName("ROZDELOVNIK");
@@ -127,7 +131,8 @@ void MainWindow::buildWorkArea() {
   popisUvod_->setWordWrap(true);
 
   // Module header frame.
-  ram_ = frame("Ram", work_);
+  ram_ = new QGroupBox(work_);
+  ram_->setObjectName("Ram");
   ram_->setFixedHeight(twips(1400));
   auto* grid = new QGridLayout(ram_);
   for (int i = 0; i < 6; ++i) {
@@ -139,9 +144,19 @@ void MainWindow::buildWorkArea() {
   bank->setObjectName("Textaa");
   bank->setMaxLength(1);
   grid->addWidget(bank, 0, 1);
+  vcd_ = new QLabel(ram_);
+  vcd_->setObjectName("VcD");
   vc_ = new QLabel(ram_);
   vc_->setObjectName("VC");
-  grid->addWidget(vc_, 1, 1);
+  auto* serialRow = new QHBoxLayout;
+  serialRow->setSpacing(0);
+  serialRow->addWidget(vcd_);
+  serialRow->addWidget(vc_);
+  serialRow->addStretch();
+  grid->addLayout(serialRow, 1, 1);
+  auto* firmware = new QLabel(ram_);
+  firmware->setObjectName("CF");
+  grid->addWidget(firmware, 1, 3);
   auto* address = new QLineEdit("31", ram_);
   address->setObjectName("Texa");
   address->setMaxLength(2);

@@ -20,6 +20,8 @@
 #include "platform/QtClock.h"
 #include "shell/MainLayout.h"
 #include "startup/BusPorts.h"
+#include "startup/DeviceTree.h"
+#include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
 
 namespace orv {
@@ -76,7 +78,15 @@ class MainWindow : public QMainWindow {
   QAction* action(const QString& name) const;
   QWidget* widget(const QString& name) const;
 
-  QTreeWidget* tree() const { return tree_; }
+  DeviceTreeView* tree() const { return tree_; }
+  DeviceTree& treeModel() { return model_; }
+
+  // `ZobrazDisk`: scans the bus and rebuilds the tree (with the ARCHIVE when asked).
+  void scanBus(bool archive);
+  // `ObnovTagONL`: reads every module of the bus view into its node.
+  void readAllModules();
+  // Shows the node's caption and panel set, or the information text of a node without module.
+  void showNode(int index);
   HelpWindow* helpWindow() const { return help_; }
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
@@ -109,7 +119,11 @@ class MainWindow : public QMainWindow {
   void applyFixedCaptions();
   bool setCaption(QObject* target, const QString& caption);
   void showPortCheck();
-  void scanBus(bool archive);
+  void applyTitle(const std::string& record, int picture);
+  void showPanelSet(int set);
+  void setProgress(int maximum, int value);
+  // A text made from a node for display: record texts are Windows-1250, the rest UTF-8.
+  QString nodeText(const std::string& text, int index) const;
   void storeWindowSettings();
   void endProgram(int cancelValue);
   void requestRestart();
@@ -133,11 +147,14 @@ class MainWindow : public QMainWindow {
   QStringList languageMessages_;
 
   QWidget* work_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
+  DeviceTree model_;
+  DeviceTreeView* tree_ = nullptr;
   QFrame* separator_ = nullptr;
   int separatorLeft_ = kTreeWidth;
-  QFrame* ram_ = nullptr;
-  QLabel* vc_ = nullptr;  // serial number label; holds the file marker "XXX"
+  QGroupBox* ram_ = nullptr;
+  QLabel* vcd_ = nullptr;  // catalogue prefix before the serial number
+  QLabel* vc_ = nullptr;   // serial number label; holds the file marker "XXX"
+  int scannedModules_ = 0;
   QFrame* reFr_ = nullptr;
   QGroupBox* ovFr_ = nullptr;
   QFrame* irFr_ = nullptr;

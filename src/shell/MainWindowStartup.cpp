@@ -1,18 +1,27 @@
 // Start-up, reload, port choice, edition and address mode, and the end of the program.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QThread>
+#include <filesystem>
 
+#include "files/Cp1250.h"
+#include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/LanguageData.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
+#include "startup/BusScan.h"
+#include "startup/PanelSets.h"
+#include "startup/ReadAllModules.h"
 #include "startup/StartupRules.h"
+#include "startup/TreeTexts.h"
 
 namespace orv {
 namespace {
@@ -150,8 +159,11 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Steps 12 to 14: the scan and the reading of every module found.
   scanBus(!rememberedFile_.isEmpty());
+  if (popisUvod_->text().isEmpty())
+    popisUvod_->setText(qs(DeviceCountText(scannedModules_)) + "\r" + qs(RE(2)));
   splash_->setStatus(qs(RE(87)));
   link_->LinkWait(300);
+  readAllModules();
 
   // Step 15.
   splash_->hide();
@@ -165,15 +177,121 @@ bool MainWindow::startUp(const QString& argumentText) {
 }
 
 void MainWindow::scanBus(bool archive) {
-  (void)archive;
-  tree_->clear();
-  auto* root = new QTreeWidgetItem(tree_, QStringList("ORV"));
-  root->setIcon(0, QIcon(":/icons/tree-31.svg"));
-  QFont bold = root->font(0);
-  bold.setBold(true);
-  root->setFont(0, bold);
-  root->setForeground(0, QColor(170, 0, 0));
-  tree_->setCurrentItem(root);
+  // Step 2 of the scan: the header and the file pictures go away while the tree is rebuilt.
+  ram_->hide();
+  status_->openLock()->hide();
+  status_->floppy()->hide();
+  widget("Zamek")->hide();
+  ScanOptions options;
+  options.archive = archive;
+  options.makerEdition = makerEdition_;
+  if (ulozFr_->isVisibleTo(this)) options.shownSerial = vc_->text().toStdString();
+  options.folder = std::filesystem::current_path();
+  const ScanResult result = ZobrazDisk(*link_, model_, options);
+  scannedModules_ = result.modules;
+  if (!result.information.empty()) popisUvod_->setText(qs(result.information));
+  for (const char* name : {"menUloz", "menUlozAs", "menExport"})
+    action(name)->setEnabled(result.fileMenusEnabled);
+  QStringList unreadable;
+  for (const auto& f : result.unreadableFiles)
+    unreadable << QString::fromStdString(f.name) + ": " + QString::fromStdString(f.error);
+  if (!result.listingError.empty()) unreadable << qs(result.listingError);
+  tree_->rebuild();
+  if (!unreadable.isEmpty())
+    status_->setStatusText("Configuration files not read: " + unreadable.join("; "));
+  if (result.selectedNode) tree_->selectNode(result.selectedNode);
+}
+
+QString MainWindow::nodeText(const std::string& text, int index) const {
+  if (!model_.valid(index)) return qs(text);
+  const std::string marker = model_.node(index).marker();
+  const bool record = marker.rfind("ON", 0) == 0 || marker == "SOU";
+  return qs(record ? cp1250ToUtf8(text) : text);
+}
+
+void MainWindow::setProgress(int maximum, int value) {
+  QProgressBar* bar = status_->progress();
+  bar->setMaximum(std::max(1, maximum));
+  bar->setValue(std::clamp(value, 0, bar->maximum()));
+  bar->repaint();  // long reads do not return to the event loop
+}
+
+void MainWindow::readAllModules() {
+  ReadAllHooks hooks;
+  hooks.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  hooks.status = [this](const std::string& text) { splash_->setStatus(qs(text)); };
+  hooks.rescan = [this] { scanBus(false); };
+  hooks.done = [this] { clock_.processEvents(); };
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ObnovTagONL(*link_, *prompt_, model_, hooks);
+  QApplication::restoreOverrideCursor();
+  for (int i = 1; i <= model_.count(); ++i) tree_->refreshNode(i);
+}
+
+void MainWindow::applyTitle(const std::string& record, int picture) {
+  const ModuleTitle t = Titul(record.substr(5));
+  if (t.cataloguePrefix) vcd_->setText(qs(*t.cataloguePrefix));
+  if (t.caption) {
+    const bool offLine = picture >= 11 && picture <= 20;
+    ram_->setTitle(qs(*t.caption) + (offLine ? kOffLineSuffix : ""));
+    QPalette pal = ram_->palette();
+    pal.setColor(QPalette::WindowText,
+                 offLine ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
+    ram_->setPalette(pal);
+  }
+  vc_->setText(qs(record.substr(0, 5)));
+  if (auto* cf = qobject_cast<QLabel*>(control("CF")))
+    cf->setText(record.size() >= 12 ? qs(firmwareText(record[11])) : QString());
+  if (t.panelSet) showPanelSet(*t.panelSet);
+  if (t.hideSecondChannel) stFr_[2]->hide();
+}
+
+void MainWindow::showPanelSet(int set) {
+  const PanelVisibility v = NastavAktivni(set);
+  if (!v.known) return;
+  reFr_->setVisible(v.relay);
+  for (int i = 0; i < 4; ++i) stFr_[i]->setVisible(v.channelFrames[i]);
+  ovFr_->setVisible(v.controlUnit);
+  irFr_->setVisible(v.ir);
+  if (set == kPanelsNone) {
+    stFr_[1]->setTitle("   1. " + qs(RE(91)));
+    stFr_[2]->setTitle("   2. " + qs(RE(91)));
+  }
+  if (v.relayout) layOut();
+}
+
+void MainWindow::showNode(int index) {
+  if (!model_.valid(index)) return;
+  const TreeNode& node = model_.node(index);
+  const std::string marker = node.marker();
+  const bool module = marker.rfind("ON", 0) == 0 || marker == "SOU";
+  if (module && !node.record().empty()) {
+    popisUvod_->clear();
+    applyTitle(node.record(), node.picture);
+    ram_->setEnabled(marker != "SOU");
+    ram_->show();
+    layOut();
+    return;
+  }
+  ram_->hide();
+  showPanelSet(kPanelsNone);
+  if (module) {
+    popisUvod_->setText(nodeText(nodeHoverText(model_, index), index));
+  } else if (marker == "ORV" || marker == "QVO") {
+    popisUvod_->setText(qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " "));
+  } else if (marker == "DSL") {
+    const QString file = QString::fromStdString(node.text) + ".zar";
+    popisUvod_->setText(
+        qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " \n(" + RE(151)) +
+        QFileInfo(file).lastModified().toString("d.M.yy h:mm)"));
+  } else if (marker == "SLO" || marker == "SLN" || marker.empty()) {
+    popisUvod_->setText(qs(DeviceCountText(model_.childCount(index))) +
+                        (marker.empty() ? "" : " "));
+  } else if (marker == "OFF") {
+    popisUvod_->setText(qs(RE(55)));
+  } else {
+    popisUvod_->setText(qs(node.tag));
+  }
 }
 
 void MainWindow::selectPort(int n) {
@@ -220,8 +338,8 @@ void MainWindow::setMonitor(bool on, bool store) {
 
 void MainWindow::showHelp() {
   std::optional<int> topic;
-  if (QTreeWidgetItem* item = tree_->currentItem(); item && item->parent())
-    topic = helpTopicForModel(item->parent()->text(0).toStdString());
+  if (const int node = tree_->currentNode(); node && model_.node(node).parent)
+    topic = helpTopicForModel(model_.node(model_.node(node).parent).text);
   help_->showTopic(helpFile_, topic);
 }
 

@@ -54,4 +54,27 @@ grep -q "^? Error in answer." "$work/err" || fail "no question"
 grep -q -- "-> No$" "$work/err" || fail "question not answered No"
 [ "$elapsed_ms" -ge 10400 ] || fail "gave up after $elapsed_ms ms"
 
+# scan lists every module of the installation; backup writes back exactly what the modules hold.
+dev=$(start_sim)
+"$cli" --device "$dev" scan >"$work/scan" || fail "scan failed"
+[ "$(wc -l <"$work/scan")" -eq "$(grep -c . "$demo")" ] || fail "scan listed $(wc -l <"$work/scan")"
+grep -q "^QVR637 ${serial}$" "$work/scan" || fail "scan lacks the relay module"
+"$cli" --device "$dev" backup "$work/backup.zar" >/dev/null 2>&1 || fail "backup failed"
+cmp -s "$work/backup.zar" "$demo" || fail "backup differs from the installation"
+
+# A control unit whose key 1 holds three cue rows: exactly four row queries for key 1 (key 13
+# shares its command character and is told apart by the raised tens digit).
+unit=$(grep -a "QVE154" "$demo" | tr -d '\r')
+blank=$(printf '%*s' $((8 * 97)) '')
+printf '%s\r\n' "${unit:0:106}${blank}${unit:$((106 + 8 * 97))}" >"$work/unit.zar"
+unit_serial=${unit:0:5}
+"$sim" --pty "$work/unit.zar" >"$work/unit.dev" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/unit.dev" ] && break; sleep 0.05; done
+"$cli" --device "$(head -n 1 "$work/unit.dev")" --trace read "$unit_serial" >"$work/unit.out" \
+  2>"$work/unit.trace" || fail "reading the control unit failed"
+rows=$(grep -c "^[0-9]\{4\} > <SOH>y21${unit_serial}<STX>[0-9][0-9]<ETB>" "$work/unit.trace" || true)
+[ "$rows" -eq 4 ] || fail "key 1 took $rows row queries"
+[ "$(head -c 20 "$work/unit.out")" = "${unit:0:20}" ] || fail "read printed $(head -c 20 "$work/unit.out")"
+
 echo "orv-cli over orv-sim: all checks passed"

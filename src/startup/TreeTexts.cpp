@@ -1,0 +1,95 @@
+#include "startup/TreeTexts.h"
+
+#include <charconv>
+
+#include "records/RecordText.h"
+#include "startup/BusScan.h"
+
+namespace orv {
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+int number(const std::string& s) {
+  int n = 0;
+  std::from_chars(s.data(), s.data() + s.size(), n);
+  return n;
+}
+
+bool isModuleMarker(const std::string& marker) {
+  return marker.rfind("ON", 0) == 0 || marker == "SOU";
+}
+
+}  // namespace
+
+bool nodeNeverRead(const DeviceTree& tree, int index) {
+  if (!tree.valid(index)) return false;
+  const TreeNode& n = tree.node(index);
+  return isModuleMarker(n.marker()) && n.tag.size() == 3;
+}
+
+std::string recordChannelNames(const std::string& record) {
+  const char type = charAt(record, 8);
+  const char digit = charAt(record, 9);
+  const int channels = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+  const auto firmware = static_cast<unsigned char>(charAt(record, 12));
+  int count = 0;
+  int width = 22;
+  int step = 0;
+  int offset = 0;
+  switch (type) {
+    case 'R':
+      count = channels;
+      step = firmware > ':' ? 31 : 30;
+      offset = -6;
+      break;
+    case 'D':
+    case 'F':
+    case 'A':
+    case 'T':
+      count = field(record, 6, 6) == "QVF162" ? 15 : channels;
+      step = 36;
+      offset = -6;
+      break;
+    case 'B':
+      count = channels;
+      step = 37;
+      offset = -7;
+      break;
+    case 'E':
+      // The first twelve keys, also on a unit with 24.
+      count = 12;
+      width = 21;
+      step = firmware >= 64 ? 863 : 399;
+      offset = firmware >= 64 ? -843 : -379;
+      break;
+    case 'W':
+      count = channels;
+      width = 21;
+      step = 24;
+      offset = -6;
+      break;
+    default:
+      return {};
+  }
+  std::string out;
+  for (int i = 1; i <= count; ++i) out += trimmed(field(record, step * i + offset, width)) + "   ";
+  return out;
+}
+
+std::string nodeHoverText(const DeviceTree& tree, int index) {
+  if (!tree.valid(index)) return {};
+  const TreeNode& n = tree.node(index);
+  const std::string marker = n.marker();
+  if (marker == "ORV" || marker == "QVO") return DeviceCountText(number(n.tag.substr(3)));
+  if (marker == "DSL") return n.text + ":" + DeviceCountText(number(n.tag.substr(3)));
+  if (isModuleMarker(marker)) return recordChannelNames(n.record());
+  if (n.text.rfind("QV", 0) == 0) return DeviceCountText(tree.childCount(index));
+  return tree.fullPath(index) + "   " + n.tag;
+}
+
+}  // namespace orv
