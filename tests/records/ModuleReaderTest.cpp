@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -59,9 +60,10 @@ std::string unit115() {
   return r;
 }
 
-// DALI gateway: group 1 on input 1, group 4 on input 2 (function character of code 65), the
-// others addressed only. Positions 16 and 17 are left "00": only the groups' answers fill them.
-std::string dali(char firmware) {
+// DALI gateway: group 1 on input 1 (a digit function character), group 4 with the given function
+// character, the others addressed only. Positions 16 and 17 are left "00": only the groups'
+// answers fill them.
+std::string dali(char firmware, char group4Function) {
   std::string r = std::string("80311QVF162") + firmware + "325" + "00";
   for (int g = 1; g <= 15; ++g) {
     const std::string a = (g < 10 ? "1" : "2") + std::to_string(g % 10);
@@ -69,7 +71,7 @@ std::string dali(char firmware) {
     if (g == 1)
       r += a + "3" + levels + name("Hala");
     else if (g == 4)
-      r += a + "A" + levels + name("Sklad");
+      r += a + group4Function + levels + name("Sklad");
     else
       r += a + std::string(12, ' ') + name("Skupina " + std::to_string(g));
   }
@@ -214,6 +216,10 @@ TEST_P(CueRowQueries, StopAtTheFirstShortAnswer) {
   EXPECT_EQ(queries, c.rowQueries);
 }
 
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << c.serial << " key " << c.key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, CueRowQueries, ::testing::ValuesIn(kRowCases));
 
 TEST_F(ModuleReaderTest, ControlUnitSendsTwoTextQueriesPerKeyRaisedForUpperKeys) {
@@ -230,22 +236,30 @@ TEST_F(ModuleReaderTest, ControlUnitSendsTwoTextQueriesPerKeyRaisedForUpperKeys)
 
 struct DaliCase {
   char firmware;
+  char group4Function;
   const char* inputs;  // record positions 16 and 17 after reading
 };
 
-// Group 1 answers a digit function character, group 4 the character of code 65; before 1.10
-// the inputs stay on groups 1 and 2.
-const DaliCase kDaliCases[] = {{':', "14"}, {';', "14"}, {'9', "12"}};
+// Codes 64 to 68 put a group on input 2, digits 0 to 4 on input 1; before 1.10 the inputs stay
+// on groups 1 and 2 whatever the groups answer.
+const DaliCase kDaliCases[] = {
+    {':', 'A', "14"}, {';', '@', "14"}, {':', 'D', "14"}, {':', 'E', "10"},
+    {':', '4', "40"}, {':', '5', "10"}, {'9', 'A', "12"}, {'9', '4', "12"},
+};
 
 class DaliInputs : public ModuleReaderTest, public ::testing::WithParamInterface<DaliCase> {};
 
 TEST_P(DaliInputs, FollowTheGroupsFunctionCharacters) {
   const DaliCase c = GetParam();
-  bus.setModules({dali(c.firmware)});
+  bus.setModules({dali(c.firmware, c.group4Function)});
   const std::string record = read("80311").substr(3);
   std::string expected = simRecord("80311");
   setField(expected, kDaliInput1Pos, c.inputs);
   EXPECT_EQ(record, expected);
+}
+
+void PrintTo(const DaliCase& c, std::ostream* os) {
+  *os << "firmware " << c.firmware << ", group 4 function " << c.group4Function;
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, DaliInputs, ::testing::ValuesIn(kDaliCases));
@@ -275,6 +289,10 @@ TEST_P(SilentModule, IsPutToTheUserWithText96) {
   EXPECT_EQ(framesOf(std::string("010231") + STX), c.headerQueries);
 }
 
+void PrintTo(const SilentCase& c, std::ostream* os) {
+  *os << (c.choice == Answer::Ok ? "OK" : "Cancel");
+}
+
 INSTANTIATE_TEST_SUITE_P(Choices, SilentModule, ::testing::ValuesIn(kSilentCases));
 
 TEST_F(ModuleReaderTest, FaultWhileAssemblingIsReportedAndTheReadGoesOn) {
@@ -292,6 +310,38 @@ TEST_F(ModuleReaderTest, FaultWhileAssemblingIsReportedAndTheReadGoesOn) {
   for (int n : {1, 2, 4, 5, 6}) EXPECT_EQ(got.block(n), held.block(n)) << n;
   EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
 }
+
+struct LostAnswerCase {
+  const char* serial;
+  const char* silentCommand;  // the request that is never answered
+  int channel;
+  bool dataLost;  // else the name
+};
+
+// When the user gives up on a channel query its field turns into blanks; nothing moves.
+const LostAnswerCase kLostAnswers[] = {
+    {"10231", "3", 3, true}, {"80310", "E", 5, false}, {"20533", "1", 1, true}};
+
+class LostAnswer : public ModuleReaderTest, public ::testing::WithParamInterface<LostAnswerCase> {};
+
+TEST_P(LostAnswer, LeavesBlanksAndTheLayoutLength) {
+  const LostAnswerCase c = GetParam();
+  transport.addFault(
+      {.kind = sim::FaultKind::Silence, .serial = c.serial, .command = c.silentCommand});
+  const DeviceRecord got(read(c.serial).substr(3));
+  const DeviceRecord held(simRecord(c.serial));
+  ASSERT_EQ(got.text().size(), held.text().size());
+  EXPECT_EQ(prompt.asked.size(), 1u);  // the link's question after its repeats, answered No
+  for (int n = 1; n <= held.layout().channels; ++n) {
+    const bool lostHere = n == c.channel;
+    EXPECT_EQ(got.data(n),
+              lostHere && c.dataLost ? std::string(held.layout().dataWidth, ' ') : held.data(n))
+        << n;
+    EXPECT_EQ(got.name(n), lostHere && !c.dataLost ? "" : held.name(n)) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, LostAnswer, ::testing::ValuesIn(kLostAnswers));
 
 struct DataCase {
   std::string answer;
@@ -380,6 +430,10 @@ TEST_P(HttpChunks, EndWithTheFirstAnswerShorterThanAFullPiece) {
               "TAG" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ",80310");
 }
 
+void PrintTo(const ChunkCase& c, std::ostream* os) {
+  *os << c.length << " characters";
+}
+
 INSTANTIATE_TEST_SUITE_P(Lengths, HttpChunks, ::testing::ValuesIn(kChunkCases));
 
 struct SilentRelayCase {
@@ -413,6 +467,10 @@ TEST_P(SilentRelay, IsAskedAgainAndPutToTheUserAfterTenEmptyAnswers) {
   for (const std::string& q : prompt.asked) EXPECT_EQ(q, "No answer after question\nTAG00,80310");
   for (int i = 0; i < std::min(c.silent, c.requests); ++i)
     EXPECT_EQ(relay.requests[i], "TAG00,80310") << i;
+}
+
+void PrintTo(const SilentRelayCase& c, std::ostream* os) {
+  *os << c.silent << " empty answers, " << c.choices.size() << " choices";
 }
 
 INSTANTIATE_TEST_SUITE_P(Silences, SilentRelay, ::testing::ValuesIn(kSilentRelayCases));
