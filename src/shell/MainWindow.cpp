@@ -57,7 +57,9 @@ QFrame* frame(const char* name, QWidget* parent) {
 }  // namespace
 
 MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), env_(std::move(environment)) {
+    : QMainWindow(parent),
+      env_(std::move(environment)),
+      clock_(env_.clock ? *env_.clock : static_cast<Clock&>(qtClock_)) {
   initShellResources();
   setObjectName("Hlavni");
   setWindowTitle("ORV");

@@ -42,6 +42,7 @@ struct ShellEnvironment {
   QString simulatedInstallation;         // its installation (empty: the demo)
   QStringList arguments;                 // the program's arguments, for a restart
   std::function<void()> restart;         // replaces starting a new instance and ending
+  Clock* clock = nullptr;                // the link's clock (nullptr: the real one)
 };
 
 // The main window `Hlavni`: device tree, editor frames, button bar, status bar, menus; it owns
@@ -133,7 +134,8 @@ class MainWindow : public QMainWindow {
   ShellEnvironment env_;
   std::unique_ptr<MessageBoxPrompt> ownPrompt_;
   Prompt* prompt_ = nullptr;
-  QtClock clock_;
+  QtClock qtClock_;
+  Clock& clock_;
   std::unique_ptr<Observer> observer_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<BusPorts> ports_;

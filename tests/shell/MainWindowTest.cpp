@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "SimBus.h"
+#include "VirtualClock.h"
 #include "shell/HelpWindow.h"
+#include "shell/StatusPanels.h"
 #include "shell/Texts.h"
 
 namespace orv {
@@ -56,6 +59,7 @@ class MainWindowTest : public ::testing::Test {
     env.serialProbe = [this](int n) { return openablePorts.count(n) > 0; };
     env.simulate = simulate;
     env.restart = [this] { ++restarts; };
+    env.clock = &clock;
     auto w = std::make_unique<MainWindow>(env);
     started = w->startUp(args);
     return w;
@@ -82,6 +86,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  sim::VirtualClock clock;
   MemorySettings settings;
   RecordingPrompt prompt;
   std::set<int> openablePorts{1};
@@ -219,9 +224,11 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfTheSelectedModel) {
   auto w = start("/a");
   w->showHelp();  // the root: contents
   EXPECT_EQ(w->helpWindow()->currentAnchor(), "contents");
-  auto* group = new QTreeWidgetItem(w->tree(), QStringList("QVR637"));
-  auto* module = new QTreeWidgetItem(group, QStringList("10231"));
-  w->tree()->setCurrentItem(module);
+  // The demo bus: the relay module is the first child of its model group.
+  const DeviceTree& tree = w->treeModel();
+  const int group = tree.findKey("QVR637");
+  ASSERT_NE(group, 0);
+  w->tree()->selectNode(tree.children(group).front());
   w->showHelp();
   EXPECT_EQ(w->helpWindow()->currentAnchor(), "topic11");
 }
@@ -259,6 +266,50 @@ TEST_F(MainWindowTest, EditorTextBoxSelectsItsTextOnFocus) {
   bank->setFocus(Qt::MouseFocusReason);
   QTest::qWait(20);
   EXPECT_EQ(bank->selectedText(), "7");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindowTest, DemoBusAndArchiveAreReadIntoTheTree) {
+  QFile::copy(QString::fromStdString(sim::demoInstallationPath()),
+              QDir(folder.path()).filePath("demo.zar"));
+  const QString before = QDir::currentPath();
+  auto w = start("/a");
+  QDir::setCurrent(before);
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  ASSERT_GE(tree.count(), 1);
+  EXPECT_EQ(tree.node(1).tag, "ORV12");
+  int read = 0;
+  int archiveRecords = 0;
+  for (int i = 1; i <= tree.count(); ++i) {
+    const TreeNode& n = tree.node(i);
+    if (n.marker() == "ONL" && n.record().size() > 15) ++read;
+    if (n.marker() == "SOU") {
+      ++archiveRecords;
+      EXPECT_LT(n.picture, 10) << n.text;  // every record's module is on the bus
+    }
+  }
+  EXPECT_EQ(read, 12);
+  EXPECT_EQ(archiveRecords, 12);
+  EXPECT_EQ(w->information()->text().left(10), "There are ");
+
+  // Selecting the relay module shows its caption and the relay panel.
+  const int relay = tree.findKey("QVR637") + 1;
+  w->tree()->selectNode(relay);
+  auto* ram = qobject_cast<QGroupBox*>(w->widget("Ram"));
+  EXPECT_EQ(ram->title().left(26), "QVR637 - 6x relay max. 37A");
+  EXPECT_TRUE(w->widget("ReFr")->isVisibleTo(w.get()));
+  EXPECT_FALSE(w->widget("OvFr")->isVisibleTo(w.get()));
+
+  // Resting the pointer on it shows its channel names in Unicode.
+  emit w->tree()->pointerOver(relay);
+  EXPECT_TRUE(w->statusPanels()->statusText().contains(QString::fromUtf8("Kuchyň")))
+      << w->statusPanels()->statusText().toStdString();
 }
 
 }  // namespace
