@@ -1,0 +1,662 @@
+#include "editors/RelayPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "editors/UpDown.h"
+#include "files/Cp1250.h"
+#include "link/Frame.h"
+#include "records/ChangeMarks.h"
+#include "records/DeviceRecord.h"
+#include "records/RecordText.h"
+#include "shell/EditorTextBoxes.h"
+#include "shell/Texts.h"
+
+namespace orv {
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+constexpr int kMaxAddress = 96;
+// Channel 1 below this address fills channels 2 to 6 on a module that was never configured.
+constexpr int kAutoFillBelow = 92;
+constexpr int kFirstFunctionText = 160;
+constexpr int kFunctions = 10;
+constexpr int kFirstTimedFunction = 4;  // "run" and above have a time
+constexpr int kRun = 4;
+constexpr int kDirection = 5;
+constexpr int kRunDc = 8;
+constexpr int kDissolvedPaletteEntry = 7;
+// A pair's row numbers take palette entry k + 7: on loading k is the row read, on editing the
+// row that was waiting for a partner.
+constexpr int kPairPaletteBase = 7;
+constexpr int kTimeWidth = 5;
+constexpr int kNameWidthChars = 22;
+constexpr int kAddressWidthChars = 2;
+
+bool pairable(int f) {
+  return f == kRun || f == kDirection || f == kRunDc;
+}
+
+// Two functions can drive one motor: "run" with "direction", "run DC" with "run DC".
+bool pairsWith(int f, int other) {
+  return std::abs(other - f) == 1 || (f == kRunDc && other == kRunDc);
+}
+
+// A key that types a visible character (as opposed to backspace, delete, Enter, arrows).
+bool typesCharacter(const QKeyEvent* e) {
+  return !e->text().isEmpty() && e->text()[0].isPrint();
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Damaged numeric fields of a relay block get default digits in a working copy, so that one
+// bad character does not stop loading: address "00", function "0" (no action), time "0000",
+// pairing "0" (none), unit "0" (sec). The record itself is not changed.
+DeviceRecord repairedRelayRecord(const std::string& record) {
+  DeviceRecord r(record);
+  for (int k = 1; k <= r.layout().channels; ++k) {
+    if (r.number(k, BlockField::Address) < 0) r.set(k, BlockField::Address, "00");
+    if (!isDigit(r.function(k))) r.set(k, BlockField::Function, "0");
+    if (r.number(k, BlockField::RelayTime) < 0) r.set(k, BlockField::RelayTime, "0000");
+    if (r.number(k, BlockField::RelayPair) < 0) r.set(k, BlockField::RelayPair, "0");
+    const std::string unit = r.get(k, BlockField::RelayUnit);
+    if (!unit.empty() && (unit[0] < '0' || unit[0] > '2')) r.set(k, BlockField::RelayUnit, "0");
+  }
+  return r;
+}
+
+int unitOf(const DeviceRecord& r, int k) {
+  const int unit = r.number(k, BlockField::RelayUnit);
+  return unit < 0 ? 0 : unit;  // before firmware 1.11 there is no unit: seconds
+}
+
+// The state button's two pictures: a dark lamp (relay off) and a lit one (relay on).
+QIcon statePictures() {
+  QIcon icon;
+  for (const bool on : {false, true}) {
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(on ? QColor(255, 220, 0) : QColor(112, 112, 112));
+    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    p.end();
+    icon.addPixmap(pixmap, QIcon::Normal, on ? QIcon::On : QIcon::Off);
+  }
+  return icon;
+}
+
+}  // namespace
+
+QColor RelayPanel::classicColour(int entry) {
+  static const QColor palette[16] = {
+      {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+      {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+      {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+  };
+  return palette[entry & 15];
+}
+
+NumberFormat RelayPanel::numberFormat() {
+  NumberFormat format;
+  format.decimalSeparator = QLocale().decimalPoint() == QStringLiteral(".") ? '.' : ',';
+  return format;
+}
+
+RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("RelayPanel");
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+
+  // Headings: "Channel" over the row number and pairing, "Address", then one heading that
+  // spaces out function, time and label.
+  const struct {
+    int text;
+    int column;
+    int span;
+  } headings[] = {{90, kColFunction, 4}, {91, kColNumber, 2}, {92, kColAddress, 1}};
+  for (int i = 0; i < 3; ++i) {
+    auto* heading = new QLabel(qs(RE(headings[i].text)), this);
+    heading->setObjectName(QString("RePop(%1)").arg(i));
+    grid->addWidget(heading, 0, headings[i].column, 1, headings[i].span);
+  }
+
+  const QIcon pictures = statePictures();
+  for (int k = 1; k <= kRows; ++k) buildRow(grid, k, pictures);
+
+  onLine_ = new QCheckBox(this);
+  onLine_->setObjectName("onRele");
+  onLine_->setText("On-line");
+  grid->addWidget(onLine_, kRows + 1, kColName, 1, 2, Qt::AlignRight);
+  connect(onLine_, &QCheckBox::toggled, this, &RelayPanel::onLineToggled);
+
+  grid->setColumnStretch(kColName, 1);
+  grid->setRowStretch(kRows + 2, 1);
+  setStateColumnVisible(false);
+  selectTextOnFocus(this);
+}
+
+void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
+  Row& r = rows_[k - 1];
+  const auto name = [k](const char* control) { return QString("%1(%2)").arg(control).arg(k); };
+  const int gridRow = k;
+
+  r.number = new QLabel(QString("%1.").arg(k), this);
+  r.number->setObjectName(name("ReCis"));
+  r.number->setAlignment(Qt::AlignCenter);
+  r.number->setFixedWidth(24);
+  grid->addWidget(r.number, gridRow, kColNumber);
+
+  r.pairing = new QLabel(this);
+  r.pairing->setObjectName(name("RelPar"));
+  r.pairing->setAlignment(Qt::AlignCenter);
+  r.pairing->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  r.pairing->setFixedWidth(18);
+  grid->addWidget(r.pairing, gridRow, kColPairing);
+
+  r.address = new QLineEdit(this);
+  r.address->setObjectName(name("RelAdr"));
+  r.address->setMaxLength(kAddressWidthChars);
+  r.address->setFixedWidth(28);
+  auto* upDown = new UpDown(r.address, this);
+  upDown->setObjectName(name("UpRel"));
+  upDown->setMaximum(kMaxAddress);
+  r.upDown = upDown;
+  auto* addressCell = new QHBoxLayout;
+  addressCell->setSpacing(0);
+  addressCell->addWidget(r.address);
+  addressCell->addWidget(upDown);
+  addressCell->addStretch();
+  grid->addLayout(addressCell, gridRow, kColAddress);
+
+  r.function = new QComboBox(this);
+  r.function->setObjectName(name("RelFun"));
+  for (int f = 0; f < kFunctions; ++f) r.function->addItem(qs(RE(kFirstFunctionText + f)));
+  r.function->setCurrentIndex(-1);
+  grid->addWidget(r.function, gridRow, kColFunction);
+
+  r.time = new QLineEdit(this);
+  r.time->setObjectName(name("RelCas"));
+  r.time->setMaxLength(kTimeWidth);
+  r.time->setFixedWidth(52);
+  grid->addWidget(r.time, gridRow, kColTime);
+
+  r.unit = new QComboBox(this);
+  r.unit->setObjectName(name("RelComboReleVyberHhMmSs"));
+  r.unit->addItems({"sec", "mm:ss", "hh:mm"});
+  grid->addWidget(r.unit, gridRow, kColUnit);
+
+  // The time, its unit and the pairing come and go with the function; the columns keep their
+  // width so that the rows do not jump.
+  for (QWidget* w : {static_cast<QWidget*>(r.pairing), static_cast<QWidget*>(r.time),
+                     static_cast<QWidget*>(r.unit)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    w->hide();
+  }
+
+  r.name = new QLineEdit(this);
+  r.name->setObjectName(name("RelNaz"));
+  r.name->setMaxLength(kNameWidthChars);
+  r.name->setMinimumWidth(150);
+  grid->addWidget(r.name, gridRow, kColName);
+
+  r.state = new QToolButton(this);
+  r.state->setObjectName(name("onRelStav"));
+  r.state->setCheckable(true);
+  r.state->setIcon(statePicture);
+  r.state->setFixedSize(22, 22);
+  r.state->setEnabled(false);
+  grid->addWidget(r.state, gridRow, kColState);
+
+  for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.time),
+                     static_cast<QWidget*>(r.state)})
+    w->installEventFilter(this);
+
+  connect(r.address, &QLineEdit::textChanged, this, [this, k] { addressChanged(k); });
+  connect(r.function, &QComboBox::currentIndexChanged, this, [this, k] { functionChanged(k); });
+  connect(r.time, &QLineEdit::textChanged, this, [this, k] {
+    markTime(k);
+    if (!loading_) emit edited();
+  });
+  connect(r.unit, &QComboBox::currentIndexChanged, this, [this, k] { unitChanged(k); });
+  connect(r.name, &QLineEdit::textChanged, this, [this, k] {
+    UkazZmenu(rows_[k - 1].name);
+    if (!loading_) emit edited();
+  });
+  connect(r.state, &QToolButton::clicked, this, [this, k](bool down) { switchRelay(k, down); });
+}
+
+// ---- Loading ---------------------------------------------------------------------------
+
+void RelayPanel::clear() {
+  loading_ = true;
+  for (int k = 1; k <= kRows; ++k) {
+    Row& r = rows_[k - 1];
+    setNumberColour(k, std::nullopt);
+    r.address->clear();
+    r.function->setCurrentIndex(-1);
+    r.shownFunction = -1;
+    r.name->clear();
+    r.time->clear();
+    r.pairing->clear();
+    for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.function),
+                       static_cast<QWidget*>(r.time), static_cast<QWidget*>(r.unit),
+                       static_cast<QWidget*>(r.pairing), static_cast<QWidget*>(r.name)})
+      markControl(w, false);
+  }
+  loading_ = false;
+}
+
+void RelayPanel::load(const std::string& record) {
+  clear();
+  loading_ = true;
+  const DeviceRecord r = repairedRelayRecord(record);
+  firmware111_ = firmwareAtLeast(r.firmwareChar(), 1, 11);
+  onLine_->setChecked(false);
+  const NumberFormat format = numberFormat();
+  for (int k = 1; k <= kRows; ++k) {
+    Row& row = rows_[k - 1];
+    const int f = r.function(k) - '0';
+    row.function->setCurrentIndex(f);
+    row.shownFunction = f;
+    row.name->setText(qs(cp1250ToUtf8(r.name(k))));
+    const int unit = firmware111_ ? unitOf(r, k) : 0;
+    row.unit->setCurrentIndex(unit);
+    row.shownUnit = unit;
+    row.time->setText(
+        qs(FormatCasuProQVRyZobrazeni(r.get(k, BlockField::RelayTime), unit, format)));
+    const std::string pair = r.get(k, BlockField::RelayPair);
+    const int partner = pair.empty() ? 0 : pair[0] - '0';
+    row.pairing->setText(qs(pair));
+    if (partner > 0) {
+      setNumberColour(k, classicColour(kPairPaletteBase + k));
+      if (partner <= kRows) setNumberColour(partner, classicColour(kPairPaletteBase + k));
+    }
+    setTimeVisible(k, f >= kFirstTimedFunction);
+    row.pairing->setVisible(pairable(f) || partner > 0);
+    row.address->setText(QString::number(std::max(0, r.number(k, BlockField::Address))));
+  }
+  markAll();
+  loading_ = false;
+}
+
+bool RelayPanel::loadPrevious(const std::string& record) {
+  const DeviceRecord original(record);
+  const RecordLayout& layout = original.layout();
+  const DeviceRecord r = repairedRelayRecord(record);
+  const bool unitPresent = firmwareAtLeast(original.firmwareChar(), 1, 11);
+  bool complete = layout.channels == kRows;
+  for (int k = 1; k <= kRows && complete; ++k) {
+    if (static_cast<int>(original.block(k).size()) < layout.blockWidth) {
+      complete = false;
+      break;
+    }
+    Row& row = rows_[k - 1];
+    setPreviousValue(row.function, QString(QChar(r.function(k))));
+    setPreviousValue(row.unit, QString::number(unitPresent ? unitOf(r, k) : 0));
+    setPreviousValue(row.time, qs(r.get(k, BlockField::RelayTime)));
+    setPreviousValue(row.pairing, qs(r.get(k, BlockField::RelayPair)));
+    setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(k))));
+    setPreviousValue(row.address, QString::number(r.number(k, BlockField::Address)));
+  }
+  const bool wasLoading = loading_;
+  loading_ = true;
+  markAll();
+  loading_ = wasLoading;
+  return complete;
+}
+
+RelayRowValues RelayPanel::values(int k) const {
+  const Row& r = rows_.at(k - 1);
+  RelayRowValues v;
+  v.address = r.address->text().toInt();
+  v.function = std::max(0, r.function->currentIndex());
+  v.timeText = r.time->text().toStdString();
+  v.timeUnit = std::max(0, r.unit->currentIndex());
+  v.pairing = r.pairing->text().isEmpty() ? '0' : r.pairing->text()[0].toLatin1();
+  v.name = utf8ToCp1250(r.name->text().toStdString());
+  return v;
+}
+
+// ---- Addresses ---------------------------------------------------------------------------
+
+void RelayPanel::setModuleAddress(int M) {
+  for (int k = 1; k <= kRows; ++k) rows_[k - 1].address->setText(QString::number(M * 6 + k));
+}
+
+void RelayPanel::setAddressMode(int mode) {
+  for (Row& r : rows_) {
+    r.address->setEnabled(mode == 1);
+    r.upDown->setVisible(mode == 1);
+  }
+}
+
+bool RelayPanel::neverConfigured() const {
+  for (int k = 2; k <= kRows; ++k)
+    if (previousValue(rows_[k - 1].address) != "0") return false;
+  return true;
+}
+
+void RelayPanel::addressChanged(int k) {
+  QLineEdit* box = rows_[k - 1].address;
+  bool ok = false;
+  const int value = box->text().toInt(&ok);
+  if (ok && value > kMaxAddress) {
+    box->setText(QString::number(kMaxAddress));  // runs this handler again
+    return;
+  }
+  if (!loading_ && k == 1 && ok && value < kAutoFillBelow && neverConfigured()) {
+    for (int j = 2; j <= kRows; ++j) rows_[j - 1].address->setText(QString::number(value + j - 1));
+  }
+  UkazZmenu(box);
+  updateStateEnabled(k);
+  if (!loading_) emit edited();
+}
+
+void RelayPanel::updateStateEnabled(int k) {
+  const Row& r = rows_[k - 1];
+  bool ok = false;
+  const int value = r.address->text().toInt(&ok);
+  // On-line commands reach the relay by the address the module holds now.
+  r.state->setEnabled(ok && value > 0 && r.address->text() == previousValue(r.address));
+}
+
+bool RelayPanel::addressLeft(int k) {
+  QLineEdit* box = rows_[k - 1].address;
+  bool ok = false;
+  const int value = box->text().toInt(&ok);
+  if (!ok) box->setText("0");
+  if (!ok || value == 0) return true;
+  for (int j = 1; j <= kRows; ++j) {
+    if (j == k) continue;
+    bool otherOk = false;
+    if (rows_[j - 1].address->text().toInt(&otherOk) == value && otherOk) {
+      if (hooks_.message) hooks_.message(RE(78));
+      box->setText(previousValue(box));
+      QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- Functions and pairing ---------------------------------------------------------------
+
+void RelayPanel::functionChanged(int k) {
+  Row& r = rows_[k - 1];
+  const int f = r.function->currentIndex();
+  // Loading sets the rows itself; an empty list or the same entry again (the language switch
+  // refills the lists) changes nothing but the mark.
+  if (!loading_ && f >= 0 && f != r.shownFunction) {
+    r.shownFunction = f;
+    setTimeVisible(k, f >= kFirstTimedFunction);
+    dissolvePair(k);
+    if (!pairable(f)) {
+      r.pairing->hide();
+    } else {
+      if (!r.pairing->text().isEmpty()) {
+        for (int j = 1; j <= kRows; ++j) {
+          const Row& other = rows_[j - 1];
+          if (j == k || other.pairing->isHidden() || other.pairing->text() != "0") continue;
+          if (pairsWith(f, other.function->currentIndex())) {
+            makePair(k, j);
+            break;
+          }
+        }
+      }
+      r.pairing->show();
+    }
+  }
+  markFunction(k);
+  if (!loading_) emit edited();
+}
+
+void RelayPanel::dissolvePair(int k) {
+  bool ok = false;
+  const int partner = rows_[k - 1].pairing->text().toInt(&ok);
+  if (!ok || partner < 1 || partner > kRows) return;
+  setPairing(k, "0");
+  setPairing(partner, "0");
+  setNumberColour(k, classicColour(kDissolvedPaletteEntry));
+  setNumberColour(partner, classicColour(kDissolvedPaletteEntry));
+}
+
+void RelayPanel::makePair(int k, int j) {
+  setPairing(k, QString::number(j));
+  setPairing(j, QString::number(k));
+  setNumberColour(k, classicColour(kPairPaletteBase + j));
+  setNumberColour(j, classicColour(kPairPaletteBase + j));
+}
+
+void RelayPanel::setPairing(int k, const QString& text) {
+  QLabel* label = rows_[k - 1].pairing;
+  label->setText(text);
+  UkazZmenu(label);
+}
+
+void RelayPanel::setNumberColour(int k, std::optional<QColor> colour) {
+  QLabel* number = rows_[k - 1].number;
+  QPalette pal = number->palette();
+  const QColor back = colour.value_or(palette().color(QPalette::Button));
+  pal.setColor(QPalette::Window, back);
+  pal.setColor(QPalette::WindowText, back.lightness() < 128 ? Qt::white : Qt::black);
+  number->setPalette(pal);
+  number->setAutoFillBackground(true);
+}
+
+void RelayPanel::setTimeVisible(int k, bool visible) {
+  rows_[k - 1].time->setVisible(visible);
+  rows_[k - 1].unit->setVisible(visible);
+}
+
+// ---- Time ----------------------------------------------------------------------------------
+
+char RelayPanel::separator(int k) const {
+  return rows_[k - 1].unit->currentIndex() > 0 ? ':' : numberFormat().decimalSeparator;
+}
+
+bool RelayPanel::timeKey(int k, QKeyEvent* e) {
+  QLineEdit* box = rows_[k - 1].time;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    convertTime(k);
+    box->selectAll();
+    return true;
+  }
+  if (!typesCharacter(e)) return false;  // backspace, delete, arrows, Tab
+  const QChar typed = e->text()[0];
+  const bool colonUnit = rows_[k - 1].unit->currentIndex() > 0;
+  const QChar sep = QChar(separator(k));
+  // The text as it will be once the typed key replaces the selection.
+  QString rest = box->text();
+  int at = box->cursorPosition();
+  if (box->hasSelectedText()) {
+    at = box->selectionStart();
+    rest.remove(at, box->selectedText().size());
+  }
+  const bool separatorKey = typed == '.' || typed == (colonUnit ? QChar(':') : QChar(','));
+  if (separatorKey) {
+    if (!rest.contains(sep)) box->insert(sep);  // one separator only
+    return true;
+  }
+  if (!typed.isDigit()) return true;
+  const int sepAt = rest.indexOf(sep);
+  const int decimals = colonUnit ? 2 : 1;
+  if (sepAt >= 0 && at > sepAt && rest.size() - sepAt - 1 >= decimals) return true;
+  if (rest.size() >= kTimeWidth) return true;
+  box->insert(typed);
+  // Whole seconds take three digits, hours or minutes two: the separator follows by itself.
+  const int autoAfter = colonUnit ? 2 : 3;
+  if (sepAt < 0 && at == rest.size() && rest.size() + 1 == autoAfter) box->insert(sep);
+  return true;
+}
+
+void RelayPanel::convertTime(int k) {
+  QLineEdit* box = rows_[k - 1].time;
+  const int unit = std::max(0, rows_[k - 1].unit->currentIndex());
+  const NumberFormat format = numberFormat();
+  const std::string module = FormatCasuProQVRyZpet(box->text().toStdString(), unit, format);
+  box->setText(qs(FormatCasuProQVRyZobrazeni(module, unit, format)));
+}
+
+void RelayPanel::unitChanged(int k) {
+  Row& r = rows_[k - 1];
+  const int unit = r.unit->currentIndex();
+  if (loading_ || unit < 0 || unit == r.shownUnit) return;
+  if (!firmware111_ && unit != 0) {
+    if (hooks_.message) hooks_.message(RE(175));
+    const QSignalBlocker block(r.unit);
+    r.unit->setCurrentIndex(0);
+    r.shownUnit = 0;
+    markUnit(k);
+    return;
+  }
+  r.shownUnit = unit;
+  // The digits stay and are read again in the new unit.
+  const NumberFormat format = numberFormat();
+  const std::string module = FormatCasuProQVRyZpet(r.time->text().toStdString(), unit, format);
+  r.time->setText(qs(FormatCasuProQVRyZobrazeni(module, unit, format)));
+  markTime(k);  // the previous time is now shown in the new unit
+  markUnit(k);
+  emit edited();
+}
+
+// ---- Change marks -------------------------------------------------------------------------
+
+// A list compared by its index with a previous code; the tool tip shows the previous entry.
+void RelayPanel::markListByIndex(QComboBox* list) {
+  bool ok = false;
+  const int previous = previousValue(list).toInt(&ok);
+  const bool changed = !ok || list->currentIndex() != previous;
+  markControl(list, changed, ok ? list->itemText(previous) : QString());
+}
+
+void RelayPanel::markFunction(int k) {
+  markListByIndex(rows_[k - 1].function);
+}
+void RelayPanel::markUnit(int k) {
+  markListByIndex(rows_[k - 1].unit);
+}
+
+void RelayPanel::markTime(int k) {
+  const Row& r = rows_[k - 1];
+  const QString previous = qs(FormatCasuProQVRyZobrazeni(
+      previousValue(r.time).toStdString(), std::max(0, r.unit->currentIndex()), numberFormat()));
+  markControl(r.time, r.time->text() != previous, previous);
+}
+
+void RelayPanel::markAll() {
+  for (int k = 1; k <= kRows; ++k) {
+    const Row& r = rows_[k - 1];
+    markFunction(k);
+    markUnit(k);
+    markTime(k);
+    UkazZmenu(r.pairing);
+    UkazZmenu(r.name);
+    UkazZmenu(r.address);
+    updateStateEnabled(k);
+  }
+}
+
+// ---- On-line mode ----------------------------------------------------------------------------
+
+void RelayPanel::setOnLineAllowed(bool allowed) {
+  if (!allowed) onLine_->setChecked(false);
+  onLine_->setEnabled(allowed);
+}
+
+bool RelayPanel::onLine() const {
+  return onLine_->isChecked();
+}
+
+void RelayPanel::setStateColumnVisible(bool visible) {
+  for (Row& r : rows_) r.state->setVisible(visible);
+}
+
+void RelayPanel::onLineToggled(bool on) {
+  if (on && hooks_.conflicts && hooks_.conflicts()) {
+    {
+      const QSignalBlocker block(onLine_);
+      onLine_->setChecked(false);
+    }
+    setStateColumnVisible(false);
+    if (hooks_.message) hooks_.message(RE(88));
+    return;
+  }
+  setStateColumnVisible(on);
+  if (on) refreshStates();
+}
+
+int RelayPanel::bank() const {
+  return hooks_.bank ? hooks_.bank() : 0;
+}
+
+void RelayPanel::refreshStates() {
+  if (!onLine() || !hooks_.query) return;
+  for (int k = 1; k <= kRows; ++k) {
+    Row& r = rows_[k - 1];
+    if (!r.state->isEnabled()) continue;
+    const std::string answer = hooks_.query(relayStateQuery(bank(), r.address->text().toInt()));
+    if (static_cast<int>(answer.size()) < kBusAnswerStatePos) continue;
+    r.state->setChecked(static_cast<unsigned char>(answer[kBusAnswerStatePos - 1]) & 1);
+  }
+}
+
+void RelayPanel::switchRelay(int k, bool down) {
+  const int address = rows_[k - 1].address->text().toInt();
+  if (address < 1 || !hooks_.sendFrame) return;
+  hooks_.sendFrame(switchOutputFrame(bank(), address, down));
+}
+
+// ---- Keys and focus ----------------------------------------------------------------------------
+
+bool RelayPanel::eventFilter(QObject* watched, QEvent* event) {
+  for (int k = 1; k <= kRows; ++k) {
+    const Row& r = rows_[k - 1];
+    if (watched == r.address) {
+      if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (typesCharacter(key) && !key->text()[0].isDigit()) return true;  // digits only
+      } else if (event->type() == QEvent::FocusOut) {
+        // A message box or a popup taking the focus is not leaving the field.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) addressLeft(k);
+      }
+    } else if (watched == r.time) {
+      if (event->type() == QEvent::KeyPress) return timeKey(k, static_cast<QKeyEvent*>(event));
+      if (event->type() == QEvent::FocusOut) convertTime(k);
+    } else if (watched == r.state && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        r.state->click();  // toggles, then switches like a click
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv
