@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "editors/HeaderPanel.h"
+#include "editors/RelayPanel.h"
 #include "shell/ControlPlaceholders.h"
 #include "shell/EditorTextBoxes.h"
 #include "shell/HelpWindow.h"
@@ -135,43 +137,26 @@ void MainWindow::buildWorkArea() {
   // Module header frame.
   ram_ = new QGroupBox(work_);
   ram_->setObjectName("Ram");
-  ram_->setFixedHeight(twips(1400));
-  auto* grid = new QGridLayout(ram_);
-  for (int i = 0; i < 6; ++i) {
-    auto* label = new QLabel(qs(RE(20 + i)), ram_);
-    label->setObjectName(QString("Popis(%1)").arg(i));
-    grid->addWidget(label, i / 3, (i % 3) * 2);
-  }
-  auto* bank = new QLineEdit("0", ram_);
-  bank->setObjectName("Textaa");
-  bank->setMaxLength(1);
-  grid->addWidget(bank, 0, 1);
-  vcd_ = new QLabel(ram_);
-  vcd_->setObjectName("VcD");
-  vc_ = new QLabel(ram_);
-  vc_->setObjectName("VC");
-  auto* serialRow = new QHBoxLayout;
-  serialRow->setSpacing(0);
-  serialRow->addWidget(vcd_);
-  serialRow->addWidget(vc_);
-  serialRow->addStretch();
-  grid->addLayout(serialRow, 1, 1);
-  auto* firmware = new QLabel(ram_);
-  firmware->setObjectName("CF");
-  grid->addWidget(firmware, 1, 3);
-  auto* address = new QLineEdit("31", ram_);
-  address->setObjectName("Texa");
-  address->setMaxLength(2);
-  auto* addressRow = new QHBoxLayout;
-  addressRow->addWidget(address);
-  auto* upDown = new QWidget(ram_);  // the up-down of the module address
-  upDown->setObjectName("Posuva");
-  addressRow->addWidget(upDown);
-  grid->addLayout(addressRow, 1, 5);
+  ram_->setFixedHeight(twips(1200));
+  auto* ramLayout = new QVBoxLayout(ram_);
+  ramLayout->setContentsMargins(0, 0, 0, 0);
+  header_ = new HeaderPanel(ram_);
+  ramLayout->addWidget(header_);
+  vcd_ = header_->prefix();
+  vc_ = header_->serial();
+  connect(header_, &HeaderPanel::edited, this, [this] { Zmena(false); });
+  connect(header_, &HeaderPanel::moduleAddressChanged, this, &MainWindow::applyModuleAddress);
+  connect(header_, &HeaderPanel::bankChanged, this,
+          [this](bool unchanged) { relay_->setOnLineAllowed(unchanged && onLineNode_); });
   ram_->hide();
 
   reFr_ = frame("ReFr", work_);
   reFr_->setFixedHeight(twips(4200));
+  auto* relayLayout = new QVBoxLayout(reFr_);
+  relayLayout->setContentsMargins(2, 2, 2, 2);
+  relay_ = new RelayPanel(reFr_);
+  relayLayout->addWidget(relay_);
+  connect(relay_, &RelayPanel::edited, this, [this] { Zmena(false); });
   reFr_->hide();
   ovFr_ = new QGroupBox(work_);
   ovFr_->setObjectName("OvFr");

@@ -26,7 +26,9 @@
 
 namespace orv {
 
+class HeaderPanel;
 class HelpWindow;
+class RelayPanel;
 class MessageBoxPrompt;
 class SplashWindow;
 class StatusPanels;
@@ -88,6 +90,18 @@ class MainWindow : public QMainWindow {
   void readAllModules();
   // Shows the node's caption and panel set, or the information text of a node without module.
   void showNode(int index);
+
+  // Editors and their change state.
+  void ReloadEditorsFromNode(int index);
+  void Tag_ZTaguDoFramu(const std::string& Ttag);
+  void Tag_KontrolaZmen(const std::string& Ttag);
+  void PrVymaz();
+  bool Zmena(bool ZmenaVseho);
+  void SmazZmenu();
+  void RebuildRecordFromEditors();
+  HeaderPanel* header() const { return header_; }
+  RelayPanel* relay() const { return relay_; }
+  int currentNode() const { return currentNode_; }
   HelpWindow* helpWindow() const { return help_; }
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
@@ -123,6 +137,10 @@ class MainWindow : public QMainWindow {
   void applyTitle(const std::string& record, int picture);
   void showPanelSet(int set);
   void setProgress(int maximum, int value);
+  void applyModuleAddress(int M);
+  // The module address that follows from the channel addresses, or "" when they are not
+  // consecutive; `shown` takes the shown addresses, otherwise their previous values.
+  QString derivedModuleAddress(const std::string& record, bool shown) const;
   // A text made from a node for display: record texts are Windows-1250, the rest UTF-8.
   QString nodeText(const std::string& text, int index) const;
   void storeWindowSettings();
@@ -157,6 +175,11 @@ class MainWindow : public QMainWindow {
   QLabel* vcd_ = nullptr;  // catalogue prefix before the serial number
   QLabel* vc_ = nullptr;   // serial number label; holds the file marker "XXX"
   int scannedModules_ = 0;
+  HeaderPanel* header_ = nullptr;
+  RelayPanel* relay_ = nullptr;
+  int currentNode_ = 0;      // CurrentNode
+  std::string loadedTag_;    // the tag last loaded into the editors
+  bool onLineNode_ = false;  // the shown module is on the bus
   QFrame* reFr_ = nullptr;
   QGroupBox* ovFr_ = nullptr;
   QFrame* irFr_ = nullptr;

@@ -9,7 +9,9 @@
 #include <QThread>
 #include <filesystem>
 
+#include "editors/HeaderPanel.h"
 #include "files/Cp1250.h"
+#include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/LanguageData.h"
@@ -230,7 +232,8 @@ void MainWindow::readAllModules() {
 
 void MainWindow::applyTitle(const std::string& record, int picture) {
   const ModuleTitle t = Titul(record.substr(5));
-  if (t.cataloguePrefix) vcd_->setText(qs(*t.cataloguePrefix));
+  if (t.cataloguePrefix) header_->prefix()->setText(qs(*t.cataloguePrefix));
+  if (t.addressRange) header_->setAddressRange(*t.addressRange);
   if (t.caption) {
     const bool offLine = picture >= 11 && picture <= 20;
     ram_->setTitle(qs(*t.caption) + (offLine ? kOffLineSuffix : ""));
@@ -239,9 +242,7 @@ void MainWindow::applyTitle(const std::string& record, int picture) {
                  offLine ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
     ram_->setPalette(pal);
   }
-  vc_->setText(qs(record.substr(0, 5)));
-  if (auto* cf = qobject_cast<QLabel*>(control("CF")))
-    cf->setText(record.size() >= 12 ? qs(firmwareText(record[11])) : QString());
+  header_->serial()->setText(qs(record.substr(0, 5)));
   if (t.panelSet) showPanelSet(*t.panelSet);
   if (t.hideSecondChannel) stFr_[2]->hide();
 }
@@ -265,19 +266,49 @@ void MainWindow::showNode(int index) {
   const TreeNode& node = model_.node(index);
   const std::string marker = node.marker();
   const bool module = marker.rfind("ON", 0) == 0 || marker == "SOU";
-  if (module && !node.record().empty()) {
+  if (module) {
     popisUvod_->clear();
-    applyTitle(node.record(), node.picture);
-    ram_->setEnabled(marker != "SOU");
+    currentNode_ = index;
+    if (marker == "SOU") {
+      ram_->setEnabled(false);
+      for (const char* name : {"Obnovit", "Obnovit2"}) widget(name)->hide();
+      ulozFr_->hide();
+      // A record whose module is on the bus: previous values from the module itself, so that
+      // every difference between file and module shows as a change.
+      std::string reference = node.tag;
+      if (node.picture < 11) {
+        reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index);
+        if (reference.empty()) return;
+      }
+      loadedTag_ = node.tag;
+      Tag_KontrolaZmen(reference);
+      Tag_ZTaguDoFramu(node.tag);
+    } else {
+      ulozFr_->show();
+      widget("Obnovit")->show();
+      widget("Obnovit2")->setVisible(marker == "ON2");
+      ram_->setEnabled(true);
+      widget("PrenSouJed(1)")->show();
+      if (marker == "ON1") {
+        widget("PrenSouJed(1)")->hide();
+        loadedTag_ = node.tag;
+        Tag_KontrolaZmen(node.tag);
+        Tag_ZTaguDoFramu(node.tag);
+      } else {
+        ReloadEditorsFromNode(index);
+      }
+    }
     ram_->show();
+    widget("PrenSouJed(0)")->hide();
+    widget("Uloz")->setEnabled(!widget("PrenSouJed(0)")->isHidden() ||
+                               !widget("PrenSouJed(1)")->isHidden());
     layOut();
     return;
   }
   ram_->hide();
+  ulozFr_->hide();
   showPanelSet(kPanelsNone);
-  if (module) {
-    popisUvod_->setText(nodeText(nodeHoverText(model_, index), index));
-  } else if (marker == "ORV" || marker == "QVO") {
+  if (marker == "ORV" || marker == "QVO") {
     popisUvod_->setText(qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " "));
   } else if (marker == "DSL") {
     const QString file = QString::fromStdString(node.text) + ".zar";
@@ -309,9 +340,7 @@ void MainWindow::setAddressMode(int index) {
   addressMode_ = index == 1 ? 1 : 0;
   for (int i = 0; i < 2; ++i) action(QString("menMod(%1)").arg(i))->setChecked(i == addressMode_);
   const bool perModule = addressMode_ == 0;
-  for (const char* name : {"Texa", "Posuva", "Popis(5)"}) {
-    if (QWidget* w = widget(name)) w->setVisible(perModule);
-  }
+  header_->setAddressMode(addressMode_);
   // Channel address boxes and their up-downs, where the panels have them.
   const struct {
     const char* box;

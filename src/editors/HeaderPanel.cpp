@@ -1,0 +1,257 @@
+#include "editors/HeaderPanel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "editors/UpDown.h"
+#include "records/ChangeMarks.h"
+#include "records/RecordText.h"
+#include "shell/Texts.h"
+
+namespace orv {
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+int digitAt(const std::string& record, int pos) {
+  const char c = charAt(record, pos);
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// QVF162 keeps the DALI power option as the bank digit raised by 16.
+bool daliPowerFlag(const std::string& record) {
+  const auto c = static_cast<unsigned char>(charAt(record, 13));
+  return field(record, 6, 6) == "QVF162" && c >= 64 && c <= 80;
+}
+
+QString bankText(const std::string& record) {
+  const char c = charAt(record, 13);
+  const char digit = daliPowerFlag(record) ? static_cast<char>(c - 16) : c;
+  return QString::number(digit >= '0' && digit <= '9' ? digit - '0' : 0);
+}
+
+}  // namespace
+
+bool isNumericKeyAllowed(int key, const QString& text) {
+  if (key == Qt::Key_Backspace) return true;
+  return text.size() == 1 && text[0].isDigit();
+}
+
+HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("HeaderPanel");
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 2, 6, 2);
+  grid->setVerticalSpacing(2);
+  for (int i = 0; i < 6; ++i) {
+    auto* label = new QLabel(qs(RE(20 + i)), this);
+    label->setObjectName(QString("Popis(%1)").arg(i));
+    grid->addWidget(label, i / 3, (i % 3) * 2);
+  }
+  addressLabel_ = findChild<QLabel*>("Popis(5)");
+
+  bank_ = new QLineEdit("0", this);
+  bank_->setObjectName("Textaa");
+  bank_->setMaxLength(1);
+  bank_->setFixedWidth(28);
+  bankUpDown_ = new UpDown(bank_, this);
+  bankUpDown_->setObjectName("Posuva2");
+  bankUpDown_->setMaximum(9);
+  auto* bankRow = new QHBoxLayout;
+  bankRow->setSpacing(0);
+  bankRow->addWidget(bank_);
+  bankRow->addWidget(bankUpDown_);
+  bankRow->addStretch();
+  grid->addLayout(bankRow, 0, 1);
+
+  const int steps[2] = {kFilterStepMs, kLongPressStepMs};
+  for (int k = 1; k <= 2; ++k) {
+    auto* slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName(QString("Posuv(%1)").arg(k));
+    slider->setRange(0, 9);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setProperty("step", steps[k - 1]);
+    slider->setFixedWidth(100);
+    auto* ms = new QLabel("0", this);
+    ms->setObjectName(QString("Text(%1)").arg(k));
+    ms->setFixedWidth(30);
+    ms->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* row = new QHBoxLayout;
+    row->addWidget(slider);
+    row->addWidget(ms);
+    row->addWidget(new QLabel("ms", this));
+    row->addStretch();
+    grid->addLayout(row, 0, 2 * k + 1);
+    sliders_[k - 1] = slider;
+    ms_[k - 1] = ms;
+    connect(slider, &QSlider::valueChanged, this, [this, k] { sliderMoved(k); });
+  }
+
+  prefix_ = new QLabel(this);
+  prefix_->setObjectName("VcD");
+  serial_ = new QLabel(this);
+  serial_->setObjectName("VC");
+  auto* serialRow = new QHBoxLayout;
+  serialRow->setSpacing(0);
+  serialRow->addWidget(prefix_);
+  serialRow->addWidget(serial_);
+  serialRow->addStretch();
+  grid->addLayout(serialRow, 1, 1);
+  firmware_ = new QLabel(this);
+  firmware_->setObjectName("CF");
+  grid->addWidget(firmware_, 1, 3);
+
+  address_ = new QLineEdit("31", this);
+  address_->setObjectName("Texa");
+  address_->setMaxLength(2);
+  address_->setFixedWidth(34);
+  addressUpDown_ = new UpDown(address_, this);
+  addressUpDown_->setObjectName("Posuva");
+  addressUpDown_->setMaximum(31);
+  daliPower_ = new QCheckBox(this);
+  daliPower_->setObjectName("StmCheckQVFNapajeniDALI");
+  daliPower_->setText(qs(textByNumber(582)).mid(qs(textByNumber(582)).indexOf('^') + 1));
+  daliPower_->hide();
+  auto* addressRow = new QHBoxLayout;
+  addressRow->setSpacing(0);
+  addressRow->addWidget(address_);
+  addressRow->addWidget(addressUpDown_);
+  addressRow->addSpacing(12);
+  addressRow->addWidget(daliPower_);
+  addressRow->addStretch();
+  grid->addLayout(addressRow, 1, 5);
+  grid->setColumnStretch(5, 1);
+
+  for (QLineEdit* e : {bank_, address_}) e->installEventFilter(this);
+  connect(bank_, &QLineEdit::textChanged, this, &HeaderPanel::bankEdited);
+  connect(address_, &QLineEdit::textChanged, this, &HeaderPanel::addressEdited);
+  connect(daliPower_, &QCheckBox::toggled, this, [this](bool on) {
+    markControl(daliPower_, QString(on ? "1" : "0") != previousValue(daliPower_));
+    emit edited();
+  });
+}
+
+bool HeaderPanel::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool navigation = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                            key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!navigation && !isNumericKeyAllowed(key->key(), key->text())) return true;
+  }
+  if (edit && event->type() == QEvent::FocusOut) {
+    bool ok = false;
+    edit->text().toInt(&ok);
+    if (!ok) edit->setText("0");
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HeaderPanel::bankEdited() {
+  bool ok = false;
+  const int value = bank_->text().toInt(&ok);
+  if (ok && value > bankUpDown_->maximum()) {
+    bank_->setText(QString::number(bankUpDown_->maximum()));  // runs this handler again
+    bank_->selectAll();
+    return;
+  }
+  const bool unchanged = bank_->text() == previousValue(bank_);
+  markControl(bank_, !unchanged, previousValue(bank_));
+  emit bankChanged(unchanged);
+  emit edited();
+  if (!loading_) bank_->setSelection(0, 1);
+}
+
+void HeaderPanel::addressEdited() {
+  bool ok = false;
+  const int value = address_->text().toInt(&ok);
+  if (ok && value > addressUpDown_->maximum()) {
+    address_->setText(QString::number(addressUpDown_->maximum()));
+    address_->selectAll();
+    return;
+  }
+  if (ok && !address_->isHidden()) emit moduleAddressChanged(value);
+  UkazZmenu(address_);
+  emit edited();
+}
+
+void HeaderPanel::sliderMoved(int k) {
+  QSlider* s = sliders_[k - 1];
+  ms_[k - 1]->setText(QString::number(s->value() * s->property("step").toInt()));
+  UkazZmenu(ms_[k - 1]);
+  emit edited();
+}
+
+void HeaderPanel::clear() {
+  loading_ = true;
+  address_->clear();
+  bank_->clear();
+  serial_->clear();
+  loading_ = false;
+}
+
+void HeaderPanel::loadPrevious(const std::string& record) {
+  if (record.size() <= 14) return;
+  setPreviousValue(bank_, bankText(record));
+  setPreviousValue(daliPower_, daliPowerFlag(record) ? "0" : "1");
+  setPreviousValue(ms_[0], QString::number(kFilterStepMs * digitAt(record, 14)));
+  setPreviousValue(ms_[1], QString::number(kLongPressStepMs * digitAt(record, 15)));
+}
+
+void HeaderPanel::load(const std::string& record) {
+  loading_ = true;
+  serial_->setText(qs(field(record, 1, 5)));
+  firmware_->setText(record.size() >= 12 ? qs(firmwareText(record[11])) : QString());
+  const bool dali = field(record, 6, 6) == "QVF162";
+  daliPower_->setVisible(dali);
+  daliPower_->setEnabled(dali && record.size() >= 12 && firmwareAtLeast(record[11], 1, 8));
+  daliPower_->setChecked(!daliPowerFlag(record));
+  bank_->setText(bankText(record));
+  for (int k = 1; k <= 2; ++k) {
+    sliders_[k - 1]->setValue(digitAt(record, 13 + k));
+    sliderMoved(k);  // the label follows even when the position did not change
+  }
+  markControl(daliPower_,
+              QString(daliPower_->isChecked() ? "1" : "0") != previousValue(daliPower_));
+  loading_ = false;
+}
+
+HeaderValues HeaderPanel::values() const {
+  HeaderValues v;
+  v.serial = serial_->text().toStdString();
+  v.bank = bank_->text().toInt();
+  v.daliPowerOff = !daliPower_->isHidden() && !daliPower_->isChecked();
+  v.filterMs = ms_[0]->text().toInt();
+  v.longPressMs = ms_[1]->text().toInt();
+  return v;
+}
+
+void HeaderPanel::setAddressRange(int maximum) {
+  addressUpDown_->setMaximum(maximum);
+}
+int HeaderPanel::addressRange() const {
+  return addressUpDown_->maximum();
+}
+
+void HeaderPanel::setAddressMode(int mode) {
+  const bool perModule = mode == 0;
+  address_->setVisible(perModule);
+  addressUpDown_->setVisible(perModule);
+  if (addressLabel_) addressLabel_->setVisible(perModule);
+}
+
+void HeaderPanel::setModuleAddress(const QString& text) {
+  address_->setText(text);  // applies it to the channel addresses, as typing does
+  UkazZmenu(address_);
+}
+
+}  // namespace orv

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "records/Encoders.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+
+namespace orv {
+class UpDown;
+}
+
+namespace orv {
+
+// The module header `Ram`: serial number and firmware (read only), bank, filter and long press
+// sliders with their millisecond labels, the module address of the per-module addressing mode
+// and the DALI power option.
+class HeaderPanel : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kFilterStepMs = 20;
+  static constexpr int kLongPressStepMs = 100;
+
+  explicit HeaderPanel(QWidget* parent = nullptr);
+
+  QLineEdit* bank() const { return bank_; }                    // Textaa
+  QLineEdit* address() const { return address_; }              // Texa
+  UpDown* addressUpDown() const { return addressUpDown_; }     // Posuva
+  QLabel* prefix() const { return prefix_; }                   // VcD
+  QLabel* serial() const { return serial_; }                   // VC
+  QLabel* firmware() const { return firmware_; }               // CF
+  QSlider* slider(int k) const { return sliders_.at(k - 1); }  // Posuv(k)
+  QLabel* milliseconds(int k) const { return ms_.at(k - 1); }  // Text(k)
+  QCheckBox* daliPower() const { return daliPower_; }          // StmCheckQVFNapajeniDALI
+
+  // Empties the module address, the bank and the serial number (`PrVymaz`).
+  void clear();
+  // Shown values from a record.
+  void load(const std::string& record);
+  // Previous values from a record (bank, DALI power, millisecond labels).
+  void loadPrevious(const std::string& record);
+  HeaderValues values() const;
+
+  void setAddressRange(int maximum);
+  int addressRange() const;
+  // Shows the module address and its label only in addressing mode 0.
+  void setAddressMode(int mode);
+  // Sets the module address; in addressing mode 0 it is applied to the channel addresses.
+  void setModuleAddress(const QString& text);
+
+ signals:
+  // A control was edited and marked; the window recomputes the change state.
+  void edited();
+  // The module address changed to M while it is shown: the channel addresses follow.
+  void moduleAddressChanged(int M);
+  // The bank changed; `unchanged` tells whether it equals its previous value again.
+  void bankChanged(bool unchanged);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void bankEdited();
+  void addressEdited();
+  void sliderMoved(int k);
+
+  QLineEdit* bank_ = nullptr;
+  UpDown* bankUpDown_ = nullptr;
+  QLineEdit* address_ = nullptr;
+  UpDown* addressUpDown_ = nullptr;
+  QLabel* addressLabel_ = nullptr;
+  QLabel* prefix_ = nullptr;
+  QLabel* serial_ = nullptr;
+  QLabel* firmware_ = nullptr;
+  std::array<QSlider*, 2> sliders_{};
+  std::array<QLabel*, 2> ms_{};
+  QCheckBox* daliPower_ = nullptr;
+  bool loading_ = false;
+};
+
+// Only digits and backspace reach a numeric box; other keys are dropped.
+bool isNumericKeyAllowed(int key, const QString& text);
+
+}  // namespace orv

@@ -1,0 +1,113 @@
+#include "records/ChangeMarks.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+#include "shell/Texts.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kPrevious = "previousValue";
+constexpr const char* kChanged = "changed";
+const QStringList kPrefixes = {"Rel", "Stm", "Ovl", "Iro", "Text"};
+
+// Buttons, check boxes and labels show their mark on the window colour, the rest on the base.
+void paint(QWidget* control, const QColor* colour) {
+  QPalette pal = control->palette();
+  const QPalette normal = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
+  for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+    pal.setColor(role, colour ? *colour : normal.color(role));
+  }
+  control->setPalette(pal);
+  const bool filled = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
+  if (filled) control->setAutoFillBackground(colour != nullptr);
+}
+
+}  // namespace
+
+void setPreviousValue(QWidget* control, const QString& previous) {
+  control->setProperty(kPrevious, previous);
+}
+
+QString previousValue(const QWidget* control) {
+  return control->property(kPrevious).toString();
+}
+
+bool hasPreviousValue(const QWidget* control) {
+  return control->property(kPrevious).isValid();
+}
+
+void markControl(QWidget* control, bool changed, const QString& shownPrevious) {
+  control->setProperty(kChanged, changed);
+  paint(control, changed ? &kChangedColour : nullptr);
+  control->setToolTip(changed ? QString::fromStdString(RE(82)) + shownPrevious : QString());
+}
+
+bool isMarked(const QWidget* control) {
+  return control->property(kChanged).toBool();
+}
+
+QString shownText(const QWidget* control) {
+  if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+  if (auto* l = qobject_cast<const QLabel*>(control)) return l->text();
+  if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+  if (auto* b = qobject_cast<const QAbstractButton*>(control)) return b->text();
+  return {};
+}
+
+void UkazZmenu(QWidget* control) {
+  const QString previous = previousValue(control);
+  markControl(control, shownText(control) != previous, previous);
+}
+
+void SmazZmenu(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    for (const QString& prefix : kPrefixes) {
+      if (name.startsWith(prefix)) {
+        markControl(w, false);
+        break;
+      }
+    }
+  }
+}
+
+bool anyMarked(QWidget* root, const QString& panelPrefix) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    const bool counts =
+        name.startsWith("Text") || (!panelPrefix.isEmpty() && name.startsWith(panelPrefix));
+    // `Texa` does not start with "Text": it counts only through the channel addresses it sets.
+    if (!counts) continue;
+    if (isMarked(w) && w->isVisibleTo(root)) return true;
+  }
+  return false;
+}
+
+QString panelPrefix(char kindLetter) {
+  switch (kindLetter) {
+    case 'R':
+      return "Rel";
+    case 'D':
+    case 'B':
+    case 'F':
+    case 'A':
+    case 'T':
+    case 'M':
+      return "Stm";
+    case 'E':
+      return "Ovl";
+    case 'W':
+      return "Iro";
+    default:
+      return {};
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,184 @@
+// The editors in the main window: records loaded into the header and relay panels, change
+// marks, the per-module address and the record rebuild, on the simulated demo bus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "VirtualClock.h"
+#include "editors/HeaderPanel.h"
+#include "editors/RelayPanel.h"
+#include "files/Cp1250.h"
+#include "records/ChangeMarks.h"
+#include "records/RecordText.h"
+#include "shell/MainWindow.h"
+#include "shell/Texts.h"
+
+namespace orv {
+namespace {
+
+class QuietPrompt : public Prompt {
+ public:
+  Answer ask(const std::string& text, Buttons) override {
+    texts.push_back(text);
+    return Answer::Ok;
+  }
+  std::vector<std::string> texts;
+};
+
+class EditorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShellEnvironment env;
+    env.settings = &settings;
+    env.prompt = &prompt;
+    env.programFolder = folder.path();
+    env.serialProbe = [](int) { return false; };
+    env.simulate = true;
+    env.clock = &clock;
+    env.restart = [] {};
+    window = std::make_unique<MainWindow>(env);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(window->startUp("/a"));
+    QDir::setCurrent(before);
+  }
+
+  // Selects the first module of a model group of the demo bus.
+  int select(const std::string& model) {
+    const DeviceTree& tree = window->treeModel();
+    const int group = tree.findKey(model);
+    EXPECT_NE(group, 0) << model;
+    const int node = tree.children(group).front();
+    window->tree()->selectNode(node);
+    return node;
+  }
+
+  bool ulozEnabled() { return window->widget("Uloz")->isEnabled(); }
+
+  QTemporaryDir folder;
+  sim::VirtualClock clock;
+  MemorySettings settings;
+  QuietPrompt prompt;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(EditorsTest, RelayModuleFillsTheSixRowsWithoutMarks) {
+  const int node = select("QVR637");
+  RelayPanel* relay = window->relay();
+  const std::string record = window->treeModel().node(node).record();
+  for (int k = 1; k <= 6; ++k) {
+    const QString name = QString::fromStdString(cp1250ToUtf8(field(record, 31 * k - 6, 22)));
+    EXPECT_EQ(relay->name(k)->text(), name.trimmed()) << k;
+    EXPECT_EQ(relay->address(k)->text().toInt(), std::stoi(field(record, 31 * k - 15, 2))) << k;
+    EXPECT_FALSE(isMarked(relay->name(k))) << k;
+    EXPECT_FALSE(isMarked(relay->address(k))) << k;
+  }
+  EXPECT_TRUE(window->widget("ReFr")->isVisibleTo(window.get()));
+  EXPECT_FALSE(ulozEnabled());
+}
+
+TEST_F(EditorsTest, TypingTheOldNameBackLeavesNoMark) {
+  select("QVR637");
+  QLineEdit* name = window->relay()->name(2);
+  const QString old = name->text();
+  name->setText(old + "x");
+  EXPECT_TRUE(isMarked(name));
+  EXPECT_EQ(name->toolTip(), QString::fromStdString(RE(82)) + old);
+  EXPECT_TRUE(ulozEnabled());
+  EXPECT_TRUE(window->widget("PrenSouJed(1)")->isVisibleTo(window.get()));
+  name->setText(old);
+  EXPECT_FALSE(isMarked(name));
+  EXPECT_FALSE(ulozEnabled());
+}
+
+TEST_F(EditorsTest, HeaderSlidersShowMillisecondsAndMarkThem) {
+  select("QVR637");
+  HeaderPanel* header = window->header();
+  header->slider(1)->setValue(9);
+  header->slider(2)->setValue(9);
+  EXPECT_EQ(header->milliseconds(1)->text(), "180");
+  EXPECT_EQ(header->milliseconds(2)->text(), "900");
+  EXPECT_EQ(isMarked(header->milliseconds(1)),
+            header->milliseconds(1)->text() != previousValue(header->milliseconds(1)));
+  EXPECT_EQ(header->values().filterMs, 180);
+}
+
+TEST_F(EditorsTest, ModuleAddressDrivesTheRelayAddresses) {
+  select("QVR637");
+  HeaderPanel* header = window->header();
+  ASSERT_FALSE(header->address()->isHidden());
+  header->address()->setText("99");  // clamped to the largest relay module address
+  EXPECT_EQ(header->address()->text(), "15");
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_EQ(window->relay()->address(k)->text(), QString::number(90 + k)) << k;
+}
+
+TEST_F(EditorsTest, ModuleAddressFollowsConsecutiveChannelAddressesOnly) {
+  const int node = select("QVR637");
+  DeviceTree& tree = window->treeModel();
+  std::string tag = tree.node(node).tag;
+  for (int k = 1; k <= 6; ++k)
+    setField(tag, 3 + 31 * k - 15, k == 4 ? "40" : std::to_string(12 + k));
+  window->Tag_KontrolaZmen(tag);
+  window->Tag_ZTaguDoFramu(tag);
+  HeaderPanel* header = window->header();
+  EXPECT_EQ(header->address()->text(), "2");
+  EXPECT_TRUE(isMarked(header->address()));  // previous value empty: not consecutive
+  QLineEdit* fourth = window->relay()->address(4);
+  EXPECT_EQ(fourth->text(), "16");
+  EXPECT_TRUE(isMarked(fourth));
+  EXPECT_EQ(fourth->toolTip(), QString::fromStdString(RE(82)) + "40");
+
+  setField(tag, 3 + 31 * 4 - 15, "16");
+  window->Tag_KontrolaZmen(tag);
+  window->Tag_ZTaguDoFramu(tag);
+  EXPECT_EQ(header->address()->text(), "2");
+  EXPECT_FALSE(isMarked(header->address()));
+  EXPECT_FALSE(isMarked(window->relay()->address(4)));
+}
+
+TEST_F(EditorsTest, BankLeftEmptyBecomesZero) {
+  select("QVR637");
+  QLineEdit* bank = window->header()->bank();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  bank->setFocus();
+  bank->clear();
+  window->relay()->name(1)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(bank->text(), "0");
+}
+
+TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
+  const int node = select("QVR637");
+  DeviceTree& tree = window->treeModel();
+  tree.node(node).tag.replace(0, 3, "ON1");
+  window->tree()->selectNode(tree.findKey("QVD174"));
+  window->tree()->selectNode(node);
+  const std::size_t length = tree.node(node).tag.size();
+  window->relay()->name(1)->setText("A name of thirty characters..");
+  window->RebuildRecordFromEditors();
+  EXPECT_EQ(tree.node(node).tag.size(), length);
+  EXPECT_EQ(field(tree.node(node).record(), 31 - 6, 22), "A name of thirty chara");
+
+  const int climate = select("QVM147");
+  tree.node(climate).tag.replace(0, 3, "ON1");
+  window->tree()->selectNode(node);
+  window->tree()->selectNode(climate);
+  const std::string before = tree.node(climate).tag;
+  prompt.texts.clear();
+  window->RebuildRecordFromEditors();
+  EXPECT_EQ(tree.node(climate).tag, before);
+  ASSERT_FALSE(prompt.texts.empty());
+  EXPECT_EQ(prompt.texts.back(), RE(201));
+}
+
+}  // namespace
+}  // namespace orv
