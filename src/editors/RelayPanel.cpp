@@ -561,11 +561,17 @@ void RelayPanel::markUnit(int k) {
   markListByIndex(rows_[k - 1].unit);
 }
 
+// The time is compared with its previous digits shown in the row's current unit. Digits in
+// another unit than the record's are another time, so a changed unit marks the time as well.
 void RelayPanel::markTime(int k) {
   const Row& r = rows_[k - 1];
-  const QString previous = qs(FormatCasuProQVRyZobrazeni(
-      previousValue(r.time).toStdString(), std::max(0, r.unit->currentIndex()), numberFormat()));
-  markControl(r.time, r.time->text() != previous, previous);
+  const int unit = std::max(0, r.unit->currentIndex());
+  const QString previous =
+      qs(FormatCasuProQVRyZobrazeni(previousValue(r.time).toStdString(), unit, numberFormat()));
+  bool ok = false;
+  const int previousUnit = previousValue(r.unit).toInt(&ok);
+  const bool unitChanged = ok && previousUnit != unit;
+  markControl(r.time, r.time->text() != previous || unitChanged, previous);
 }
 
 void RelayPanel::markAll() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editors/HeaderPanel.h"
@@ -86,6 +87,14 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   addControlPlaceholders(this);
   connectMenus();
 
+  // The one-second refresh: on-line states of the shown module.
+  tblik_ = new QTimer(this);
+  tblik_->setObjectName("Tblik");
+  tblik_->setInterval(1000);
+  connect(tblik_, &QTimer::timeout, this, [this] {
+    if (!ram_->isHidden() && relay_->onLine()) relay_->refreshStates();
+  });
+
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
   resize(900, 640);
@@ -157,6 +166,13 @@ void MainWindow::buildWorkArea() {
   relay_ = new RelayPanel(reFr_);
   relayLayout->addWidget(relay_);
   connect(relay_, &RelayPanel::edited, this, [this] { Zmena(false); });
+  RelayPanel::Hooks relayHooks;
+  relayHooks.conflicts = [this] { return addressConflicts(); };
+  relayHooks.sendFrame = [this](const std::string& frame) { link_->LinkSend(frame); };
+  relayHooks.query = [this](const std::string& text) { return link_->LinkQuery(text, true); };
+  relayHooks.bank = [this] { return header_->bank()->text().toInt(); };
+  relayHooks.message = [this](const std::string& text) { message(text); };
+  relay_->setHooks(relayHooks);
   reFr_->hide();
   ovFr_ = new QGroupBox(work_);
   ovFr_->setObjectName("OvFr");

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 #include <array>
 #include <functional>
@@ -138,6 +139,9 @@ class MainWindow : public QMainWindow {
   void showPanelSet(int set);
   void setProgress(int maximum, int value);
   void applyModuleAddress(int M);
+  // The address conflict check run before on-line mode; true when it found conflicts. (The
+  // check itself comes with the address map; until then no conflicts are reported.)
+  bool addressConflicts();
   // The module address that follows from the channel addresses, or "" when they are not
   // consecutive; `shown` takes the shown addresses, otherwise their previous values.
   QString derivedModuleAddress(const std::string& record, bool shown) const;
@@ -180,6 +184,7 @@ class MainWindow : public QMainWindow {
   int currentNode_ = 0;      // CurrentNode
   std::string loadedTag_;    // the tag last loaded into the editors
   bool onLineNode_ = false;  // the shown module is on the bus
+  QTimer* tblik_ = nullptr;
   QFrame* reFr_ = nullptr;
   QGroupBox* ovFr_ = nullptr;
   QFrame* irFr_ = nullptr;

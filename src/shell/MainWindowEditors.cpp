@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editors/HeaderPanel.h"
+#include "editors/ModuleAddress.h"
 #include "editors/RelayPanel.h"
 #include "records/ChangeMarks.h"
 #include "records/DeviceRecord.h"
@@ -59,9 +60,22 @@ QString MainWindow::derivedModuleAddress(const std::string& record, bool shown) 
 
 void MainWindow::applyModuleAddress(int M) {
   const std::string model = ram_->title().left(6).toStdString();
-  const char kind = model.size() >= 3 ? model[2] : ' ';
-  if (kind == 'R') relay_->setModuleAddress(M);
-  // The dimmer family, the DALI groups and the IR channels follow with their panels.
+  int enabledGroups = 0;  // DALI groups switched on; their rows come with the DALI panel
+  const ModuleAddressing addressing = channelAddressesFor(model, M, enabledGroups);
+  if (addressing.moduleAddress != M) {
+    // Lowered so that no group passes the largest address: the change runs again.
+    header_->address()->setText(QString::number(addressing.moduleAddress));
+    return;
+  }
+  if (model == "QVR637") {
+    for (int k = 1; k <= 6; ++k)
+      relay_->address(k)->setText(QString::number(addressing.addresses[k - 1]));
+  }
+  // The rows with levels and the IR channels take theirs once their panels exist.
+}
+
+bool MainWindow::addressConflicts() {
+  return false;
 }
 
 void MainWindow::PrVymaz() {

@@ -175,6 +175,7 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Step 16: a file from the command line is sent online once the tree holds it.
   rememberedFile_.clear();
+  tblik_->start();
   return true;
 }
 

@@ -398,7 +398,7 @@ struct UnitCase {
   char unit;         // in the record
   int newUnit;
   const char* shown;     // the time after the change
-  const char* previous;  // the previous time shown in the new unit; marked when it differs
+  const char* previous;  // the previous time shown in the new unit (the tool tip)
 };
 void PrintTo(const UnitCase& c, std::ostream* os) {
   *os << c.label;
@@ -412,10 +412,16 @@ TEST_P(RelayUnitChange, TimeIsReadInTheNewUnitAndMarkedAgainstIt) {
   choose(panel.unit(3), c.newUnit);
   EXPECT_EQ(panel.time(3)->text(), QString(c.shown));
   EXPECT_TRUE(isMarked(panel.unit(3)));
-  const bool differs = QString(c.shown) != QString(c.previous);
-  EXPECT_EQ(isMarked(panel.time(3)), differs);
-  EXPECT_EQ(panel.time(3)->toolTip(), differs ? qs(RE(82)) + c.previous : QString());
+  // The same digits in another unit are another time: the time is marked either way.
+  EXPECT_TRUE(isMarked(panel.time(3)));
+  EXPECT_EQ(panel.time(3)->toolTip(), qs(RE(82)) + c.previous);
   EXPECT_TRUE(messages.empty());
+
+  // Back in the record's unit with the same digits, nothing is marked.
+  choose(panel.unit(3), c.unit - '0');
+  EXPECT_FALSE(isMarked(panel.unit(3)));
+  EXPECT_EQ(isMarked(panel.time(3)),
+            panel.time(3)->text() != qs(FormatCasuProQVRyZobrazeni(c.time, c.unit - '0')));
 }
 
 INSTANTIATE_TEST_SUITE_P(
