@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -11,7 +12,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include "SimBus.h"
 #include "VirtualClock.h"
 #include "editors/HeaderPanel.h"
 #include "editors/RelayPanel.h"
@@ -178,6 +181,54 @@ TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
   EXPECT_EQ(tree.node(climate).tag, before);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.back(), RE(201));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A relay record at firmware 1.10 made from a 1.11 one: no time unit digit in the blocks.
+std::string relayRecord110(const std::string& record111) {
+  std::string out = record111.substr(0, 15);
+  out[11] = ':';
+  for (int k = 1; k <= 6; ++k) {
+    const std::string block = field(record111, 31 * k - 15, 31);
+    out += block.substr(0, 8) + block.substr(9, 22);
+  }
+  return out;
+}
+
+TEST_F(EditorsTest, RelayRecordSurvivesPanelsAndRebuildForEveryFirmware) {
+  const int node = select("QVR637");
+  DeviceTree& tree = window->treeModel();
+  const std::string record111 = tree.node(node).record();
+  for (const std::string& record : {record111, relayRecord110(record111)}) {
+    tree.node(node).tag = "ON1" + record;
+    window->tree()->selectNode(tree.findKey("QVD174"));
+    window->tree()->selectNode(node);
+    window->RebuildRecordFromEditors();
+    EXPECT_EQ(tree.node(node).record(), record) << record.size();
+  }
+}
+
+TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
+  select("QVR637");
+  RelayPanel* relay = window->relay();
+  relay->onLineBox()->setChecked(true);
+  ASSERT_TRUE(relay->onLine());
+  QToolButton* state = relay->state(1);
+  ASSERT_TRUE(state->isEnabled());
+  EXPECT_FALSE(state->isChecked());
+  state->click();  // switches output 1 on
+  sim::SimModule* module =
+      window->ports().simulatedBus()->module(window->header()->serial()->text().toStdString());
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(module->outputOn(1));
+  module->setOutput(1, false);  // switched off on the bus: the refresh follows
+  relay->refreshStates();
+  EXPECT_FALSE(state->isChecked());
 }
 
 }  // namespace
