@@ -91,9 +91,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   tblik_ = new QTimer(this);
   tblik_->setObjectName("Tblik");
   tblik_->setInterval(1000);
-  connect(tblik_, &QTimer::timeout, this, [this] {
-    if (!ram_->isHidden() && relay_->onLine()) relay_->refreshStates();
-  });
+  connect(tblik_, &QTimer::timeout, this, &MainWindow::refreshTick);
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
@@ -126,7 +124,15 @@ void MainWindow::buildWorkArea() {
   work_->installEventFilter(this);
 
   tree_ = new DeviceTreeView(model_, work_);
-  connect(tree_, &DeviceTreeView::nodeSelected, this, &MainWindow::showNode);
+  connect(tree_, &DeviceTreeView::nodeSelected, this, &MainWindow::Tre_NodeClick);
+  connect(tree_, &QTreeWidget::itemPressed, this, [this] { popupSetup(tree_->currentNode()); });
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    auto* popup = qobject_cast<QMenu*>(control("MenPop"));
+    if (!makerEdition_ || !popup->isEnabled()) return;
+    popupSetup(tree_->currentNode());
+    popup->popup(tree_->viewport()->mapToGlobal(at));
+  });
   connect(tree_, &DeviceTreeView::pointerOver, this, [this](int index) {
     if (nodeNeverRead(model_, index)) readAllModules();
     status_->setStatusText(nodeText(nodeHoverText(model_, index), index));
@@ -221,6 +227,12 @@ void MainWindow::buildWorkArea() {
   zamek2->hide();
   ulozRow->addWidget(zamek2);
   widget("Uloz")->setEnabled(false);
+  connect(qobject_cast<QPushButton*>(widget("Uloz")), &QPushButton::clicked, this,
+          &MainWindow::Uloz);
+  connect(qobject_cast<QPushButton*>(widget("Obnovit")), &QPushButton::clicked, this,
+          &MainWindow::Obnovit);
+  connect(qobject_cast<QPushButton*>(widget("Obnovit2")), &QPushButton::clicked, this,
+          &MainWindow::Obnovit2);
   barRow->addWidget(ulozFr_);
   barRow->addStretch();
   ulozCover_ = new QLabel(buttonBar_);

@@ -89,8 +89,18 @@ class MainWindow : public QMainWindow {
   void scanBus(bool archive);
   // `ObnovTagONL`: reads every module of the bus view into its node.
   void readAllModules();
+  // `Tre_NodeClick`: the selection of a node (by the user or the program).
+  void Tre_NodeClick(int index);
   // Shows the node's caption and panel set, or the information text of a node without module.
   void showNode(int index);
+  // The popup set-up of the Functions menu for a node (every click on the tree).
+  void popupSetup(int index);
+  // One tick of the one-second refresh `Tblik`.
+  void refreshTick();
+  // The transfer buttons: download, restore, reload from the module.
+  void Uloz();
+  void Obnovit();
+  void Obnovit2();
 
   // Editors and their change state.
   void ReloadEditorsFromNode(int index);
@@ -142,6 +152,9 @@ class MainWindow : public QMainWindow {
   // The address conflict check run before on-line mode; true when it found conflicts. (The
   // check itself comes with the address map; until then no conflicts are reported.)
   bool addressConflicts();
+  // Writes the edited module in its write order (the module-changed part of the download).
+  void downloadToModule();
+  void selectQuietly(int index);
   // The module address that follows from the channel addresses, or "" when they are not
   // consecutive; `shown` takes the shown addresses, otherwise their previous values.
   QString derivedModuleAddress(const std::string& record, bool shown) const;
@@ -185,6 +198,8 @@ class MainWindow : public QMainWindow {
   std::string loadedTag_;    // the tag last loaded into the editors
   bool onLineNode_ = false;  // the shown module is on the bus
   QTimer* tblik_ = nullptr;
+  int rememberedIndex_ = 1;  // the tree's remembered node index
+  bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
   QFrame* reFr_ = nullptr;
   QGroupBox* ovFr_ = nullptr;
   QFrame* irFr_ = nullptr;

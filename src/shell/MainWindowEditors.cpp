@@ -78,6 +78,8 @@ bool MainWindow::addressConflicts() {
   return false;
 }
 
+void MainWindow::downloadToModule() {}
+
 void MainWindow::PrVymaz() {
   header_->clear();
   relay_->clear();
