@@ -1,0 +1,172 @@
+#include "startup/AddressCheck.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+#include "shell/Texts.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kDaliGatewayModel = "QVF162";
+constexpr int kDaliGroups = 15;
+constexpr int kChannelOneAddressPos = 16;
+// The DALI gateway keeps its two input assignments before the group blocks.
+constexpr int kDaliGroupOneAddressPos = 18;
+constexpr int kControlUnitAddressPos = 18;
+constexpr int kIrChannelWidth = 24;
+constexpr int kLevelBlockWidth = 36;
+constexpr int kAmplifierBlockWidth = 37;
+// Relay blocks carry the time unit digit from firmware 1.11 (characters above ':').
+constexpr int kRelayBlockWidth = 30;
+constexpr char kLastRelayFirmwareWithoutUnit = ':';
+// A tens character at or above this code is a digit raised by 16: the channel is switched off.
+constexpr int kSwitchedOffCode = 64;
+constexpr const char* kOffAddress = "00";
+constexpr int kConflictText = 39;
+constexpr int kConflictCountText = 100;
+constexpr int kNoConflictText = 101;
+constexpr const char* kOnlineMarkerPrefix = "ON";
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int code(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+// Where channel i (from 0) keeps its address and which sheet it is on; false for a kind of
+// record that has no addressed outputs.
+bool addressSpot(const std::string& record, int i, int* pos, char* sheet) {
+  switch (charAt(record, kKindLetterPos)) {
+    case 'R': {
+      const bool unit = code(charAt(record, kFirmwarePos)) > code(kLastRelayFirmwareWithoutUnit);
+      *pos = kChannelOneAddressPos + (kRelayBlockWidth + (unit ? 1 : 0)) * i;
+      *sheet = 'D';
+      return true;
+    }
+    case 'E':
+      *pos = kControlUnitAddressPos;
+      *sheet = 'D';
+      return true;
+    case 'W':
+      *pos = kChannelOneAddressPos + kIrChannelWidth * i;
+      *sheet = 'D';
+      return true;
+    case 'F':
+      if (field(record, kModelPos, kModelWidth) == kDaliGatewayModel) {
+        *pos = kDaliGroupOneAddressPos + kLevelBlockWidth * i;
+        *sheet = 'A';
+        return true;
+      }
+      [[fallthrough]];
+    case 'D':
+    case 'A':
+    case 'T':
+    case 'M':
+      *pos = kChannelOneAddressPos + kLevelBlockWidth * i;
+      *sheet = 'A';
+      return true;
+    case 'B':
+      *pos = kChannelOneAddressPos + kAmplifierBlockWidth * i;
+      *sheet = 'A';
+      return true;
+    default:
+      return false;
+  }
+}
+
+int channelCount(const std::string& record) {
+  if (field(record, kModelPos, kModelWidth) == kDaliGatewayModel) return kDaliGroups;
+  const char digit = charAt(record, kChannelDigitPos);
+  return isDigit(digit) ? digit - '0' : 0;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return code(c) < 128 ? static_cast<char>(std::tolower(code(c))) : c;
+  });
+  return text;
+}
+
+std::string listLine(const RecordChannel& channel, const std::string& status,
+                     const std::string& record, int nodeIndex) {
+  return std::string(1, channel.sheet) + std::to_string(channel.bank) + " " + channel.address +
+         "  " + status + "  " + field(record, kModelPos, kModelWidth) + "  " +
+         field(record, kSerialPos, kSerialWidth) + "  " + std::to_string(channel.number) +
+         "      " + std::to_string(nodeIndex);
+}
+
+}  // namespace
+
+int RecordChannel::value() const {
+  return (address[0] - '0') * 10 + (address[1] - '0');
+}
+
+std::vector<RecordChannel> recordChannels(const std::string& record) {
+  std::vector<RecordChannel> channels;
+  const FlaggedDigit bank = decodeDisabledFlag(charAt(record, kBankPos));
+  const int count = channelCount(record);
+  for (int i = 0; i < count; ++i) {
+    RecordChannel channel;
+    int pos = 0;
+    if (!addressSpot(record, i, &pos, &channel.sheet)) break;
+    channel.bank = isDigit(bank.digit) ? bank.digit - '0' : 0;
+    channel.number = i + 1;
+    channel.address = field(record, pos, 2);
+    const bool digits =
+        channel.address.size() == 2 && isDigit(channel.address[0]) && isDigit(channel.address[1]);
+    const bool switchedOff = channel.sheet == 'A' && !channel.address.empty() &&
+                             code(channel.address[0]) >= kSwitchedOffCode;
+    if (switchedOff || !digits) channel.address = kOffAddress;
+    channels.push_back(channel);
+  }
+  return channels;
+}
+
+MapCell mapCell(const RecordChannel& channel) {
+  const int address = channel.value();
+  if (address >= kOccupancyColumns)
+    return {kHighAddressBaseRow + channel.bank, address - kOccupancyColumns};
+  const int base = channel.sheet == 'A' ? kAnalogBaseRow : kDigitalBaseRow;
+  return {base + channel.bank, address};
+}
+
+AddressCheckResult KontrolAdr(const DeviceTree& tree) {
+  AddressCheckResult result;
+  result.map.assign(kOccupancyRows, std::string(kOccupancyColumns, kCellFree));
+  const std::string conflict = RE(kConflictText);
+  for (int index = 1; index <= tree.count(); ++index) {
+    const TreeNode& node = tree.node(index);
+    if (node.marker().rfind(kOnlineMarkerPrefix, 0) != 0) continue;
+    const std::string record = node.record();
+    for (const RecordChannel& channel : recordChannels(record)) {
+      const MapCell cell = mapCell(channel);
+      char& mark = result.map[cell.row][cell.column];
+      std::string status = kStatusOk;
+      if (mark == kCellOne || mark == kCellTwo || mark == kCellMore) {
+        mark = mark == kCellOne ? kCellTwo : kCellMore;
+        status = conflict;
+        if (channel.value() > 0) ++result.conflicts;
+      } else {
+        mark = kCellOne;
+      }
+      if (channel.value() == 0) status = kStatusOff;
+      result.channelList.push_back(listLine(channel, status, record, index));
+    }
+  }
+  if (result.conflicts > 0) {
+    result.statusText = lowerCase(conflict);
+    result.statusToolTip = RE(kConflictCountText) + std::to_string(result.conflicts);
+  } else {
+    result.statusText = "OK";
+    result.statusToolTip = RE(kNoConflictText);
+  }
+  return result;
+}
+
+}  // namespace orv
