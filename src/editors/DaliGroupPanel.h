@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+
+namespace orv {
+
+// The DALI group list `StFr(3)` of a QVF162: 15 groups, each switched on or off, with its
+// address (0 to 32) and name. The rows lie two groups side by side on an inner widget
+// (`stFrScroluje`) that scrolls vertically; its bar `stFrScroll` shows only when the rows do not
+// fit. Every control carries its previous value and change mark like the other panels.
+//
+// Groups 3 to 15 use the window's names (`StmEnb(g)`, `StmAdr(g)`, `UpStr(g)`, `StmNaz(g)`).
+// Groups 1 and 2 share those names with the level rows, whose enable, address and name boxes
+// are the ones that show groups 1 and 2 on this gateway. The panel therefore builds its own
+// rows 1 and 2 under the names `StmEnbGroup(g)` and so on, and takes the level rows' controls
+// in their place when the window hands them over (`adoptRow`); `releaseRow` gives them back.
+class DaliGroupPanel : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kGroups = 15;
+  static constexpr int kMaxAddress = 32;
+
+  explicit DaliGroupPanel(QWidget* parent = nullptr);
+
+  // Shown values of the 15 group blocks: enabled state, address without its flag, name.
+  void load(const std::string& record);
+  // Previous values of the same fields ("1"/"0", address, name); false: "tag is short" (the
+  // groups after the short block keep their old previous values).
+  bool loadPrevious(const std::string& record);
+  // Empties the addresses and names (`PrVymaz`).
+  void clear();
+
+  int enabledCount() const;
+  std::vector<int> enabledGroups() const;
+  // The module address applied: the enabled groups get these addresses in group order.
+  void setAddresses(const std::vector<int>& addressesOfEnabledGroups);
+  // Addressing mode 1 (per channel) makes the address boxes of enabled groups editable and
+  // shows the up-downs; mode 0 derives them from the module address.
+  void setAddressMode(int mode);
+  int addressMode() const { return addressMode_; }
+  // The DALI configuration button works only for a module on the bus.
+  void setConfigureAllowed(bool allowed);
+  // Headings and the button caption in the current language.
+  void applyTexts();
+
+  // What the encoders need of group g (1 to 15).
+  int address(int g) const;
+  bool enabled(int g) const;
+  QString name(int g) const;
+  std::string nameBytes(int g) const;  // Windows-1250, as the record holds it
+
+  // Puts the level rows' enable box, address box with its up-down and name box into row g
+  // (1 or 2) in place of the panel's own; from then on they show and edit group g.
+  void adoptRow(int g, QCheckBox* enable, QLineEdit* address, QWidget* upDown, QLineEdit* name);
+  // Gives adopted controls back: they leave the grid with the panel's connections removed and
+  // without a parent, for their owner to lay out again; the panel's own row g returns.
+  void releaseRow(int g);
+
+  QCheckBox* enableBox(int g) const { return rows_.at(g - 1).enable; }
+  QLineEdit* addressBox(int g) const { return rows_.at(g - 1).address; }
+  QWidget* upDown(int g) const { return rows_.at(g - 1).upDown; }
+  QLineEdit* nameBox(int g) const { return rows_.at(g - 1).name; }
+  QScrollBar* scrollBar() const;
+  QPushButton* configureButton() const { return configure_; }
+
+ signals:
+  // A control was edited and marked; the window recomputes the change state.
+  void edited();
+  // A group was switched on or off; the window applies the module address again.
+  void enabledChanged();
+  // "Configure DALI" was pressed.
+  void configureRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Row {
+    QCheckBox* enable = nullptr;   // StmEnb(g)
+    QLineEdit* address = nullptr;  // StmAdr(g)
+    QWidget* upDown = nullptr;     // UpStr(g)
+    QLineEdit* name = nullptr;     // StmNaz(g)
+    std::vector<QMetaObject::Connection> connections;
+    bool adopted = false;
+  };
+  static constexpr int kColumnsPerGroup = 4;  // enable, address, up-down, name
+  static constexpr int kHeadingRows = 1;
+
+  Row makeOwnRow(int g);
+  void placeRow(int g);
+  void takeOutOfGrid(const Row& r);
+  void connectRow(int g);
+  void disconnectRow(int g);
+  void enableClicked(int g);
+  void addressChanged(int g);
+  void addressLeft(int g);
+  void updateRowState(int g);
+  void markEnable(int g);
+  void markAll();
+
+  std::array<Row, kGroups> rows_;
+  std::array<Row, 2> ownFirstRows_;  // the panel's rows 1 and 2 while adopted ones are shown
+  QGridLayout* grid_ = nullptr;
+  QWidget* inner_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  std::array<QLabel*, 2> headings_{};  // StPop(27), StPop(28)
+  QPushButton* configure_ = nullptr;
+  int addressMode_ = 0;
+  bool loading_ = false;  // filling from a record: handlers only mark
+};
+
+}  // namespace orv
