@@ -126,6 +126,14 @@ void MainWindow::buildWorkArea() {
   tree_ = new DeviceTreeView(model_, work_);
   connect(tree_, &DeviceTreeView::nodeSelected, this, &MainWindow::Tre_NodeClick);
   connect(tree_, &QTreeWidget::itemPressed, this, [this] { popupSetup(tree_->currentNode()); });
+  // Closing the branch that holds the shown module selects the closed node.
+  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    const int closed = DeviceTreeView::nodeOf(item);
+    if (!model_.valid(currentNode_) || !model_.valid(closed)) return;
+    const int parent = model_.node(currentNode_).parent;
+    if (closed == parent || (model_.valid(parent) && closed == model_.node(parent).parent))
+      tree_->selectNode(closed);
+  });
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     auto* popup = qobject_cast<QMenu*>(control("MenPop"));

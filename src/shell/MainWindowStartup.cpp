@@ -124,6 +124,7 @@ bool MainWindow::startUp(const QString& argumentText) {
   // Step 7.
   splash_->showSplash();
   clock_.processEvents();
+  rememberedIndex_ = 1;
   popisUvod_->clear();
 
   // Step 8: probe the ports.
@@ -202,6 +203,7 @@ void MainWindow::scanBus(bool archive) {
   tree_->rebuild();
   if (!unreadable.isEmpty())
     status_->setStatusText("Configuration files not read: " + unreadable.join("; "));
+  if (result.rememberedNodeReset) rememberedIndex_ = 0;
   if (result.selectedNode) tree_->selectNode(result.selectedNode);
 }
 

@@ -75,6 +75,10 @@ QTreeWidgetItem* DeviceTreeView::item(int index) const {
   return items_[index - 1];
 }
 
+int DeviceTreeView::nodeOf(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kIndexRole).toInt() : 0;
+}
+
 int DeviceTreeView::currentNode() const {
   const QTreeWidgetItem* i = currentItem();
   return i ? i->data(0, kIndexRole).toInt() : 0;

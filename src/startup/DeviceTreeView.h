@@ -17,6 +17,8 @@ class DeviceTreeView : public QTreeWidget {
   // Text, pictures and colour of one node, after its tag or text changed.
   void refreshNode(int index);
   QTreeWidgetItem* item(int index) const;
+  // The node an item shows.
+  static int nodeOf(const QTreeWidgetItem* item);
   // The node of the selected item, 0 when nothing is selected.
   int currentNode() const;
   void selectNode(int index);

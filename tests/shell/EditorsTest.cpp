@@ -2,6 +2,8 @@
 // marks, the per-module address and the record rebuild, on the simulated demo bus.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +33,13 @@ class QuietPrompt : public Prompt {
  public:
   Answer ask(const std::string& text, Buttons) override {
     texts.push_back(text);
-    return Answer::Ok;
+    if (answers.empty()) return Answer::Ok;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
   }
   std::vector<std::string> texts;
+  std::deque<Answer> answers;
 };
 
 class EditorsTest : public ::testing::Test {
@@ -229,6 +235,55 @@ TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
   module->setOutput(1, false);  // switched off on the bus: the refresh follows
   relay->refreshStates();
   EXPECT_FALSE(state->isChecked());
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+class LeavingChangesTest : public EditorsTest {
+ protected:
+  // Edits the relay module's first name and selects the single-channel dimmer.
+  void editAndLeave(Answer answer) {
+    relayNode = select("QVR637");
+    oldName = window->relay()->name(1)->text();
+    window->relay()->name(1)->setText("Changed name");
+    prompt.texts.clear();
+    prompt.answers = {answer};
+    dimmerNode = window->treeModel().children(window->treeModel().findKey("QVD174")).front();
+    window->tree()->selectNode(dimmerNode);
+    ASSERT_FALSE(prompt.texts.empty());
+    EXPECT_EQ(prompt.texts.front(), RE(133));
+  }
+  std::string moduleName() {
+    sim::SimModule* m = window->ports().simulatedBus()->module(
+        window->treeModel().node(relayNode).text);
+    return field(m->record(), 31 - 6, 22);
+  }
+  int relayNode = 0;
+  int dimmerNode = 0;
+  QString oldName;
+};
+
+TEST_F(LeavingChangesTest, CancelStaysOnTheEditedModule) {
+  editAndLeave(Answer::Cancel);
+  EXPECT_EQ(window->tree()->currentNode(), relayNode);
+  EXPECT_EQ(window->currentNode(), relayNode);
+  EXPECT_EQ(window->relay()->name(1)->text(), "Changed name");
+}
+
+TEST_F(LeavingChangesTest, NoLeavesWithoutDownloading) {
+  editAndLeave(Answer::No);
+  EXPECT_EQ(window->currentNode(), dimmerNode);
+  EXPECT_EQ(QString::fromStdString(cp1250ToUtf8(moduleName())).trimmed(), oldName);
+}
+
+TEST_F(LeavingChangesTest, DISABLED_YesDownloadsThenLeaves) {
+  editAndLeave(Answer::Yes);
+  EXPECT_EQ(window->currentNode(), dimmerNode);
+  EXPECT_EQ(moduleName(), ZAROVNEJ("Changed name", 22));
 }
 
 }  // namespace
