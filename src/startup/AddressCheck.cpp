@@ -122,6 +122,7 @@ std::vector<RecordChannel> recordChannels(const std::string& record) {
         channel.address.size() == 2 && isDigit(channel.address[0]) && isDigit(channel.address[1]);
     const bool switchedOff = channel.sheet == 'A' && !channel.address.empty() &&
                              code(channel.address[0]) >= kSwitchedOffCode;
+    channel.damaged = !switchedOff && !digits;
     if (switchedOff || !digits) channel.address = kOffAddress;
     channels.push_back(channel);
   }
@@ -136,6 +137,8 @@ MapCell mapCell(const RecordChannel& channel) {
   return {base + channel.bank, address};
 }
 
+constexpr const char* kFaultText = "???";
+
 AddressCheckResult KontrolAdr(const DeviceTree& tree) {
   AddressCheckResult result;
   result.map.assign(kOccupancyRows, std::string(kOccupancyColumns, kCellFree));
@@ -145,6 +148,14 @@ AddressCheckResult KontrolAdr(const DeviceTree& tree) {
     if (node.marker().rfind(kOnlineMarkerPrefix, 0) != 0) continue;
     const std::string record = node.record();
     for (const RecordChannel& channel : recordChannels(record)) {
+      if (channel.damaged) {
+        // A damaged record ends the check: its result could not be trusted.
+        result.conflicts = 0;
+        result.statusText = kFaultText;
+        result.statusToolTip.clear();
+        result.fault = true;
+        return result;
+      }
       const MapCell cell = mapCell(channel);
       char& mark = result.map[cell.row][cell.column];
       std::string status = kStatusOk;

@@ -31,15 +31,16 @@ struct RecordChannel {
   int bank = 0;         // 0 to 9
   std::string address;  // two characters as listed; "00" for a channel that is off
   int number = 0;       // channel number from 1
+  bool damaged = false; // the stored address is not two digits
   int value() const;    // the address as a number (0 to 99)
 };
 
 // The channels of a DeviceRecord with their sheet, bank and address. A channel switched off
-// (tens digit raised by 16) and an address that is not two digits (a damaged record) both
-// count as "00": the channel is off and takes no address, so a broken record cannot stop the
-// check or fake a conflict. The bank digit is read without QVF162's DALI power flag; a bank
-// that is no digit counts as bank 0. The DALI gateway's group blocks follow its two
-// input-assignment characters, so its group addresses are read from position 18 on.
+// (tens digit raised by 16) counts as "00": it is off and takes no address. An address that is
+// not two digits (a damaged record) is marked `damaged` and listed as "00". The bank digit is
+// read without QVF162's DALI power flag; a bank that is no digit counts as bank 0. The DALI
+// gateway's group blocks follow its two input-assignment characters, so its group addresses
+// are read from position 18 on.
 std::vector<RecordChannel> recordChannels(const std::string& record);
 
 // The map cell of a channel: its sheet's base row plus the bank and the address as column, or
@@ -56,10 +57,13 @@ struct AddressCheckResult {
   int conflicts = 0;                     // conflicts among addresses above 0
   std::string statusText;                // status panel 2
   std::string statusToolTip;
+  bool fault = false;  // the check ended at a damaged address: "???", no conflicts counted
 };
 
 // `KontrolAdr`: walks the on-line nodes (marker beginning with "ON") in index order, marks
 // every channel's bank and address in the map, lists the channels and counts the conflicts.
+// An address that is not two digits ends the check at once with the status "???" and no
+// conflicts.
 // Texts come from the current language.
 AddressCheckResult KontrolAdr(const DeviceTree& tree);
 

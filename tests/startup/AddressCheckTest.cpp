@@ -117,10 +117,6 @@ const MapCase kMapCases[] = {
      {online(levels("20001", "QVD259", '0', {"B5", "25"}))},
      {{20, 0, 'x'}, {20, 25, 'x'}},
      0},
-    {"letters in an address count as 00",
-     {online(relay("10001", '5', {"1x", "?7", "  ", "44"}))},
-     {{5, 0, 'M'}, {5, 44, 'x'}},
-     0},
     {"relay firmware 1.10 blocks are 30 wide",
      {online(relay("10001", '0', {"11", "12", "13", "14", "15", "16"}, ':'))},
      {{0, 11, 'x'}, {0, 12, 'x'}, {0, 13, 'x'}, {0, 14, 'x'}, {0, 15, 'x'}, {0, 16, 'x'}},
@@ -180,7 +176,7 @@ TEST(AddressCheck, MarksTheOccupancyMapAndCountsConflicts) {
 
 TEST(AddressCheck, ListsEveryChannelInTreeOrder) {
   const AddressCheckResult result =
-      check({online(relay("10231", '0', {"12", "12", "00", "x1", "57", "07"})),
+      check({online(relay("10231", '0', {"12", "12", "00", "00", "57", "07"})),
              {"DSL", relay("10232", '0', {"12"})},
              online(levels("20533", "QVD259", '3', {"B5", "57"}))});
   const std::vector<std::string> expected = {
@@ -190,6 +186,22 @@ TEST(AddressCheck, ListsEveryChannelInTreeOrder) {
       "A3 00    OFF     QVD259  20533  1      4", "A3 57     OK     QVD259  20533  2      4",
   };
   EXPECT_EQ(result.channelList, expected);
+}
+
+TEST(AddressCheck, DamagedAddressEndsTheCheckWithoutConflicts) {
+  for (const char* damaged : {"1x", "?7", "  "}) {
+    const AddressCheckResult result =
+        check({online(relay("10001", '5', {"44", "44"})),
+               online(relay("10002", '5', {"44", damaged, "12"})),
+               online(relay("10003", '5', {"12"}))});
+    EXPECT_TRUE(result.fault) << damaged;
+    EXPECT_EQ(result.statusText, "???") << damaged;
+    EXPECT_EQ(result.conflicts, 0) << damaged;
+  }
+  // A switched-off level channel is no damage.
+  const AddressCheckResult off = check({online(levels("20001", "QVD259", '0', {"B5", "25"}))});
+  EXPECT_FALSE(off.fault);
+  EXPECT_EQ(off.statusText, "OK");
 }
 
 TEST(AddressCheck, DaliGatewayListsFifteenGroups) {
