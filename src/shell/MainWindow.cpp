@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "shell/ControlPlaceholders.h"
 #include "shell/EditorTextBoxes.h"
@@ -169,8 +171,10 @@ void MainWindow::buildWorkArea() {
   vc_ = header_->serial();
   connect(header_, &HeaderPanel::edited, this, [this] { Zmena(false); });
   connect(header_, &HeaderPanel::moduleAddressChanged, this, &MainWindow::applyModuleAddress);
-  connect(header_, &HeaderPanel::bankChanged, this,
-          [this](bool unchanged) { relay_->setOnLineAllowed(unchanged && onLineNode_); });
+  connect(header_, &HeaderPanel::bankChanged, this, [this](bool unchanged) {
+    relay_->setOnLineAllowed(unchanged && onLineNode_);
+    level_->setOnLineAllowed(unchanged && onLineNode_);
+  });
   ram_->hide();
 
   reFr_ = frame("ReFr", work_);
@@ -193,12 +197,41 @@ void MainWindow::buildWorkArea() {
   ovFr_->hide();
   irFr_ = frame("IRFr", work_);
   irFr_->hide();
+  // The level rows own their frames StFr(1) and StFr(2); the window places them.
+  level_ = new LevelPanel(work_);
+  level_->hide();
   for (int i = 0; i < 4; ++i) {
-    stFr_[i] = new QGroupBox(work_);
-    stFr_[i]->setObjectName(QString("StFr(%1)").arg(i));
+    if (i == 1 || i == 2) {
+      stFr_[i] = level_->frame(i);
+      stFr_[i]->setParent(work_);
+    } else {
+      stFr_[i] = new QGroupBox(work_);
+      stFr_[i]->setObjectName(QString("StFr(%1)").arg(i));
+    }
     stFr_[i]->setFixedHeight(twips(2000));
     stFr_[i]->hide();
   }
+  connect(level_, &LevelPanel::edited, this, [this] { Zmena(false); });
+  connect(level_, &LevelPanel::enabledChanged, this,
+          [this] { reapplyModuleAddress(); });
+  LevelPanel::Hooks levelHooks;
+  levelHooks.conflicts = [this] { return addressConflicts(); };
+  levelHooks.sendFrame = [this](const std::string& frame) { link_->LinkSend(frame); };
+  levelHooks.write = [this](const std::string& command) { return link_->LinkWrite(command); };
+  levelHooks.query = [this](const std::string& text) { return link_->LinkQuery(text, true); };
+  levelHooks.bank = [this] { return header_->bank()->text().toInt(); };
+  levelHooks.message = [this](const std::string& text) { message(text); };
+  levelHooks.recordOpened = [this](int k, int minimum, int maximum) {
+    storeOpenedLevels(k, minimum, maximum);
+  };
+  level_->setHooks(levelHooks);
+  auto* groupLayout = new QVBoxLayout(stFr_[3]);
+  groupLayout->setContentsMargins(2, 2, 2, 2);
+  dali_ = new DaliGroupPanel(stFr_[3]);
+  groupLayout->addWidget(dali_);
+  connect(dali_, &DaliGroupPanel::edited, this, [this] { Zmena(false); });
+  connect(dali_, &DaliGroupPanel::enabledChanged, this,
+          [this] { reapplyModuleAddress(); });
 
   // Button bar with the download panel.
   buttonBar_ = new QFrame(work_);

@@ -27,8 +27,11 @@
 
 namespace orv {
 
+class DaliGroupPanel;
 class HeaderPanel;
 class HelpWindow;
+class LevelPanel;
+struct ModuleEditorValues;
 class RelayPanel;
 class MessageBoxPrompt;
 class SplashWindow;
@@ -149,9 +152,15 @@ class MainWindow : public QMainWindow {
   void showPanelSet(int set);
   void setProgress(int maximum, int value);
   void applyModuleAddress(int M);
-  // The address conflict check run before on-line mode; true when it found conflicts. (The
-  // check itself comes with the address map; until then no conflicts are reported.)
+  // The module address shown applied again (addressing mode 0 only).
+  void reapplyModuleAddress();
+  // `KontrolAdr` over the on-line nodes with its texts in status panel 2; true when it found
+  // conflicts.
   bool addressConflicts();
+  // Everything the panels show of the edited module, as the download encodes it.
+  ModuleEditorValues editorValues() const;
+  // On-line dimming opened row k on the module: its stored record follows.
+  void storeOpenedLevels(int k, int minimum, int maximum);
   // Writes the edited module in its write order (the module-changed part of the download).
   void downloadToModule();
   void selectQuietly(int index);
@@ -194,6 +203,8 @@ class MainWindow : public QMainWindow {
   int scannedModules_ = 0;
   HeaderPanel* header_ = nullptr;
   RelayPanel* relay_ = nullptr;
+  LevelPanel* level_ = nullptr;
+  DaliGroupPanel* dali_ = nullptr;
   int currentNode_ = 0;      // CurrentNode
   std::string loadedTag_;    // the tag last loaded into the editors
   bool onLineNode_ = false;  // the shown module is on the bus

@@ -4,19 +4,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/RelayPanel.h"
+#include "files/Cp1250.h"
 #include "records/ChangeMarks.h"
 #include "records/DeviceRecord.h"
+#include "records/Download.h"
 #include "records/Encoders.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
+#include "shell/StatusPanels.h"
 #include "shell/Texts.h"
+#include "startup/AddressCheck.h"
 
 namespace orv {
 namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 bool isOnLineMarker(const std::string& marker) {
   return marker == "ON2" || marker == "ON3" || marker == "ONL";
@@ -60,36 +70,119 @@ QString MainWindow::derivedModuleAddress(const std::string& record, bool shown) 
 
 void MainWindow::applyModuleAddress(int M) {
   const std::string model = ram_->title().left(6).toStdString();
-  int enabledGroups = 0;  // DALI groups switched on; their rows come with the DALI panel
+  const int enabledGroups = model == "QVF162" ? dali_->enabledCount() : 0;
   const ModuleAddressing addressing = channelAddressesFor(model, M, enabledGroups);
   if (addressing.moduleAddress != M) {
     // Lowered so that no group passes the largest address: the change runs again.
     header_->address()->setText(QString::number(addressing.moduleAddress));
     return;
   }
+  const std::vector<int>& a = addressing.addresses;
   if (model == "QVR637") {
-    for (int k = 1; k <= 6; ++k)
-      relay_->address(k)->setText(QString::number(addressing.addresses[k - 1]));
+    for (int k = 1; k <= 6 && k <= static_cast<int>(a.size()); ++k)
+      relay_->address(k)->setText(QString::number(a[k - 1]));
+  } else if (model == "QVF162") {
+    dali_->setAddresses(a);
+  } else if (level_->channelCount() > 0) {
+    for (int k = 1; k <= level_->channelCount() && k <= static_cast<int>(a.size()); ++k)
+      level_->setAddress(k, a[k - 1]);
   }
-  // The rows with levels and the IR channels take theirs once their panels exist.
+  // The IR channels take theirs once their panel exists.
+}
+
+void MainWindow::reapplyModuleAddress() {
+  const QString text = header_->address()->text();
+  if (addressMode_ == 0 && !text.isEmpty()) applyModuleAddress(text.toInt());
 }
 
 bool MainWindow::addressConflicts() {
-  return false;
+  const AddressCheckResult result = KontrolAdr(model_);
+  QLabel* panel = status_->panel(2);
+  panel->setText(qs(result.statusText));
+  panel->setToolTip(qs(result.statusToolTip));
+  return result.conflicts > 0;
 }
 
-void MainWindow::downloadToModule() {}
+ModuleEditorValues MainWindow::editorValues() const {
+  ModuleEditorValues v;
+  const std::string record =
+      model_.valid(currentNode_) ? model_.node(currentNode_).record() : std::string();
+  const DeviceRecord stored(record);
+  v.model = ram_->title().left(6).toStdString();
+  v.firmware = stored.firmwareChar();
+  v.header = header_->values();
+  v.format = RelayPanel::numberFormat();
+  for (int k = 1; k <= kRelayRows; ++k) v.relays[k - 1] = relay_->values(k);
+  for (int k = 1; k <= kLevelRows; ++k) {
+    v.levels[k - 1] = level_->values(k);
+    v.levelNames[k - 1] = utf8ToCp1250(level_->name(k)->text().toStdString());
+  }
+  v.amplifierRoom = level_->room();
+  v.amplifierInput = level_->input();
+  v.dali = level_->daliInputs();
+  for (int g = 1; g <= kDaliGroupRows; ++g)
+    v.daliGroups[g - 1] = {dali_->address(g), dali_->enabled(g), dali_->nameBytes(g)};
+  // The control unit's and the IR interface's own fields have no editors yet: they are
+  // written back as stored, so that a header download never changes them.
+  if (stored.model() == "QVE154") {
+    v.controlUnit.bootScene = std::max(0, stored.bootScene());
+    v.controlUnit.daylightSaving = stored.flags() != '4';
+    v.controlUnit.unitAddress = std::max(0, stored.unitAddress());
+  } else if (stored.model() == "QVW281") {
+    for (int k = 1; k <= kIrChannels; ++k) {
+      v.irChannels[k - 1].address = std::max(0, stored.address(k).value);
+      v.irChannels[k - 1].name = stored.name(k);
+    }
+  }
+  return v;
+}
+
+void MainWindow::downloadToModule() {
+  runDownload(*link_, downloadCommands(editorValues()));
+  if (!action("menRych")->isChecked() || !model_.valid(currentNode_)) return;
+  // With quick communication the stored record is what the editors show next: read it again.
+  const std::string marker = model_.node(currentNode_).marker();
+  if (marker == "ONL") {
+    const std::string tag = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, currentNode_);
+    if (!tag.empty() && model_.valid(currentNode_)) {
+      model_.node(currentNode_).tag = tag;
+      tree_->refreshNode(currentNode_);
+    }
+  } else if (marker == "ON3") {
+    readAllModules();
+  }
+}
+
+void MainWindow::storeOpenedLevels(int k, int minimum, int maximum) {
+  if (!model_.valid(currentNode_)) return;
+  TreeNode& node = model_.node(currentNode_);
+  DeviceRecord record(node.record());
+  auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  record.set(k, BlockField::Minimum, twoDigits(minimum));
+  record.set(k, BlockField::Maximum, twoDigits(maximum));
+  node.tag = node.marker() + record.text();
+}
 
 void MainWindow::PrVymaz() {
   header_->clear();
   relay_->clear();
+  level_->clear();
+  dali_->clear();
 }
 
 void MainWindow::Tag_KontrolaZmen(const std::string& Ttag) {
   if (Ttag.size() <= 17) return;
   const std::string record = Ttag.substr(3);
   header_->loadPrevious(record);
-  if (field(record, 6, 6) == "QVR637" && !relay_->loadPrevious(record)) {
+  const std::string model = field(record, 6, 6);
+  bool complete = true;
+  if (model == "QVR637") {
+    complete = relay_->loadPrevious(record);
+  } else {
+    complete = level_->loadPrevious(record);
+    if (complete && model == "QVF162") complete = dali_->loadPrevious(record);
+  }
+  if (!complete) {
     message("tag is short");
     return;
   }
@@ -108,7 +201,14 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& Ttag) {
     return;
   }
   header_->load(record);
-  if (field(record, 6, 6) == "QVR637") relay_->load(record);
+  const std::string model = field(record, 6, 6);
+  if (model == "QVR637") relay_->load(record);
+  level_->load(record);
+  level_->setAddressMode(addressMode_);
+  if (model == "QVF162") {
+    dali_->load(record);
+    dali_->setAddressMode(addressMode_);
+  }
 
   if (addressMode_ == 0)
     header_->setModuleAddress(derivedModuleAddress(record, true));
@@ -117,6 +217,8 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& Ttag) {
 
   onLineNode_ = isOnLineMarker(Ttag.substr(0, 3));
   relay_->setOnLineAllowed(onLineNode_);
+  level_->setOnLineAllowed(onLineNode_);
+  dali_->setConfigureAllowed(onLineNode_);
   layOut();
   Zmena(true);
   widget("PrenSouJed(0)")->hide();
@@ -181,8 +283,43 @@ void MainWindow::RebuildRecordFromEditors() {
         text += ZAROVNEJ(row.name, 22);
       }
       break;
+    case 'D':
+    case 'F':
+    case 'A':
+    case 'T': {
+      const bool dali = field(node.record(), 6, 6) == "QVF162";
+      const int channels = dali ? kDaliGroupRows : std::max(0, DeviceRecord(node.record()).channelDigit());
+      for (int k = 1; k <= channels; ++k) {
+        LevelRowValues row = k <= kLevelRows ? level_->values(k) : LevelRowValues{};
+        std::string name = k <= kLevelRows
+                               ? utf8ToCp1250(level_->name(k)->text().toStdString())
+                               : std::string();
+        if (dali) {
+          row.address = dali_->address(k);
+          row.enabled = dali_->enabled(k);
+          name = dali_->nameBytes(k);
+        }
+        text += ZAROVNEJ(KodStm(serial, k, row, RelayPanel::numberFormat()).substr(7), 14);
+        text += ZAROVNEJ(name, 22);
+      }
+      break;
+    }
+    case 'B': {
+      const int channels = std::max(0, DeviceRecord(node.record()).channelDigit());
+      for (int k = 1; k <= channels && k <= kLevelRows; ++k) {
+        text += ZAROVNEJ(KodQVB(serial, level_->values(k), level_->room(), level_->input(),
+                                RelayPanel::numberFormat())
+                             .substr(7),
+                         15);
+        text += ZAROVNEJ(utf8ToCp1250(level_->name(k)->text().toStdString()), 22);
+      }
+      break;
+    }
+    case 'E':
+    case 'W':
+      return;  // their own fields have no editors yet: the stored record stands
     default:
-      break;  // the other kinds are rebuilt once their panels exist
+      break;  // no rebuild: the length test below refuses it
   }
   if (text.size() != node.tag.size()) {
     message(RE(201));

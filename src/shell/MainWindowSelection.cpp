@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "link/Frame.h"
 #include "records/ChangeMarks.h"
@@ -126,6 +127,7 @@ void MainWindow::refreshTick() {
     if (ram_->isHidden()) return;
   }
   if (relay_->onLine()) relay_->refreshStates();
+  if (level_->onLine(1) || level_->onLine(2)) level_->refreshLevels();
 }
 
 void MainWindow::Uloz() {

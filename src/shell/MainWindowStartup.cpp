@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
@@ -231,6 +232,7 @@ void MainWindow::readAllModules() {
   ObnovTagONL(*link_, *prompt_, model_, hooks);
   QApplication::restoreOverrideCursor();
   for (int i = 1; i <= model_.count(); ++i) tree_->refreshNode(i);
+  addressConflicts();
 }
 
 void MainWindow::applyTitle(const std::string& record, int picture) {
@@ -257,6 +259,7 @@ void MainWindow::showPanelSet(int set) {
   for (int i = 0; i < 4; ++i) stFr_[i]->setVisible(v.channelFrames[i]);
   ovFr_->setVisible(v.controlUnit);
   irFr_->setVisible(v.ir);
+  if (v.levels) level_->setPanelSet(set);
   if (set == kPanelsNone) {
     stFr_[1]->setTitle("   1. " + qs(RE(91)));
     stFr_[2]->setTitle("   2. " + qs(RE(91)));

@@ -280,7 +280,7 @@ TEST_F(LeavingChangesTest, NoLeavesWithoutDownloading) {
   EXPECT_EQ(QString::fromStdString(cp1250ToUtf8(moduleName())).trimmed(), oldName);
 }
 
-TEST_F(LeavingChangesTest, DISABLED_YesDownloadsThenLeaves) {
+TEST_F(LeavingChangesTest, YesDownloadsThenLeaves) {
   editAndLeave(Answer::Yes);
   EXPECT_EQ(window->currentNode(), dimmerNode);
   EXPECT_EQ(moduleName(), ZAROVNEJ("Changed name", 22));

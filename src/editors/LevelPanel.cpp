@@ -1,0 +1,1044 @@
+#include "editors/LevelPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "editors/UpDown.h"
+#include "files/Cp1250.h"
+#include "link/Frame.h"
+#include "records/ChangeMarks.h"
+#include "records/RecordText.h"
+#include "shell/EditorTextBoxes.h"
+#include "shell/LanguageData.h"
+#include "shell/Texts.h"
+#include "startup/PanelSets.h"
+
+namespace orv {
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+constexpr int kMaxAddress = 32;
+constexpr int kNameWidthChars = 22;
+constexpr int kLevelWidthChars = 2;
+constexpr int kShortFadeWidthChars = 4;
+constexpr int kLongFadeWidthChars = 2;
+constexpr int kShortFadeMaxTenths = 999;
+
+// Language texts.
+constexpr int kCaptionTexts = 10;  // StPop(8(k-1)+j) shows text 10 + j
+constexpr int kFirstFunctionText = 30;
+constexpr int kChannelText = 91;
+constexpr int kDoubleButtonText = 214;
+constexpr int kDuplicateAddressText = 78;
+constexpr int kConflictText = 88;
+constexpr int kAudioInputCaption = 583;  // "StPOP(26)^Audio input:"
+
+// Label positions within a row (j of `StPop(8(k-1)+j)`).
+constexpr int kCapAddress = 0;
+constexpr int kCapName = 1;
+constexpr int kCapMinimum = 2;
+constexpr int kCapInter = 3;
+constexpr int kCapShortFade = 5;
+constexpr int kCapLongFade = 6;
+constexpr int kCapFunction = 7;
+
+// Level j of a row.
+constexpr int kMin = 0;
+constexpr int kInter = 1;
+constexpr int kMax = 2;
+
+// Function codes (item data of `StmFun`).
+constexpr int kNoAction = 0;
+constexpr int kToggle = 1;
+constexpr int kSolidState = 2;
+constexpr int kDimmer = 3;
+constexpr int kThreeButton = 4;
+constexpr int kFluorescent = 5;
+constexpr int kClimateToggle = 5;  // the climate list: record code + 4
+constexpr int kClimateOffset = 4;
+constexpr int kDaliInput2Raise = 16;  // group function character 64 + code for input 2
+
+constexpr int kRooms = 15;
+constexpr int kInputs = 4;
+constexpr int kDaliGroups = 15;
+
+// The item data role of the function lists holds the code; this one the text number.
+constexpr int kTextRole = Qt::UserRole + 1;
+
+bool typesCharacter(const QKeyEvent* e) {
+  return !e->text().isEmpty() && e->text()[0].isPrint();
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+QChar decimalSeparator() {
+  return QLocale().decimalPoint() == QStringLiteral(".") ? QChar('.') : QChar(',');
+}
+
+// Tenths of a second shown as seconds with one decimal ("0.0" with the user's separator).
+QString tenthsText(int tenths) {
+  return QString::number(tenths / 10) + decimalSeparator() + QString::number(tenths % 10);
+}
+
+// A typed short fade ("1,5", "12", "3.", ",5") in hundredths of a second: digits with at most
+// one decimal separator (either one) and at least one digit. Nothing when the text holds no
+// number. Worked in decimal digits, as the encoder reads the shown text, so that the box shows
+// exactly the tenths that are written.
+std::optional<int> fadeHundredths(const QString& text) {
+  const QString t = text.trimmed();
+  int whole = 0;
+  int decimals = 0;
+  int decimalDigits = 0;
+  bool digits = false;
+  bool separator = false;
+  for (const QChar c : t) {
+    if (c == ',' || c == '.') {
+      if (separator) return std::nullopt;
+      separator = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (!separator) {
+        whole = std::min(whole * 10 + (c.unicode() - '0'), 1000000);
+      } else if (decimalDigits < 2) {
+        decimals = decimals * 10 + (c.unicode() - '0');
+        ++decimalDigits;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (decimalDigits == 1) decimals *= 10;
+  return whole * 100 + decimals;
+}
+
+// A DALI group's function character is 48 + code for input 1 and 64 + code for input 2.
+int daliFunction(char c) {
+  int code = static_cast<unsigned char>(c) - '0';
+  if (code > 15) code -= kDaliInput2Raise;
+  return code;
+}
+
+bool validFunctionChar(char c, BlockKind kind) {
+  if (isDigit(c)) return true;
+  const int code = static_cast<unsigned char>(c) - '0';
+  return kind == BlockKind::DaliGroup && code >= kDaliInput2Raise && code <= kDaliInput2Raise + 9;
+}
+
+// Damaged numeric fields of a level block get default digits in a working copy, so that one
+// bad character does not stop loading: address "00", function "0" ("no action"; climate "1",
+// toggle), levels "00"/"00"/"99" (climate 16 and 31 degrees), short fade "000", long fade
+// "00", amplifier room and input "0" (room A, Stream 1). Short blocks are left alone (they are
+// "tag is short"), and so are DALI groups that answered with their address only. The record
+// itself is not changed.
+DeviceRecord repairedLevelRecord(const std::string& record) {
+  DeviceRecord r(record);
+  const RecordLayout& layout = r.layout();
+  const bool climate = layout.blockKind == BlockKind::Climate;
+  for (int n = 1; n <= layout.channels; ++n) {
+    if (static_cast<int>(r.block(n).size()) < layout.blockWidth) continue;
+    if (r.address(n).value < 0) r.set(n, BlockField::Address, "00");
+    const bool addressOnly = layout.blockKind == BlockKind::DaliGroup &&
+                             trimRight(r.data(n).substr(2)).empty();
+    if (addressOnly) continue;
+    const char f = r.function(n);
+    if (!validFunctionChar(f, layout.blockKind) || (climate && f != '1' && f != '2'))
+      r.set(n, BlockField::Function, climate ? "1" : "0");
+    if (r.number(n, BlockField::Minimum) < 0) r.set(n, BlockField::Minimum, climate ? "16" : "00");
+    if (!climate && r.number(n, BlockField::Inter) < 0) r.set(n, BlockField::Inter, "00");
+    if (r.number(n, BlockField::Maximum) < 0) r.set(n, BlockField::Maximum, climate ? "31" : "99");
+    if (climate) continue;
+    if (r.number(n, BlockField::FadeShort) < 0) r.set(n, BlockField::FadeShort, "000");
+    if (r.number(n, BlockField::FadeLong) < 0) r.set(n, BlockField::FadeLong, "00");
+    if (layout.blockKind == BlockKind::Amplifier) {
+      const int room = r.amplifierRoom(n);
+      const int input = r.amplifierInput(n);
+      const std::string c = r.get(n, BlockField::RoomInput);
+      if (c.empty() || static_cast<unsigned char>(c[0]) < '0' || room >= kRooms || input >= kInputs)
+        r.set(n, BlockField::RoomInput, "0");
+    }
+  }
+  return r;
+}
+
+int functionCodeOf(const DeviceRecord& r, int block) {
+  const char c = r.function(block);
+  switch (r.layout().blockKind) {
+    case BlockKind::Climate:
+      return c - '0' + kClimateOffset;
+    case BlockKind::DaliGroup:
+      return daliFunction(c);
+    default:
+      return c - '0';
+  }
+}
+
+bool isLevelKind(BlockKind kind) {
+  return kind == BlockKind::Dimmer || kind == BlockKind::Climate ||
+         kind == BlockKind::Amplifier || kind == BlockKind::DaliGroup;
+}
+
+// The groups the inputs show; group numbers outside 1 to 15 count as not found (groups 1, 2).
+DaliInputGroups inputGroupsOf(const DeviceRecord& r) {
+  const DaliInputGroups g = r.daliInputs();
+  if (g.input1 < 1 || g.input1 > kDaliGroups || g.input2 < 1 || g.input2 > kDaliGroups) return {};
+  return g;
+}
+
+// A badge with the room's letter: the amplifier's room picture.
+QPixmap roomBadge(int room) {
+  QPixmap pixmap(28, 28);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(64, 64, 64), 1));
+  p.setBrush(QColor::fromHsv((room * 24) % 360, 110, 235));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 25, 25), 5, 5);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(15);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, QString(QChar('A' + room)));
+  return pixmap;
+}
+
+}  // namespace
+
+LevelPanel::LevelPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("LevelPanel");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (int k = 1; k <= kRows; ++k) {
+    buildRow(k);
+    column->addWidget(rows_[k - 1].frame);
+  }
+  column->addStretch();
+  buildAmplifier();
+  setFrameTitles();
+  setPanelSet(kPanelsPercent);
+  selectTextOnFocus(this);
+}
+
+void LevelPanel::buildRow(int k) {
+  Row& r = rows_[k - 1];
+  const auto name = [](const char* control, int i) { return QString("%1(%2)").arg(control).arg(i); };
+  r.frame = new QGroupBox(this);
+  r.frame->setObjectName(name("StFr", k));
+  auto* grid = new QGridLayout(r.frame);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+
+  for (int j = 0; j < 8; ++j) {
+    r.captions[j] = new QLabel(qs(RE(kCaptionTexts + j)), r.frame);
+    r.captions[j]->setObjectName(name("StPop", 8 * (k - 1) + j));
+  }
+
+  // Row 0: enable box, address with its up-down, the DALI assignment list, name.
+  r.enable = new QCheckBox(r.frame);
+  r.enable->setObjectName(name("StmEnb", k));
+  r.enable->setChecked(true);
+  r.address = new QLineEdit(r.frame);
+  r.address->setObjectName(name("StmAdr", k));
+  r.address->setMaxLength(2);
+  r.address->setFixedWidth(28);
+  auto* upDown = new UpDown(r.address, r.frame);
+  upDown->setObjectName(name("UpStr", k));
+  upDown->setMaximum(kMaxAddress);
+  r.upDown = upDown;
+  r.group = new QComboBox(r.frame);
+  r.group->setObjectName(name("StmPriraditAdresa", k));
+  auto* addressCell = new QHBoxLayout;
+  addressCell->setSpacing(2);
+  addressCell->addWidget(r.enable);
+  addressCell->addWidget(r.address);
+  addressCell->addWidget(upDown);
+  addressCell->addWidget(r.group);
+  addressCell->addStretch();
+  grid->addWidget(r.captions[kCapAddress], 0, 0);
+  grid->addLayout(addressCell, 0, 1);
+  r.name = new QLineEdit(r.frame);
+  r.name->setObjectName(name("StmNaz", k));
+  r.name->setMaxLength(kNameWidthChars);
+  r.name->setMinimumWidth(150);
+  grid->addWidget(r.captions[kCapName], 0, 2);
+  grid->addWidget(r.name, 0, 3, 1, 3);
+
+  // Row 1: function and the two fades.
+  r.function = new QComboBox(r.frame);
+  r.function->setObjectName(name("StmFun", k));
+  grid->addWidget(r.captions[kCapFunction], 1, 0);
+  grid->addWidget(r.function, 1, 1);
+  r.shortFade = new QLineEdit(r.frame);
+  r.shortFade->setObjectName(name("StmCas1", k));
+  r.shortFade->setMaxLength(kShortFadeWidthChars);
+  r.shortFade->setFixedWidth(44);
+  r.longFade = new QLineEdit(r.frame);
+  r.longFade->setObjectName(name("StmCas2", k));
+  r.longFade->setMaxLength(kLongFadeWidthChars);
+  r.longFade->setFixedWidth(32);
+  auto* fades = new QHBoxLayout;
+  fades->addWidget(r.captions[kCapShortFade]);
+  fades->addWidget(r.shortFade);
+  fades->addSpacing(12);
+  fades->addWidget(r.captions[kCapLongFade]);
+  fades->addWidget(r.longFade);
+  fades->addStretch();
+  grid->addLayout(fades, 1, 2, 1, 4);
+
+  // Rows 2 to 4: minimum, intermediate, maximum with their sliders.
+  for (int j = 0; j < 3; ++j) {
+    r.levels[j] = new QLineEdit(r.frame);
+    r.levels[j]->setObjectName(name("StmMIM", 3 * k - 2 + j));
+    r.levels[j]->setMaxLength(kLevelWidthChars);
+    r.levels[j]->setFixedWidth(28);
+    r.sliders[j] = new QSlider(Qt::Horizontal, r.frame);
+    r.sliders[j]->setObjectName(name("StSlid", 3 * k - 2 + j));
+    r.sliders[j]->setTickPosition(QSlider::TicksBelow);
+    grid->addWidget(r.captions[kCapMinimum + j], 2 + j, 0);
+    grid->addWidget(r.levels[j], 2 + j, 1, Qt::AlignLeft);
+    grid->addWidget(r.sliders[j], 2 + j, 2, 1, 4);
+  }
+
+  // Row 5: on-line dimming.
+  r.onLine = new QCheckBox("On-line", r.frame);
+  r.onLine->setObjectName(name("onStmivac", k - 1));
+  r.onLine->setEnabled(false);
+  r.levelLabel = new QLabel("0 %", r.frame);
+  r.levelLabel->setObjectName(name("onStmivacStav", k - 1));
+  r.levelLabel->hide();
+  auto* onLineCell = new QHBoxLayout;
+  onLineCell->addStretch();
+  onLineCell->addWidget(r.levelLabel);
+  onLineCell->addWidget(r.onLine);
+  grid->addLayout(onLineCell, 5, 3, 1, 3);
+  grid->setColumnStretch(3, 1);
+
+  for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.shortFade),
+                     static_cast<QWidget*>(r.longFade), static_cast<QWidget*>(r.levels[0]),
+                     static_cast<QWidget*>(r.levels[1]), static_cast<QWidget*>(r.levels[2])})
+    w->installEventFilter(this);
+
+  connect(r.enable, &QCheckBox::clicked, this, [this, k] { enableClicked(k); });
+  connect(r.address, &QLineEdit::textChanged, this, [this, k] { addressChanged(k); });
+  connect(r.function, &QComboBox::currentIndexChanged, this, [this, k] { functionChanged(k); });
+  for (int j = 0; j < 3; ++j) {
+    connect(r.levels[j], &QLineEdit::textChanged, this, [this, k, j] { levelTyped(k, j); });
+    connect(r.sliders[j], &QSlider::valueChanged, this,
+            [this, k, j](int value) { sliderMoved(k, j, value); });
+  }
+  connect(r.shortFade, &QLineEdit::textChanged, this, [this, k] { shortFadeChanged(k); });
+  connect(r.longFade, &QLineEdit::textChanged, this, [this, k] {
+    UkazZmenu(rows_[k - 1].longFade);
+    changed();
+  });
+  connect(r.name, &QLineEdit::textChanged, this, [this, k] {
+    UkazZmenu(rows_[k - 1].name);
+    changed();
+  });
+  connect(r.group, &QComboBox::currentIndexChanged, this, [this, k] {
+    // Only a mark: the row keeps its values, the download writes them to the chosen group.
+    QComboBox* list = rows_[k - 1].group;
+    markControl(list, list->currentText() != previousValue(list));
+    list->setToolTip({});
+    changed();
+  });
+  connect(r.onLine, &QCheckBox::toggled, this, [this, k](bool on) { onLineToggled(k, on); });
+}
+
+void LevelPanel::buildAmplifier() {
+  amplifier_ = new QWidget(rows_[0].frame);
+  amplifier_->setObjectName("AmplifierLists");
+  auto* row = new QHBoxLayout(amplifier_);
+  row->setContentsMargins(0, 0, 0, 0);
+  roomCaption_ = new QLabel("Room:", amplifier_);
+  roomCaption_->setObjectName("AmplifierRoomCaption");
+  roomList_ = new QComboBox(amplifier_);
+  roomList_->setObjectName("StmComboQVBAdresaZesilovace");
+  for (int room = 0; room < kRooms; ++room) roomList_->addItem(QString(QChar('A' + room)));
+  roomPicture_ = new QLabel(amplifier_);
+  roomPicture_->setObjectName("PictureQVBAdresaZesilovace");
+  roomPicture_->setFixedSize(28, 28);
+  inputCaption_ = new QLabel("Audio input:", amplifier_);
+  inputCaption_->setObjectName("StPop(26)");
+  inputList_ = new QComboBox(amplifier_);
+  inputList_->setObjectName("StmComboQVBVstupZesilovace");
+  inputList_->addItems({"Stream 1", "Local 1", "Stream 2", "Local 2"});
+  row->addWidget(roomCaption_);
+  row->addWidget(roomList_);
+  row->addWidget(roomPicture_);
+  row->addSpacing(12);
+  row->addWidget(inputCaption_);
+  row->addWidget(inputList_);
+  row->addStretch();
+  auto* grid = static_cast<QGridLayout*>(rows_[0].frame->layout());
+  grid->addWidget(amplifier_, 5, 0, 1, 3);
+  amplifier_->hide();
+  connect(roomList_, &QComboBox::currentIndexChanged, this, [this] { roomChanged(); });
+  connect(inputList_, &QComboBox::currentIndexChanged, this, [this] {
+    markListByIndex(inputList_);
+    changed();
+  });
+}
+
+void LevelPanel::setFrameTitles() {
+  const bool dali = panelSet_ == kPanelsDali && model_ == "QVF162";
+  for (int k = 1; k <= kRows; ++k) {
+    rows_[k - 1].frame->setTitle(dali ? QString("%1. ").arg(k) + qs(RE(kDoubleButtonText))
+                                      : QString("   %1. ").arg(k) + qs(RE(kChannelText)));
+  }
+}
+
+void LevelPanel::retranslate() {
+  const PanelVisibility v = NastavAktivni(panelSet_);
+  for (Row& r : rows_) {
+    for (int j = 0; j < 8; ++j) r.captions[j]->setText(qs(RE(kCaptionTexts + j)));
+    if (v.levels)
+      for (int j = 0; j < 3; ++j) r.captions[kCapMinimum + j]->setText(qs(v.limitCaptions[j]));
+    for (int i = 0; i < r.function->count(); ++i)
+      r.function->setItemText(i, qs(RE(r.function->itemData(i, kTextRole).toInt())));
+  }
+  setFrameTitles();
+}
+
+// ---- Panel sets --------------------------------------------------------------------------
+
+void LevelPanel::setPanelSet(int set) {
+  panelSet_ = set;
+  const bool wasLoading = loading_;
+  loading_ = true;
+  // The enable boxes are hidden, then cleared and checked again so that their handler runs.
+  for (int k = 1; k <= kRows; ++k) {
+    Row& r = rows_[k - 1];
+    r.enable->hide();
+    r.enable->setChecked(false);
+    r.enable->setChecked(true);
+    updateRowEnabled(k);
+    markEnable(k);
+  }
+  const PanelVisibility v = NastavAktivni(set);
+  if (v.levels) {
+    const bool dali = v.groupCombos;
+    for (int k = 1; k <= kRows; ++k) {
+      Row& r = rows_[k - 1];
+      for (int j = 0; j < 3; ++j) {
+        const QSignalBlocker block(r.sliders[j]);
+        r.sliders[j]->setRange(v.sliderMin, v.sliderMax);
+        r.sliders[j]->setTickInterval(v.tickInterval);
+        r.sliders[j]->setPageStep(v.tickInterval);
+        r.captions[kCapMinimum + j]->setText(qs(v.limitCaptions[j]));
+      }
+      // DALI inputs: the address, enable and name of rows 1 and 2 belong to the group list.
+      r.group->setVisible(dali);
+      for (QWidget* w : {static_cast<QWidget*>(r.captions[kCapAddress]),
+                         static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.captions[kCapName]),
+                         static_cast<QWidget*>(r.name)})
+        w->setVisible(!dali);
+      updateRowEnabled(k);
+    }
+    amplifier_->hide();
+    setFrameTitles();
+  }
+  loading_ = wasLoading;
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void LevelPanel::clear() {
+  const bool wasLoading = loading_;
+  loading_ = true;
+  for (Row& r : rows_) {
+    r.address->clear();
+    r.name->clear();
+    r.function->setCurrentIndex(-1);
+    r.shortFade->clear();
+    r.longFade->clear();
+    for (QLineEdit* level : r.levels) level->clear();
+    for (QWidget* w : {static_cast<QWidget*>(r.enable), static_cast<QWidget*>(r.address),
+                       static_cast<QWidget*>(r.function), static_cast<QWidget*>(r.shortFade),
+                       static_cast<QWidget*>(r.longFade), static_cast<QWidget*>(r.name),
+                       static_cast<QWidget*>(r.group), static_cast<QWidget*>(r.levels[0]),
+                       static_cast<QWidget*>(r.levels[1]), static_cast<QWidget*>(r.levels[2])})
+      markControl(w, false);
+  }
+  markControl(roomList_, false);
+  markControl(inputList_, false);
+  loading_ = wasLoading;
+}
+
+void LevelPanel::fillFunctions(int k, const std::vector<int>& codes) {
+  QComboBox* list = rows_[k - 1].function;
+  list->clear();
+  for (const int code : codes) {
+    const int text = code >= kClimateToggle && model_ == "QVM147"
+                         ? kFirstFunctionText + code - kClimateOffset
+                         : kFirstFunctionText + code;
+    list->addItem(qs(RE(text)), code);
+    list->setItemData(list->count() - 1, text, kTextRole);
+  }
+  list->setCurrentIndex(-1);
+}
+
+void LevelPanel::StmFunNastav(int k, int code) {
+  QComboBox* list = rows_[k - 1].function;
+  const int index = list->findData(code);
+  if (index >= 0) list->setCurrentIndex(index);
+}
+
+int LevelPanel::functionCode(int k) const {
+  const QComboBox* list = rows_[k - 1].function;
+  return list->currentIndex() < 0 ? 0 : list->currentData().toInt();
+}
+
+void LevelPanel::showRow(int k, bool shown) {
+  rows_[k - 1].frame->setVisible(shown);
+}
+
+void LevelPanel::load(const std::string& record) {
+  clear();
+  const DeviceRecord original(record);
+  const RecordLayout& layout = original.layout();
+  model_ = original.model();
+  serial_ = original.serial();
+  if (!isLevelKind(layout.blockKind)) {
+    channels_ = 0;
+    return;
+  }
+  const bool climate = layout.blockKind == BlockKind::Climate;
+  const bool dali = layout.blockKind == BlockKind::DaliGroup;
+  const bool amplifier = layout.blockKind == BlockKind::Amplifier;
+  const int wanted = climate ? kPanelsClimate : dali ? kPanelsDali : kPanelsPercent;
+  if (panelSet_ != wanted) setPanelSet(wanted);
+
+  loading_ = true;
+  const DeviceRecord r = repairedLevelRecord(record);
+  const char firmware = r.firmwareChar();
+  channels_ = dali ? kRows : std::clamp(layout.channels, 1, kRows);
+  loadedGroups_ = dali ? inputGroupsOf(r) : DaliInputGroups{};
+
+  std::vector<int> codes;
+  if (climate) {
+    codes = {kClimateToggle, kClimateToggle + 1};
+  } else {
+    codes = {kNoAction, kToggle, kSolidState, kDimmer};
+    if (model_ == "QVD174" && firmwareAtLeast(firmware, 1, 6)) codes.push_back(kThreeButton);
+    if (model_ == "QVA243" && firmwareAtLeast(firmware, 1, 3)) codes.push_back(kFluorescent);
+  }
+  for (int k = 1; k <= kRows; ++k) {
+    Row& row = rows_[k - 1];
+    {
+      const QSignalBlocker block(row.onLine);
+      row.onLine->setChecked(false);
+    }
+    row.levelLabel->hide();
+    showRow(k, k <= channels_);
+    if (k > channels_) continue;
+    fillFunctions(k, codes);
+    const int block = dali ? (k == 1 ? loadedGroups_.input1 : loadedGroups_.input2) : k;
+    loadRow(k, r, block, climate, dali);
+  }
+
+  amplifier_->setVisible(amplifier);
+  if (amplifier) {
+    roomList_->setCurrentIndex(std::clamp(r.amplifierRoom(1), 0, kRooms - 1));
+    inputList_->setCurrentIndex(std::clamp(r.amplifierInput(1), 0, kInputs - 1));
+    roomPicture_->setPixmap(roomBadge(roomList_->currentIndex()));
+  }
+
+  if (dali) {
+    for (int k = 1; k <= kRows; ++k) {
+      QComboBox* list = rows_[k - 1].group;
+      list->clear();
+      for (int g = 1; g <= kDaliGroups; ++g)
+        if (g != 3 - k) list->addItem(QString::number(g));
+      const int group = k == 1 ? loadedGroups_.input1 : loadedGroups_.input2;
+      list->setCurrentIndex(list->findText(QString::number(group)));
+      list->setEnabled(firmwareAtLeast(firmware, 1, 10));
+    }
+  }
+  setFrameTitles();
+  markAll();
+  loading_ = false;
+  for (int k = 1; k <= kRows; ++k) {
+    updateRowEnabled(k);
+    updateOnLineEnabled(k);
+  }
+}
+
+void LevelPanel::loadRow(int k, const DeviceRecord& r, int block, bool climate, bool dali) {
+  Row& row = rows_[k - 1];
+  // DALI inputs: address, enabled state and name are those of the group the input shows; they
+  // stay hidden (the group list edits them) and address the on-line level frames.
+  (void)dali;
+  const ChannelAddress address = r.address(block);
+  row.enable->setChecked(!address.switchedOff);
+  row.address->setText(QString::number(std::max(0, address.value)));
+  StmFunNastav(k, functionCodeOf(r, block));
+  functionChanged(k);  // the visibility, even when the list stayed as it was
+  const BlockField levels[3] = {BlockField::Minimum, BlockField::Inter, BlockField::Maximum};
+  for (int j = 0; j < 3; ++j) {
+    if (climate && j == kInter) continue;
+    row.levels[j]->setText(QString::number(std::max(0, r.number(block, levels[j]))));
+  }
+  if (!climate) {
+    row.shortFade->setText(tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
+    row.longFade->setText(QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
+  }
+  row.name->setText(qs(cp1250ToUtf8(r.name(block))));
+}
+
+bool LevelPanel::loadPrevious(const std::string& record) {
+  const DeviceRecord original(record);
+  const RecordLayout& layout = original.layout();
+  if (!isLevelKind(layout.blockKind)) return true;
+  const bool climate = layout.blockKind == BlockKind::Climate;
+  const bool dali = layout.blockKind == BlockKind::DaliGroup;
+  const DeviceRecord r = repairedLevelRecord(record);
+  const DaliInputGroups groups = dali ? inputGroupsOf(r) : DaliInputGroups{};
+  const int rows = dali ? kRows : std::clamp(layout.channels, 1, kRows);
+  bool complete = true;
+  for (int k = 1; k <= rows; ++k) {
+    const int block = dali ? (k == 1 ? groups.input1 : groups.input2) : k;
+    if (static_cast<int>(original.block(block).size()) < layout.blockWidth) {
+      complete = false;
+      break;
+    }
+    loadPreviousRow(k, r, block, climate);
+  }
+  if (complete && layout.blockKind == BlockKind::Amplifier) {
+    setPreviousValue(roomList_, QString::number(std::clamp(r.amplifierRoom(1), 0, kRooms - 1)));
+    setPreviousValue(inputList_, QString::number(std::clamp(r.amplifierInput(1), 0, kInputs - 1)));
+  }
+  if (complete && dali) {
+    setPreviousValue(rows_[0].group, QString::number(groups.input1));
+    setPreviousValue(rows_[1].group, QString::number(groups.input2));
+  }
+  const bool wasLoading = loading_;
+  loading_ = true;
+  markAll();
+  loading_ = wasLoading;
+  return complete;
+}
+
+void LevelPanel::loadPreviousRow(int k, const DeviceRecord& r, int block, bool climate) {
+  Row& row = rows_[k - 1];
+  const ChannelAddress address = r.address(block);
+  setPreviousValue(row.enable, address.switchedOff ? "0" : "1");
+  setPreviousValue(row.address, QString::number(std::max(0, address.value)));
+  setPreviousValue(row.function, QString::number(functionCodeOf(r, block)));
+  const BlockField levels[3] = {BlockField::Minimum, BlockField::Inter, BlockField::Maximum};
+  for (int j = 0; j < 3; ++j) {
+    setPreviousValue(row.levels[j], climate && j == kInter
+                                        ? QString()
+                                        : QString::number(std::max(0, r.number(block, levels[j]))));
+  }
+  setPreviousValue(row.shortFade, climate ? QString()
+                                          : tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
+  setPreviousValue(row.longFade,
+                   climate ? QString() : QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
+  setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(block))));
+}
+
+// ---- Values ----------------------------------------------------------------------------------
+
+LevelRowValues LevelPanel::values(int k) const {
+  const Row& r = rows_.at(k - 1);
+  LevelRowValues v;
+  v.address = r.address->text().toInt();
+  v.enabled = r.enable->isChecked();
+  v.function = functionCode(k);
+  v.minimum = r.levels[kMin]->text().toInt();
+  v.inter = r.levels[kInter]->text().toInt();
+  v.maximum = r.levels[kMax]->text().toInt();
+  v.shortFade = r.shortFade->text().toStdString();
+  v.longFade = r.longFade->text().toInt();
+  return v;
+}
+
+int LevelPanel::room() const {
+  return std::max(0, roomList_->currentIndex());
+}
+
+int LevelPanel::input() const {
+  return std::max(0, inputList_->currentIndex());
+}
+
+DaliInputs LevelPanel::daliInputs() const {
+  DaliInputs inputs;
+  bool ok = false;
+  const int g1 = rows_[0].group->currentText().toInt(&ok);
+  inputs.group1 = ok ? g1 : loadedGroups_.input1;
+  const int g2 = rows_[1].group->currentText().toInt(&ok);
+  inputs.group2 = ok ? g2 : loadedGroups_.input2;
+  inputs.input1 = values(1);
+  inputs.input2 = values(2);
+  return inputs;
+}
+
+// ---- Addresses and the enabled state ---------------------------------------------------------
+
+void LevelPanel::setModuleAddress(int M) {
+  for (int k = 1; k <= std::max(1, channels_); ++k)
+    setAddress(k, channels_ == kRows ? kRows * M + k : M + 1);
+}
+
+void LevelPanel::setAddress(int k, int address) {
+  rows_.at(k - 1).address->setText(QString::number(address));
+}
+
+void LevelPanel::setAddressMode(int mode) {
+  addressMode_ = mode;
+  for (int k = 1; k <= kRows; ++k) updateRowEnabled(k);
+}
+
+void LevelPanel::updateRowEnabled(int k) {
+  Row& r = rows_[k - 1];
+  const bool on = r.enable->isChecked();
+  const bool perChannel = addressMode_ == 1;
+  const bool dali = panelSet_ == kPanelsDali;
+  r.address->setEnabled(on && perChannel);
+  r.upDown->setVisible(perChannel && !dali);
+  r.upDown->setEnabled(on && perChannel);
+  r.name->setEnabled(on);
+}
+
+void LevelPanel::enableClicked(int k) {
+  updateRowEnabled(k);
+  markEnable(k);
+  emit enabledChanged(k);
+  changed();
+}
+
+void LevelPanel::addressChanged(int k) {
+  QLineEdit* box = rows_[k - 1].address;
+  bool ok = false;
+  const int value = box->text().toInt(&ok);
+  if (ok && value > kMaxAddress) {
+    box->setText(QString::number(kMaxAddress));  // runs this handler again
+    return;
+  }
+  UkazZmenu(box);
+  updateOnLineEnabled(k);
+  changed();
+}
+
+bool LevelPanel::addressLeft(int k) {
+  QLineEdit* box = rows_[k - 1].address;
+  bool ok = false;
+  const int value = box->text().toInt(&ok);
+  if (!ok) box->setText("0");
+  if (!ok || value == 0) return true;
+  const bool secondShown = channels_ == kRows && !rows_[1].address->isHidden();
+  if (!secondShown) return true;
+  if (rows_[0].address->text().toInt() == rows_[1].address->text().toInt()) {
+    if (hooks_.message) hooks_.message(RE(kDuplicateAddressText));
+    box->setText(previousValue(box));
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    return false;
+  }
+  return true;
+}
+
+// ---- Functions -----------------------------------------------------------------------------
+
+void LevelPanel::functionChanged(int k) {
+  Row& r = rows_[k - 1];
+  const int code = functionCode(k);
+  const bool shortShown = code >= kToggle && code <= kThreeButton;
+  const bool longShown = code == kDimmer;
+  const bool interShown = code == kSolidState || code == kThreeButton;
+  r.shortFade->setVisible(shortShown);
+  r.captions[kCapShortFade]->setVisible(shortShown);
+  r.longFade->setVisible(longShown);
+  r.captions[kCapLongFade]->setVisible(longShown);
+  // The intermediate level's slider follows its box (codes 5 and 6 hide both by the rule).
+  r.levels[kInter]->setVisible(interShown);
+  r.captions[kCapInter]->setVisible(interShown);
+  r.sliders[kInter]->setVisible(interShown);
+  for (const int j : {kMin, kMax}) {
+    r.levels[j]->setVisible(true);
+    r.captions[kCapMinimum + j]->setVisible(true);
+    r.sliders[j]->setVisible(true);
+  }
+  markFunction(k);
+  changed();
+}
+
+// ---- Levels --------------------------------------------------------------------------------
+
+void LevelPanel::levelTyped(int k, int j) {
+  Row& r = rows_[k - 1];
+  bool ok = false;
+  const int value = r.levels[j]->text().toInt(&ok);
+  if (ok) {
+    // The box drives its slider: the slider does not write back (a value outside the range,
+    // as while typing "1" of "18" °C, stays as typed) but pushes the other levels.
+    r.drivingLevel = j;
+    r.sliders[j]->setValue(value);
+    r.drivingLevel = -1;
+  }
+  UkazZmenu(r.levels[j]);
+  changed();
+}
+
+void LevelPanel::sliderMoved(int k, int j, int value) {
+  Row& r = rows_[k - 1];
+  if (r.drivingLevel != j) r.levels[j]->setText(QString::number(value));
+  if (loading_) return;
+  if (!opening_ && r.onLine->isChecked() && hooks_.sendFrame)
+    hooks_.sendFrame(setLevelFrame(value, bank(), r.address->text().toInt()));
+  // Keep minimum <= intermediate <= maximum; a pushed slider pushes in turn.
+  QSlider* const* s = r.sliders.data();
+  switch (j) {
+    case kMin:
+      if (value > s[kInter]->value()) s[kInter]->setValue(value);
+      if (value > s[kMax]->value()) s[kMax]->setValue(value);
+      break;
+    case kInter:
+      if (value < s[kMin]->value()) s[kMin]->setValue(value);
+      if (value > s[kMax]->value()) s[kMax]->setValue(value);
+      break;
+    case kMax:
+      if (value < s[kInter]->value()) s[kInter]->setValue(value);
+      if (value < s[kMin]->value()) s[kMin]->setValue(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void LevelPanel::copyOnLineLevel(int k, int j) {
+  Row& r = rows_[k - 1];
+  const QString shown = r.levelLabel->text().section(' ', 0, 0);
+  bool ok = false;
+  const int level = shown.toInt(&ok);
+  if (ok) r.levels[j]->setText(QString::number(level));
+}
+
+// ---- Fades -----------------------------------------------------------------------------------
+
+bool LevelPanel::shortFadeKey(int k, QKeyEvent* e) {
+  if (!typesCharacter(e)) return false;  // backspace, delete, arrows, Tab
+  QLineEdit* box = rows_[k - 1].shortFade;
+  const QChar typed = e->text()[0];
+  if (typed == '.' || typed == ',') {
+    QString rest = box->text();
+    if (box->hasSelectedText()) rest.remove(box->selectionStart(), box->selectedText().size());
+    if (!rest.contains(',') && !rest.contains('.')) box->insert(decimalSeparator());
+    return true;  // a second separator is dropped
+  }
+  return !typed.isDigit();
+}
+
+void LevelPanel::shortFadeChanged(int k) {
+  QLineEdit* box = rows_[k - 1].shortFade;
+  const std::optional<int> hundredths = fadeHundredths(box->text());
+  if (hundredths && *hundredths > kShortFadeMaxTenths * 10) {
+    box->clear();  // the field holds at most 99.9; runs this handler again
+    return;
+  }
+  UkazZmenu(box);
+  changed();
+}
+
+void LevelPanel::shortFadeLeft(int k) {
+  QLineEdit* box = rows_[k - 1].shortFade;
+  // A non-number counts as 0; the tenths are rounded by the hundredths, halves up.
+  const int hundredths = fadeHundredths(box->text()).value_or(0);
+  const int tenths = std::clamp((hundredths + 5) / 10, 0, kShortFadeMaxTenths);
+  const QString text = tenthsText(tenths);
+  if (box->text() != text) box->setText(text);
+}
+
+// ---- Amplifier -------------------------------------------------------------------------------
+
+void LevelPanel::roomChanged() {
+  const int room = roomList_->currentIndex();
+  if (room >= 0) roomPicture_->setPixmap(roomBadge(room));
+  markListByIndex(roomList_);
+  changed();
+}
+
+// ---- Marks -----------------------------------------------------------------------------------
+
+void LevelPanel::markEnable(int k) {
+  QCheckBox* box = rows_[k - 1].enable;
+  const QString previous = previousValue(box);
+  markControl(box, QString(box->isChecked() ? "1" : "0") != previous, previous);
+}
+
+void LevelPanel::markFunction(int k) {
+  QComboBox* list = rows_[k - 1].function;
+  bool ok = false;
+  const int previous = previousValue(list).toInt(&ok);
+  // The tool tip shows the entry at the position equal to the previous code.
+  const QString shown = ok && previous >= 0 && previous < list->count() ? list->itemText(previous)
+                                                                         : QString();
+  markControl(list, !ok || functionCode(k) != previous, shown);
+}
+
+void LevelPanel::markListByIndex(QComboBox* list) {
+  bool ok = false;
+  const int previous = previousValue(list).toInt(&ok);
+  markControl(list, !ok || list->currentIndex() != previous, ok ? list->itemText(previous) : QString());
+}
+
+void LevelPanel::markAll() {
+  for (int k = 1; k <= kRows; ++k) {
+    Row& r = rows_[k - 1];
+    markEnable(k);
+    markFunction(k);
+    for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.shortFade),
+                       static_cast<QWidget*>(r.longFade), static_cast<QWidget*>(r.name),
+                       static_cast<QWidget*>(r.levels[0]), static_cast<QWidget*>(r.levels[1]),
+                       static_cast<QWidget*>(r.levels[2])})
+      UkazZmenu(w);
+    markControl(r.group, r.group->currentText() != previousValue(r.group));
+    r.group->setToolTip({});
+  }
+  markListByIndex(roomList_);
+  markListByIndex(inputList_);
+}
+
+void LevelPanel::changed() {
+  if (!loading_) emit edited();
+}
+
+// ---- On-line dimming -------------------------------------------------------------------------
+
+void LevelPanel::setOnLineAllowed(bool allowed) {
+  onLineAllowed_ = allowed;
+  for (int k = 1; k <= kRows; ++k) updateOnLineEnabled(k);
+}
+
+void LevelPanel::updateOnLineEnabled(int k) {
+  Row& r = rows_[k - 1];
+  const QString previous = previousValue(r.address);
+  // Live frames reach the channel by the address and bank the module holds now.
+  const bool enabled = onLineAllowed_ && !previous.isEmpty() && previous != "0" &&
+                       r.address->text() == previous;
+  if (!enabled) r.onLine->setChecked(false);
+  r.onLine->setEnabled(enabled);
+}
+
+bool LevelPanel::onLine(int k) const {
+  return rows_.at(k - 1).onLine->isChecked();
+}
+
+int LevelPanel::bank() const {
+  return hooks_.bank ? hooks_.bank() : 0;
+}
+
+void LevelPanel::onLineToggled(int k, bool on) {
+  Row& r = rows_[k - 1];
+  if (!on) {
+    r.levelLabel->hide();
+    return;
+  }
+  if (hooks_.conflicts && hooks_.conflicts()) {
+    {
+      const QSignalBlocker block(r.onLine);
+      r.onLine->setChecked(false);
+    }
+    r.levelLabel->hide();
+    if (hooks_.message) hooks_.message(RE(kConflictText));
+    return;
+  }
+  r.levelLabel->show();
+  // Open the row to the full range on the module; the shown minimum and maximum are kept aside
+  // and shown again afterwards, so that they appear as changes to download. The slider moves
+  // of the opening send no live levels.
+  opening_ = true;
+  const QString keptMin = r.levels[kMin]->text();
+  const QString keptMax = r.levels[kMax]->text();
+  r.sliders[kMin]->setProperty("kept", keptMin);
+  r.sliders[kMax]->setProperty("kept", keptMax);
+  setPreviousValue(r.levels[kMin], "0");
+  r.levels[kMin]->setText("00");
+  setPreviousValue(r.levels[kMax], "99");
+  r.levels[kMax]->setText("99");
+  const bool written = !hooks_.write || hooks_.write(KodStm(serial_, k, values(k)));
+  // The stored record follows the module only when the module took the write.
+  if (written && hooks_.recordOpened) hooks_.recordOpened(k, 0, 99);
+  r.levels[kMin]->setText(keptMin);
+  r.levels[kMax]->setText(keptMax);
+  opening_ = false;
+  refreshLevels();
+}
+
+void LevelPanel::refreshLevels() {
+  if (!hooks_.query) return;
+  for (Row& r : rows_) {
+    if (!r.onLine->isChecked()) continue;
+    const std::string answer = hooks_.query(levelQuery(bank(), r.address->text().toStdString()));
+    if (static_cast<int>(answer.size()) < kBusAnswerStatePos + 1) continue;
+    const std::string digits = answer.substr(kBusAnswerStatePos - 1, 2);
+    bool ok = false;
+    const int level = qs(digits).toInt(&ok);
+    r.levelLabel->setText((ok ? QString::number(level) : qs(digits)) + " %");
+  }
+}
+
+// ---- Keys and focus --------------------------------------------------------------------------
+
+bool LevelPanel::eventFilter(QObject* watched, QEvent* event) {
+  const auto digitsOnly = [](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    return typesCharacter(key) && !key->text()[0].isDigit();
+  };
+  const auto leaving = [](QEvent* e) {
+    if (e->type() != QEvent::FocusOut) return false;
+    // A message box or a popup taking the focus is not leaving the field.
+    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  };
+  for (int k = 1; k <= kRows; ++k) {
+    Row& r = rows_[k - 1];
+    if (watched == r.address) {
+      if (digitsOnly(event)) return true;
+      if (leaving(event)) addressLeft(k);
+    } else if (watched == r.shortFade) {
+      if (event->type() == QEvent::KeyPress)
+        return shortFadeKey(k, static_cast<QKeyEvent*>(event));
+      if (leaving(event)) shortFadeLeft(k);
+    } else if (watched == r.longFade) {
+      if (digitsOnly(event)) return true;
+    } else {
+      for (int j = 0; j < 3; ++j) {
+        if (watched != r.levels[j]) continue;
+        if (digitsOnly(event)) return true;
+        if (event->type() == QEvent::MouseButtonDblClick) {
+          copyOnLineLevel(k, j);
+          return true;
+        }
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv

@@ -1,0 +1,134 @@
+#include "records/Download.h"
+
+#include "link/Frame.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
+namespace orv {
+
+namespace {
+
+// The IR interface's header write carries "0" before the bank.
+constexpr const char* kIrHeaderPrefix = "0";
+constexpr char kDaylightSavingOn = '0';
+constexpr char kDaylightSavingOff = '4';
+constexpr int kIrNameWidth = kNameWidth;
+
+std::string twoDigits(int value) {
+  const std::string digits = std::to_string(value);
+  return digits.size() < 2 ? "0" + digits : digits;
+}
+
+std::string commandHead(int code, const std::string& serial) {
+  return std::string(1, static_cast<char>(code)) + serial + STX;
+}
+
+void addRelays(const ModuleEditorValues& v, std::vector<std::string>& out) {
+  const bool withUnit = firmwareAtLeast(v.firmware, 1, 11);
+  for (int k = 1; k <= kRelayRows; ++k) {
+    const RelayRowValues& row = v.relays[k - 1];
+    out.push_back(KodRel(v.serial(), k, row, withUnit, v.format));
+    out.push_back(KodJmeno(v.serial(), k, row.name));
+  }
+}
+
+void addLevelRows(const ModuleEditorValues& v, int rows, std::vector<std::string>& out) {
+  for (int k = 1; k <= rows; ++k) {
+    out.push_back(KodStm(v.serial(), k, v.levels[k - 1], v.format));
+    out.push_back(KodJmeno(v.serial(), k, v.levelNames[k - 1]));
+  }
+}
+
+void addDaliGroups(const ModuleEditorValues& v, std::vector<std::string>& out) {
+  // Before firmware 1.10 the inputs drive groups 1 and 2, whatever the (disabled) assignment
+  // lists show; the address-only writes below then never meet rows 1 and 2, which the dimmer
+  // encoder would write in full.
+  const bool groupWrites = firmwareAtLeast(v.firmware, 1, 10);
+  DaliInputs inputs = v.dali;
+  if (!groupWrites) {
+    inputs.group1 = 1;
+    inputs.group2 = 2;
+  }
+  // In full for the inputs' groups, the address alone for the others.
+  auto groupWrite = [&](int g) {
+    const DaliGroupValues& group = v.daliGroups[g - 1];
+    return KodStmQVF162(v.serial(), g, group.address, group.enabled, inputs, v.format);
+  };
+  // The assignment lists offer groups 1 to 15 only; anything else has no group to write.
+  for (int g : {inputs.group1, inputs.group2})
+    if (g >= 1 && g <= kDaliGroupRows) out.push_back(groupWrite(g));
+  // Before firmware 1.10 the gateway takes an address-only group write as a dimmer channel's.
+  for (int g = 1; g <= kDaliGroupRows; ++g) {
+    const DaliGroupValues& group = v.daliGroups[g - 1];
+    if (g != inputs.group1 && g != inputs.group2) {
+      if (groupWrites) {
+        out.push_back(groupWrite(g));
+      } else {
+        LevelRowValues row;
+        row.address = group.address;
+        row.enabled = group.enabled;
+        out.push_back(KodStm(v.serial(), g, row, v.format));
+      }
+    }
+    out.push_back(KodJmeno(v.serial(), g, group.name));
+  }
+}
+
+std::string controlUnitHeader(const ModuleEditorValues& v) {
+  const ControlUnitHeaderValues& unit = v.controlUnit;
+  return KodZ(v.header, "") + static_cast<char>('0' + unit.bootScene) +
+         (unit.daylightSaving ? kDaylightSavingOn : kDaylightSavingOff) +
+         twoDigits(unit.unitAddress);
+}
+
+void addIrChannels(const ModuleEditorValues& v, std::vector<std::string>& out) {
+  for (int k = 1; k <= kIrChannels; ++k) {
+    const IrChannelValues& channel = v.irChannels[k - 1];
+    out.push_back(commandHead(80 + k, v.serial()) + twoDigits(channel.address));
+    out.push_back(KodJmeno(v.serial(), k, channel.name.substr(0, kIrNameWidth)));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> downloadCommands(const ModuleEditorValues& v) {
+  std::vector<std::string> out;
+  // The caption may go on after the model name ("QVR637 - 6x relay max. 16A").
+  const std::string m = v.model.substr(0, kModelWidth);
+  if (m == "QVR637") {
+    out.push_back(KodZ(v.header, ""));
+    addRelays(v, out);
+  } else if (m == "QVD174" || m == "QVT186" || m == "QVT193") {
+    out.push_back(KodZ(v.header, ""));
+    addLevelRows(v, 1, out);
+  } else if (m == "QVD259" || m == "QVF278" || m == "QVA243") {
+    out.push_back(KodZ(v.header, ""));
+    addLevelRows(v, 2, out);
+  } else if (m == "QVM147") {
+    out.push_back(KodZ(v.header, ""));
+    out.push_back(KodStmQVM(v.serial(), v.levels[0]));
+    out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+  } else if (m == "QVB135") {
+    out.push_back(KodZ(v.header, ""));
+    out.push_back(KodQVB(v.serial(), v.levels[0], v.amplifierRoom, v.amplifierInput, v.format));
+    out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+  } else if (m == "QVF162") {
+    out.push_back(KodZ(v.header, ""));
+    addDaliGroups(v, out);
+  } else if (m == "QVE154") {
+    out.push_back(controlUnitHeader(v));
+  } else if (m == "QVW281") {
+    out.push_back(KodZ(v.header, kIrHeaderPrefix));
+    addIrChannels(v, out);
+  }
+  return out;
+}
+
+void runDownload(Link& link, const std::vector<std::string>& commands) {
+  if (commands.empty()) return;
+  const std::string serial = field(commands.front(), 2, kSerialWidth);
+  link.LinkQuery("0" + serial + STX, false);
+  for (const std::string& command : commands) link.LinkWrite(command);
+}
+
+}  // namespace orv
