@@ -115,6 +115,8 @@ class MainWindow : public QMainWindow {
   void RebuildRecordFromEditors();
   HeaderPanel* header() const { return header_; }
   RelayPanel* relay() const { return relay_; }
+  LevelPanel* level() const { return level_; }
+  DaliGroupPanel* daliGroups() const { return dali_; }
   int currentNode() const { return currentNode_; }
   HelpWindow* helpWindow() const { return help_; }
   SplashWindow* splash() const { return splash_; }

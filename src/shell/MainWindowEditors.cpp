@@ -206,6 +206,7 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& Ttag) {
   level_->load(record);
   level_->setAddressMode(addressMode_);
   if (model == "QVF162") {
+    stFr_[3]->show();
     dali_->load(record);
     dali_->setAddressMode(addressMode_);
   }

@@ -18,12 +18,16 @@
 
 #include "SimBus.h"
 #include "VirtualClock.h"
+#include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "files/Cp1250.h"
 #include "records/ChangeMarks.h"
+#include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
+#include "shell/StatusPanels.h"
 #include "shell/Texts.h"
 
 namespace orv {
@@ -284,6 +288,125 @@ TEST_F(LeavingChangesTest, YesDownloadsThenLeaves) {
   editAndLeave(Answer::Yes);
   EXPECT_EQ(window->currentNode(), dimmerNode);
   EXPECT_EQ(moduleName(), ZAROVNEJ("Changed name", 22));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+class LevelEditorsTest : public EditorsTest {
+ protected:
+  sim::SimModule* shownModule() {
+    return window->ports().simulatedBus()->module(
+        window->header()->serial()->text().toStdString());
+  }
+  void download() {
+    ASSERT_TRUE(ulozEnabled());
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget("Uloz")), Qt::LeftButton);
+  }
+};
+
+TEST_F(LevelEditorsTest, DimmerEditsAreDownloadedAndReadBack) {
+  const int dimmer = select("QVD259");
+  LevelPanel* level = window->level();
+  ASSERT_EQ(level->channelCount(), 2);
+  const std::string before = window->treeModel().node(dimmer).record();
+  level->slider(2, 2)->setValue(77);  // maximum of row 2
+  level->name(1)->setText("Hall ceiling");
+  EXPECT_TRUE(isMarked(level->level(2, 2)));
+  EXPECT_TRUE(isMarked(level->name(1)));
+  download();
+
+  // The module holds the new values and the panels show them without marks.
+  const DeviceRecord module(shownModule()->record());
+  EXPECT_EQ(module.number(2, BlockField::Maximum), 77);
+  EXPECT_EQ(module.name(1), "Hall ceiling");
+  EXPECT_EQ(module.name(2), DeviceRecord(before).name(2));
+  EXPECT_FALSE(isMarked(level->level(2, 2)));
+  EXPECT_FALSE(ulozEnabled());
+
+  select("QVR637");
+  window->tree()->selectNode(dimmer);
+  EXPECT_EQ(level->level(2, 2)->text(), "77");
+  EXPECT_EQ(level->name(1)->text(), "Hall ceiling");
+  EXPECT_FALSE(isMarked(level->name(1)));
+  EXPECT_FALSE(ulozEnabled());
+}
+
+TEST_F(LevelEditorsTest, DaliGatewayDownloadKeepsWhatWasNotEdited) {
+  const int gateway = select("QVF162");
+  const std::string before = window->treeModel().node(gateway).record();
+  DaliGroupPanel* groups = window->daliGroups();
+  groups->nameBox(9)->setText("Corridor");
+  EXPECT_TRUE(isMarked(groups->nameBox(9)));
+  EXPECT_TRUE(ulozEnabled());
+  download();
+  const DeviceRecord module(shownModule()->record());
+  const DeviceRecord old(before);
+  EXPECT_EQ(module.name(9), "Corridor");
+  for (int g = 1; g <= 15; ++g) {
+    if (g == 9) continue;
+    EXPECT_EQ(module.name(g), old.name(g)) << g;
+    EXPECT_EQ(module.address(g).value, old.address(g).value) << g;
+  }
+  EXPECT_EQ(module.daliInputs().input1, old.daliInputs().input1);
+  EXPECT_EQ(module.daliInputs().input2, old.daliInputs().input2);
+  EXPECT_FALSE(ulozEnabled());
+}
+
+TEST_F(LevelEditorsTest, OnLineDimmingDrivesTheModuleAndTheRefreshShowsIt) {
+  window->setAddressMode(1);  // the stored addresses stand as they are
+  const int dimmer = select("QVD259");
+  LevelPanel* level = window->level();
+  const QString keptMinimum = level->level(1, 0)->text();
+  const QString keptMaximum = level->level(1, 2)->text();
+  QCheckBox* onLine = level->onLineBox(1);
+  ASSERT_TRUE(onLine->isEnabled());
+  onLine->click();
+  ASSERT_TRUE(level->onLine(1));
+
+  // Opened to the full range on the module and in the stored record.
+  const DeviceRecord module(shownModule()->record());
+  EXPECT_EQ(module.number(1, BlockField::Minimum), 0);
+  EXPECT_EQ(module.number(1, BlockField::Maximum), 99);
+  const DeviceRecord stored(window->treeModel().node(dimmer).record());
+  EXPECT_EQ(stored.number(1, BlockField::Minimum), 0);
+  EXPECT_EQ(stored.number(1, BlockField::Maximum), 99);
+  EXPECT_EQ(level->level(1, 0)->text(), keptMinimum);
+  EXPECT_EQ(level->level(1, 2)->text(), keptMaximum);
+
+  level->slider(1, 1)->setValue(42);
+  clock.advanceMs(200);
+  EXPECT_EQ(shownModule()->level(1), 42);
+  window->refreshTick();
+  EXPECT_EQ(level->levelLabel(1)->text(), "42 %");
+  shownModule()->setLevel(1, 17);
+  window->refreshTick();
+  EXPECT_EQ(level->levelLabel(1)->text(), "17 %");
+}
+
+TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
+  QLabel* panel = window->statusPanels()->panel(2);
+  EXPECT_EQ(panel->text(), "OK");
+  // Two on-line modules made to share bank and address: the next check counts it.
+  select("QVD174");
+  LevelPanel* level = window->level();
+  DeviceTree& tree = window->treeModel();
+  const int other = tree.children(tree.findKey("QVT186")).front();
+  const int dimmer = window->currentNode();
+  const DeviceRecord shown(tree.node(dimmer).record());
+  DeviceRecord moved(tree.node(other).record());
+  moved.set(1, BlockField::Address, field(shown.text(), 16, 2));
+  std::string bank = moved.text();
+  setField(bank, 13, field(shown.text(), 13, 1));
+  tree.node(other).tag = tree.node(other).marker() + bank;
+  level->onLineBox(1)->click();
+  EXPECT_FALSE(level->onLine(1));
+  EXPECT_EQ(prompt.texts.back(), RE(88));
+  EXPECT_EQ(panel->text(), "conflict");
+  EXPECT_EQ(panel->toolTip().toStdString(), RE(100) + "1");
 }
 
 }  // namespace
