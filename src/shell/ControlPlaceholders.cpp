@@ -92,6 +92,8 @@ constexpr Placeholder kPlaceholders[] = {
     {"StPop(27)", Kind::Label, "StFr(3)"},
     {"StPop(28)", Kind::Label, "StFr(3)"},
     {"StKonfig(0)", Kind::Button, "StFr(1)"},
+    {"OVLtest(0)", Kind::Label, "OvFr"},
+    {"OVLtest(1)", Kind::Label, "OvFr"},
     {"StmCheckQVFNapajeniDALI", Kind::Check, "Ram"},
     // IR interface panel
     {"IRzazn(1)", Kind::Button, "IRFr"},

@@ -166,6 +166,9 @@ class MainWindow : public QMainWindow {
   // Writes the edited module in its write order (the module-changed part of the download).
   void downloadToModule();
   void selectQuietly(int index);
+  // The header query after a module was shown; on a control unit its answer's flags fill the
+  // labels `OVLtest(0)` and `OVLtest(1)`, any other node empties them.
+  void showUnitFlags(int index, bool query);
   // The module address that follows from the channel addresses, or "" when they are not
   // consecutive; `shown` takes the shown addresses, otherwise their previous values.
   QString derivedModuleAddress(const std::string& record, bool shown) const;

@@ -1,5 +1,6 @@
 // Selecting tree nodes, the popup set-up, the one-second refresh and the transfer buttons.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +33,7 @@ void MainWindow::Tre_NodeClick(int index) {
   if (selecting_ || !model_.valid(index)) return;
   popupSetup(index);
   if (index == rememberedIndex_) return;
+  for (int k = 1; k <= 2; ++k) level_->onLineBox(k)->setChecked(false);
 
   // A module left with changes that were not downloaded.
   QWidget* fileChanged = widget("PrenSouJed(0)");

@@ -12,6 +12,7 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
+#include "link/Frame.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
@@ -282,13 +283,15 @@ void MainWindow::showNode(int index) {
       // A record whose module is on the bus: previous values from the module itself, so that
       // every difference between file and module shows as a change.
       std::string reference = node.tag;
-      if (node.picture < 11) {
+      const bool onBus = node.picture < 11;
+      if (onBus) {
         reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index);
         if (reference.empty()) return;
       }
-      loadedTag_ = node.tag;
+      loadedTag_ = model_.node(index).tag;
       Tag_KontrolaZmen(reference);
-      Tag_ZTaguDoFramu(node.tag);
+      Tag_ZTaguDoFramu(loadedTag_);
+      showUnitFlags(index, onBus);
     } else {
       ulozFr_->show();
       widget("Obnovit")->show();
@@ -300,8 +303,19 @@ void MainWindow::showNode(int index) {
         loadedTag_ = node.tag;
         Tag_KontrolaZmen(node.tag);
         Tag_ZTaguDoFramu(node.tag);
+        showUnitFlags(index, false);
+      } else if (marker == "ON2") {
+        // A record of the on-line file: marked against what the module holds now, so that a
+        // download makes the module match the file. The file's record stays as it is.
+        const std::string reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index);
+        if (reference.empty()) return;
+        loadedTag_ = model_.node(index).tag;
+        Tag_KontrolaZmen(reference);
+        Tag_ZTaguDoFramu(loadedTag_);
+        showUnitFlags(index, true);
       } else {
         ReloadEditorsFromNode(index);
+        showUnitFlags(index, true);
       }
     }
     ram_->show();
@@ -328,6 +342,19 @@ void MainWindow::showNode(int index) {
     popisUvod_->setText(qs(RE(55)));
   } else {
     popisUvod_->setText(qs(node.tag));
+  }
+}
+
+void MainWindow::showUnitFlags(int index, bool query) {
+  std::string answer;
+  if (query && model_.valid(index) && model_.node(index).tag.size() >= 8)
+    answer = link_->LinkQuery(std::string("0") + model_.node(index).tag.substr(3, 5) + STX, false);
+  const bool unit = model_.valid(index) && field(model_.node(index).record(), 6, 6) == "QVE154";
+  const int flags = unit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0;
+  for (int bit = 0; bit < 2; ++bit) {
+    auto* label = qobject_cast<QLabel*>(control(QString("OVLtest(%1)").arg(bit)));
+    if (!label) continue;
+    label->setText((flags >> bit) & 1 ? qs(RE(140 + bit)) : QString());
   }
 }
 
