@@ -25,6 +25,7 @@
 #include "files/Cp1250.h"
 #include "records/ChangeMarks.h"
 #include "records/DeviceRecord.h"
+#include "records/Encoders.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
@@ -385,6 +386,26 @@ TEST_F(LevelEditorsTest, OnLineDimmingDrivesTheModuleAndTheRefreshShowsIt) {
   shownModule()->setLevel(1, 17);
   window->refreshTick();
   EXPECT_EQ(level->levelLabel(1)->text(), "17 %");
+}
+
+TEST_F(LevelEditorsTest, UploadFromModuleMarksWhatTheModuleChangedAndUploadRestores) {
+  select("QVD174");
+  QLineEdit* bank = window->header()->bank();
+  const QString storedBank = bank->text();
+  HeaderValues changed = window->header()->values();
+  changed.bank = (changed.bank + 1) % 10;
+  ASSERT_TRUE(shownModule()->answer('P', KodZ(changed, "").substr(7)).has_value());
+
+  window->Obnovit2();
+  EXPECT_EQ(bank->text().toInt(), changed.bank);
+  EXPECT_TRUE(isMarked(bank));
+  EXPECT_EQ(bank->toolTip(), QString::fromStdString(RE(82)) + storedBank);
+  EXPECT_TRUE(ulozEnabled());
+
+  window->Obnovit();
+  EXPECT_EQ(bank->text(), storedBank);
+  EXPECT_FALSE(isMarked(bank));
+  EXPECT_FALSE(ulozEnabled());
 }
 
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
