@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 
 namespace orv::sim {
@@ -153,7 +154,26 @@ std::optional<std::string> SimModule::writeChannelData(int n, const std::string&
   if (layout_.blockKind == BlockKind::DaliGroup && block.size() <= 2)
     block = ZAROVNEJ(block, layout_.dataWidth);
   setField(record_, layout_.blockPos(n), block);
+  if (layout_.blockKind == BlockKind::DaliGroup) updateDaliInputs();
   return std::string();
+}
+
+// The gateway keeps no assignment of its own: a group whose function character is a digit is
+// on input 1, one with a character from code 64 on input 2 (the last such group counts, as
+// for a reader). Before firmware 1.10 the inputs are groups 1 and 2.
+void SimModule::updateDaliInputs() {
+  std::string inputs = "00";
+  if (!firmwareAtLeast(charAt(record_, kFirmwarePos), 1, 10)) {
+    inputs = "12";
+  } else {
+    for (int g = 1; g <= layout_.channels; ++g) {
+      const int code = static_cast<unsigned char>(charAt(record_, layout_.blockPos(g) + 2));
+      const char group = static_cast<char>('0' + g);
+      if (code >= '0' && code <= '4') inputs[0] = group;
+      if (code >= 64 && code <= 68) inputs[1] = group;
+    }
+  }
+  setField(record_, kDaliInput1Pos, inputs);
 }
 
 std::optional<std::string> SimModule::writeChannelName(int n, const std::string& data) {

@@ -68,6 +68,8 @@ class SimModule {
   // Key number (from 1) selected by the first data character of a key command, 0 if none.
   int keyOf(int i, char selector, int base) const;
   int channelAddress(int n, bool* switchedOff) const;
+  // DALI gateway: positions 16 and 17 follow the groups' function characters.
+  void updateDaliInputs();
 
   std::string record_;
   RecordLayout layout_;

@@ -11,7 +11,7 @@ namespace orv {
 
 // One DALI group row of the gateway's group list.
 struct DaliGroupValues {
-  int address = 0;     // `StmAdr(g)`
+  int address = 0;      // `StmAdr(g)`
   bool enabled = true;  // `StmEnb(g)`
   std::string name;     // `StmNaz(g)`
 };
@@ -38,10 +38,10 @@ inline constexpr int kIrChannels = 2;
 // the part of its model; the rest stays at its defaults and is not written. Texts are passed as
 // shown (the ui converts them to the modules' code page before).
 struct ModuleEditorValues {
-  std::string model;     // the start of the header caption; only the first 6 characters count
-  char firmware = ' ';   // the firmware character (label `CF`)
-  HeaderValues header;   // the serial number (label `VC`) is header.serial
-  NumberFormat format;   // decimal separator of the shown times and fades
+  std::string model;    // the start of the header caption; only the first 6 characters count
+  char firmware = ' ';  // the firmware character (label `CF`)
+  HeaderValues header;  // the serial number (label `VC`) is header.serial
+  NumberFormat format;  // decimal separator of the shown times and fades
 
   // QVR637.
   std::array<RelayRowValues, kRelayRows> relays;

@@ -62,6 +62,25 @@ TEST_F(BusLevel, LevelFollowsTheLevelFrame) {
   EXPECT_EQ(level(3, "2"), "05");
 }
 
+// A download that changes a channel's address, switches it off or moves the module to another
+// bank changes who answers on the bus.
+TEST_F(BusLevel, ChannelAndHeaderWritesMoveTheChannelOnTheBus) {
+  const auto write = [&](char c, const std::string& data) {
+    exchange(frameModuleBody(std::string(1, c) + kDimmer2 + STX + data));
+  };
+  write('R', "12310609501003");  // channel 2 from address 3 to 12, free on bank 1
+  exchange(setLevelFrame(42, 1, 12));
+  EXPECT_EQ(level(1, "12"), "42");
+  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "3"))), "");
+
+  write('P', "425");  // bank 4
+  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "12"))), "");
+  EXPECT_EQ(level(4, "12"), "42");
+
+  write('R', "A2310609501003");  // switched off
+  EXPECT_EQ(exchange(frameQuery(levelQuery(4, "12"))), "");
+}
+
 TEST_F(BusLevel, NobodyAtTheAddressMeansSilence) {
   EXPECT_EQ(exchange(frameQuery(relayStateQuery(0, 42))), "");
   EXPECT_EQ(exchange(frameQuery(relayStateQuery(1, 2))), "");  // a dimmer, not a relay

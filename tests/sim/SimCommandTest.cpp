@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimFixture.h"
+#include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 
 namespace orv::sim::test {
@@ -84,6 +85,42 @@ TEST_F(ModuleCommands, AWriteIsAcknowledgedAndReadBack) {
   for (const WriteCase& c : cases) {
     EXPECT_EQ(command(c.write), frameModuleBody(c.write.substr(0, 6) + STX)) << c.what;
     EXPECT_EQ(answerData(c.read), c.data) << c.what;
+  }
+}
+
+struct DaliInputCase {
+  const char* what;
+  char firmware;
+  std::vector<std::string> writes;  // command character and data
+  const char* inputs;               // record positions 16 and 17 afterwards
+};
+
+// The gateway's record names the inputs' groups as a reader finds them: a digit function
+// character puts a group on input 1, a character from code 64 on input 2.
+TEST_F(ModuleCommands, GroupWritesMoveTheGatewayInputsInItsRecord) {
+  const DaliInputCase cases[] = {
+      {"group 3 to input 1", ':', {"S03310509902005"}, "32"},
+      {"group 7 to input 2", ':', {"W07C10509901003"}, "17"},
+      {"input 2's group addressed only", ':', {"R02"}, "10"},
+      {"both inputs moved, old groups addressed only",
+       ':',
+       {"S03310509901003", "W07C10509901003", "Q01", "R02"},
+       "37"},
+      {"a name write leaves them", ':', {"cSklad"}, "12"},
+      {"before 1.10 the inputs stay on groups 1 and 2",
+       '9',
+       {"S03310509901003", "W07C10509901003", "Q01", "R02"},
+       "12"},
+  };
+  const std::string demo = bus.module(kDali)->record();
+  for (const DaliInputCase& c : cases) {
+    std::string record = demo;
+    record[kFirmwarePos - 1] = c.firmware;
+    bus.setModules({record});
+    for (const std::string& w : c.writes)
+      EXPECT_EQ(command(cmd(w[0], kDali, w.substr(1))), frameModuleBody(cmd(w[0], kDali)))
+          << c.what;
+    EXPECT_EQ(field(bus.module(kDali)->record(), kDaliInput1Pos, 2), c.inputs) << c.what;
   }
 }
 
