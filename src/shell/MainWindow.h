@@ -166,6 +166,8 @@ class MainWindow : public QMainWindow {
   // Writes the edited module in its write order (the module-changed part of the download).
   void downloadToModule();
   void selectQuietly(int index);
+  // One blink step of the control unit's blinking LED labels (the one-second refresh).
+  void blinkLeds();
   // The header query after a module was shown; on a control unit its answer's flags fill the
   // labels `OVLtest(0)` and `OVLtest(1)`, any other node empties them.
   void showUnitFlags(int index, bool query);

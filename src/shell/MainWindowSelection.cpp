@@ -128,8 +128,25 @@ void MainWindow::refreshTick() {
     tblik_->start();
     if (ram_->isHidden()) return;
   }
+  if (ovFr_->isVisible()) blinkLeds();
   if (relay_->onLine()) relay_->refreshStates();
   if (level_->onLine(1) || level_->onLine(2)) level_->refreshLevels();
+}
+
+void MainWindow::blinkLeds() {
+  // A blinking LED label carries the state "3" in its property "ledState"; its back colour
+  // swaps between the two greens (Windows colours 4259711 and 7397247).
+  const QColor on(0x7f, 0xff, 0x40);
+  const QColor off(0x7f, 0xdf, 0x70);
+  for (int i = 0; i < 24; ++i) {
+    auto* led = qobject_cast<QLabel*>(control(QString("OVLPop(%1)").arg(i)));
+    if (!led || led->property("ledState").toString() != "3") continue;
+    QPalette palette = led->palette();
+    const bool wasOn = palette.color(QPalette::Window) == on;
+    palette.setColor(QPalette::Window, wasOn ? off : on);
+    led->setAutoFillBackground(true);
+    led->setPalette(palette);
+  }
 }
 
 void MainWindow::Uloz() {

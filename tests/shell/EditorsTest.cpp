@@ -408,6 +408,28 @@ TEST_F(LevelEditorsTest, UploadFromModuleMarksWhatTheModuleChangedAndUploadResto
   EXPECT_FALSE(ulozEnabled());
 }
 
+TEST_F(LevelEditorsTest, RefreshBlinksTheControlUnitsBlinkingLeds) {
+  select("QVE154");
+  QWidget* panel = window->widget("OvFr");
+  ASSERT_TRUE(panel->isVisibleTo(window.get()));
+  auto* blinking = new QLabel(panel);
+  blinking->setObjectName("OVLPop(5)");
+  blinking->setProperty("ledState", "3");
+  auto* steady = new QLabel(panel);
+  steady->setObjectName("OVLPop(6)");
+  steady->setProperty("ledState", "1");
+  const QColor steadyColour = steady->palette().color(QPalette::Window);
+  const QColor first(0x7f, 0xff, 0x40);   // 4259711
+  const QColor second(0x7f, 0xdf, 0x70);  // 7397247
+  window->refreshTick();
+  EXPECT_EQ(blinking->palette().color(QPalette::Window), first);
+  window->refreshTick();
+  EXPECT_EQ(blinking->palette().color(QPalette::Window), second);
+  window->refreshTick();
+  EXPECT_EQ(blinking->palette().color(QPalette::Window), first);
+  EXPECT_EQ(steady->palette().color(QPalette::Window), steadyColour);
+}
+
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   QLabel* panel = window->statusPanels()->panel(2);
   EXPECT_EQ(panel->text(), "OK");
