@@ -441,10 +441,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reload() {
-  endProgram(kReloadCancelValue);
+  // The module shown hears from us once more before the line closes.
+  if (ulozFr_->isVisible() && model_.valid(currentNode_) && model_.node(currentNode_).tag.size() >= 8)
+    link_->LinkQuery(std::string("0") + model_.node(currentNode_).tag.substr(3, 5) + STX, false);
+  const int selected = tree_->currentNode();
+  if (model_.valid(selected)) model_.node(selected).tag.clear();
+  model_.clear();
+  tree_->rebuild();
+  currentNode_ = 0;
+  ram_->hide();
   vc_->setText(kFileMarker);
   ports_->close();
   link_->setTransport(nullptr);
+  endProgram(kReloadCancelValue);
   if (!startUp(env_.arguments.join(' '))) close();
 }
 

@@ -430,6 +430,14 @@ TEST_F(LevelEditorsTest, RefreshBlinksTheControlUnitsBlinkingLeds) {
   EXPECT_EQ(steady->palette().color(QPalette::Window), steadyColour);
 }
 
+TEST_F(LevelEditorsTest, ReloadForgetsTheShownModuleAndStartsAgain) {
+  select("QVD174");
+  window->reload();
+  EXPECT_EQ(window->currentNode(), 0);
+  EXPECT_FALSE(window->widget("Ram")->isVisibleTo(window.get()));
+  EXPECT_NE(window->treeModel().findKey("QVD174"), 0);
+}
+
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   QLabel* panel = window->statusPanels()->panel(2);
   EXPECT_EQ(panel->text(), "OK");
