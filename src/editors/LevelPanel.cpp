@@ -160,8 +160,8 @@ DeviceRecord repairedLevelRecord(const std::string& record) {
   for (int n = 1; n <= layout.channels; ++n) {
     if (static_cast<int>(r.block(n).size()) < layout.blockWidth) continue;
     if (r.address(n).value < 0) r.set(n, BlockField::Address, "00");
-    const bool addressOnly = layout.blockKind == BlockKind::DaliGroup &&
-                             trimRight(r.data(n).substr(2)).empty();
+    const bool addressOnly =
+        layout.blockKind == BlockKind::DaliGroup && trimRight(r.data(n).substr(2)).empty();
     if (addressOnly) continue;
     const char f = r.function(n);
     if (!validFunctionChar(f, layout.blockKind) || (climate && f != '1' && f != '2'))
@@ -196,8 +196,8 @@ int functionCodeOf(const DeviceRecord& r, int block) {
 }
 
 bool isLevelKind(BlockKind kind) {
-  return kind == BlockKind::Dimmer || kind == BlockKind::Climate ||
-         kind == BlockKind::Amplifier || kind == BlockKind::DaliGroup;
+  return kind == BlockKind::Dimmer || kind == BlockKind::Climate || kind == BlockKind::Amplifier ||
+         kind == BlockKind::DaliGroup;
 }
 
 // The groups the inputs show; group numbers outside 1 to 15 count as not found (groups 1, 2).
@@ -205,6 +205,12 @@ DaliInputGroups inputGroupsOf(const DeviceRecord& r) {
   const DaliInputGroups g = r.daliInputs();
   if (g.input1 < 1 || g.input1 > kDaliGroups || g.input2 < 1 || g.input2 > kDaliGroups) return {};
   return g;
+}
+
+// The amplifier's "Audio input:" caption in the current language.
+QString audioInputCaption() {
+  const auto entry = parseCaptionEntry(kAudioInputCaption, RE(kAudioInputCaption));
+  return entry ? qs(entry->caption) : QStringLiteral("Audio input:");
 }
 
 // A badge with the room's letter: the amplifier's room picture.
@@ -244,7 +250,9 @@ LevelPanel::LevelPanel(QWidget* parent) : QWidget(parent) {
 
 void LevelPanel::buildRow(int k) {
   Row& r = rows_[k - 1];
-  const auto name = [](const char* control, int i) { return QString("%1(%2)").arg(control).arg(i); };
+  const auto name = [](const char* control, int i) {
+    return QString("%1(%2)").arg(control).arg(i);
+  };
   r.frame = new QGroupBox(this);
   r.frame->setObjectName(name("StFr", k));
   auto* grid = new QGridLayout(r.frame);
@@ -382,7 +390,7 @@ void LevelPanel::buildAmplifier() {
   roomPicture_ = new QLabel(amplifier_);
   roomPicture_->setObjectName("PictureQVBAdresaZesilovace");
   roomPicture_->setFixedSize(28, 28);
-  inputCaption_ = new QLabel("Audio input:", amplifier_);
+  inputCaption_ = new QLabel(audioInputCaption(), amplifier_);
   inputCaption_->setObjectName("StPop(26)");
   inputList_ = new QComboBox(amplifier_);
   inputList_->setObjectName("StmComboQVBVstupZesilovace");
@@ -421,6 +429,7 @@ void LevelPanel::retranslate() {
     for (int i = 0; i < r.function->count(); ++i)
       r.function->setItemText(i, qs(RE(r.function->itemData(i, kTextRole).toInt())));
   }
+  inputCaption_->setText(audioInputCaption());
   setFrameTitles();
 }
 
@@ -453,9 +462,9 @@ void LevelPanel::setPanelSet(int set) {
       }
       // DALI inputs: the address, enable and name of rows 1 and 2 belong to the group list.
       r.group->setVisible(dali);
-      for (QWidget* w : {static_cast<QWidget*>(r.captions[kCapAddress]),
-                         static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.captions[kCapName]),
-                         static_cast<QWidget*>(r.name)})
+      for (QWidget* w :
+           {static_cast<QWidget*>(r.captions[kCapAddress]), static_cast<QWidget*>(r.address),
+            static_cast<QWidget*>(r.captions[kCapName]), static_cast<QWidget*>(r.name)})
         w->setVisible(!dali);
       updateRowEnabled(k);
     }
@@ -523,8 +532,11 @@ void LevelPanel::load(const std::string& record) {
   const RecordLayout& layout = original.layout();
   model_ = original.model();
   serial_ = original.serial();
+  blockKind_ = layout.blockKind;
   if (!isLevelKind(layout.blockKind)) {
+    blockKind_ = BlockKind::None;
     channels_ = 0;
+    for (int k = 1; k <= kRows; ++k) updateOnLineEnabled(k);
     return;
   }
   const bool climate = layout.blockKind == BlockKind::Climate;
@@ -655,10 +667,12 @@ void LevelPanel::loadPreviousRow(int k, const DeviceRecord& r, int block, bool c
                                         ? QString()
                                         : QString::number(std::max(0, r.number(block, levels[j]))));
   }
-  setPreviousValue(row.shortFade, climate ? QString()
-                                          : tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
-  setPreviousValue(row.longFade,
-                   climate ? QString() : QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
+  setPreviousValue(
+      row.shortFade,
+      climate ? QString() : tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
+  setPreviousValue(
+      row.longFade,
+      climate ? QString() : QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
   setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(block))));
 }
 
@@ -701,6 +715,7 @@ DaliInputs LevelPanel::daliInputs() const {
 // ---- Addresses and the enabled state ---------------------------------------------------------
 
 void LevelPanel::setModuleAddress(int M) {
+  if (blockKind_ == BlockKind::DaliGroup) return;
   for (int k = 1; k <= std::max(1, channels_); ++k)
     setAddress(k, channels_ == kRows ? kRows * M + k : M + 1);
 }
@@ -807,8 +822,9 @@ void LevelPanel::levelTyped(int k, int j) {
 void LevelPanel::sliderMoved(int k, int j, int value) {
   Row& r = rows_[k - 1];
   if (r.drivingLevel != j) r.levels[j]->setText(QString::number(value));
-  if (loading_) return;
-  if (!opening_ && r.onLine->isChecked() && hooks_.sendFrame)
+  // Loading and the on-line opening put levels back as they were: no frame, no pushing.
+  if (loading_ || opening_) return;
+  if (r.onLine->isChecked() && hooks_.sendFrame)
     hooks_.sendFrame(setLevelFrame(value, bank(), r.address->text().toInt()));
   // Keep minimum <= intermediate <= maximum; a pushed slider pushes in turn.
   QSlider* const* s = r.sliders.data();
@@ -895,15 +911,16 @@ void LevelPanel::markFunction(int k) {
   bool ok = false;
   const int previous = previousValue(list).toInt(&ok);
   // The tool tip shows the entry at the position equal to the previous code.
-  const QString shown = ok && previous >= 0 && previous < list->count() ? list->itemText(previous)
-                                                                         : QString();
+  const QString shown =
+      ok && previous >= 0 && previous < list->count() ? list->itemText(previous) : QString();
   markControl(list, !ok || functionCode(k) != previous, shown);
 }
 
 void LevelPanel::markListByIndex(QComboBox* list) {
   bool ok = false;
   const int previous = previousValue(list).toInt(&ok);
-  markControl(list, !ok || list->currentIndex() != previous, ok ? list->itemText(previous) : QString());
+  markControl(list, !ok || list->currentIndex() != previous,
+              ok ? list->itemText(previous) : QString());
 }
 
 void LevelPanel::markAll() {
@@ -938,8 +955,8 @@ void LevelPanel::updateOnLineEnabled(int k) {
   Row& r = rows_[k - 1];
   const QString previous = previousValue(r.address);
   // Live frames reach the channel by the address and bank the module holds now.
-  const bool enabled = onLineAllowed_ && !previous.isEmpty() && previous != "0" &&
-                       r.address->text() == previous;
+  const bool enabled = onLineAllowed_ && k <= channels_ && blockKind_ != BlockKind::Climate &&
+                       !previous.isEmpty() && previous != "0" && r.address->text() == previous;
   if (!enabled) r.onLine->setChecked(false);
   r.onLine->setEnabled(enabled);
 }
@@ -968,25 +985,65 @@ void LevelPanel::onLineToggled(int k, bool on) {
     return;
   }
   r.levelLabel->show();
-  // Open the row to the full range on the module; the shown minimum and maximum are kept aside
-  // and shown again afterwards, so that they appear as changes to download. The slider moves
-  // of the opening send no live levels.
-  opening_ = true;
-  const QString keptMin = r.levels[kMin]->text();
-  const QString keptMax = r.levels[kMax]->text();
+  openOnModule(k);
+  refreshLevels();
+}
+
+std::string LevelPanel::openingCommand(int k, int* block) const {
+  NumberFormat format;
+  format.decimalSeparator = decimalSeparator().toLatin1();
+  const LevelRowValues row = values(k);
+  switch (blockKind_) {
+    case BlockKind::Amplifier:
+      *block = 1;
+      return KodQVB(serial_, row, room(), input(), format);
+    case BlockKind::DaliGroup: {
+      // The group the row shows, with the input mark of the input it belongs to on the module.
+      DaliInputs inputs = daliInputs();
+      inputs.group1 = loadedGroups_.input1;
+      inputs.group2 = loadedGroups_.input2;
+      *block = k == 1 ? inputs.group1 : inputs.group2;
+      return KodStmQVF162(serial_, *block, row.address, row.enabled, inputs, format);
+    }
+    default:
+      *block = k;
+      return KodStm(serial_, k, row, format);
+  }
+}
+
+void LevelPanel::openOnModule(int k) {
+  Row& r = rows_[k - 1];
+  QLineEdit* minimum = r.levels[kMin];
+  QLineEdit* maximum = r.levels[kMax];
+  // The shown minimum and maximum are kept aside (in the sliders' tags) and shown again
+  // afterwards, so that they appear as changes to download.
+  const QString keptMin = minimum->text();
+  const QString keptMax = maximum->text();
+  const QString previousMin = previousValue(minimum);
+  const QString previousMax = previousValue(maximum);
   r.sliders[kMin]->setProperty("kept", keptMin);
   r.sliders[kMax]->setProperty("kept", keptMax);
-  setPreviousValue(r.levels[kMin], "0");
-  r.levels[kMin]->setText("00");
-  setPreviousValue(r.levels[kMax], "99");
-  r.levels[kMax]->setText("99");
-  const bool written = !hooks_.write || hooks_.write(KodStm(serial_, k, values(k)));
-  // The stored record follows the module only when the module took the write.
-  if (written && hooks_.recordOpened) hooks_.recordOpened(k, 0, 99);
-  r.levels[kMin]->setText(keptMin);
-  r.levels[kMax]->setText(keptMax);
+  opening_ = true;
+  setPreviousValue(minimum, "0");
+  minimum->setText("00");
+  setPreviousValue(maximum, "99");
+  maximum->setText("99");
+  int block = k;
+  const std::string command = openingCommand(k, &block);
+  const bool written = hooks_.write && hooks_.write(command);
+  if (written) {
+    if (hooks_.recordOpened) hooks_.recordOpened(block, 0, 99);
+  } else {
+    // The module keeps what it had: so do the previous values.
+    setPreviousValue(minimum, previousMin);
+    setPreviousValue(maximum, previousMax);
+  }
+  minimum->setText(keptMin);
+  maximum->setText(keptMax);
   opening_ = false;
-  refreshLevels();
+  UkazZmenu(minimum);
+  UkazZmenu(maximum);
+  changed();
 }
 
 void LevelPanel::refreshLevels() {
@@ -1022,8 +1079,7 @@ bool LevelPanel::eventFilter(QObject* watched, QEvent* event) {
       if (digitsOnly(event)) return true;
       if (leaving(event)) addressLeft(k);
     } else if (watched == r.shortFade) {
-      if (event->type() == QEvent::KeyPress)
-        return shortFadeKey(k, static_cast<QKeyEvent*>(event));
+      if (event->type() == QEvent::KeyPress) return shortFadeKey(k, static_cast<QKeyEvent*>(event));
       if (leaving(event)) shortFadeLeft(k);
     } else if (watched == r.longFade) {
       if (digitsOnly(event)) return true;

@@ -135,11 +135,11 @@ class LevelPanel : public QWidget {
 
  private:
   struct Row {
-    QGroupBox* frame = nullptr;     // StFr(k)
-    QCheckBox* enable = nullptr;    // StmEnb(k)
-    QLineEdit* address = nullptr;   // StmAdr(k)
-    QWidget* upDown = nullptr;      // UpStr(k)
-    QComboBox* function = nullptr;  // StmFun(k)
+    QGroupBox* frame = nullptr;          // StFr(k)
+    QCheckBox* enable = nullptr;         // StmEnb(k)
+    QLineEdit* address = nullptr;        // StmAdr(k)
+    QWidget* upDown = nullptr;           // UpStr(k)
+    QComboBox* function = nullptr;       // StmFun(k)
     std::array<QLineEdit*, 3> levels{};  // StmMIM(3k-2..3k)
     std::array<QSlider*, 3> sliders{};   // StSlid(3k-2..3k)
     QLineEdit* shortFade = nullptr;      // StmCas1(k)
@@ -191,12 +191,12 @@ class LevelPanel : public QWidget {
   int bank() const;
 
   std::array<Row, kRows> rows_;
-  QComboBox* roomList_ = nullptr;    // StmComboQVBAdresaZesilovace
-  QComboBox* inputList_ = nullptr;   // StmComboQVBVstupZesilovace
-  QLabel* roomPicture_ = nullptr;    // PictureQVBAdresaZesilovace
-  QLabel* roomCaption_ = nullptr;    // "Room:"
-  QLabel* inputCaption_ = nullptr;   // StPop(26) "Audio input:"
-  QWidget* amplifier_ = nullptr;     // the amplifier lists and their captions
+  QComboBox* roomList_ = nullptr;   // StmComboQVBAdresaZesilovace
+  QComboBox* inputList_ = nullptr;  // StmComboQVBVstupZesilovace
+  QLabel* roomPicture_ = nullptr;   // PictureQVBAdresaZesilovace
+  QLabel* roomCaption_ = nullptr;   // "Room:"
+  QLabel* inputCaption_ = nullptr;  // StPop(26) "Audio input:"
+  QWidget* amplifier_ = nullptr;    // the amplifier lists and their captions
   int panelSet_ = 2;
   int channels_ = 0;
   BlockKind blockKind_ = BlockKind::None;  // of the record loaded
