@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "editors/DaliGroupPanel.h"
+#include "editors/LevelPanel.h"
 #include "shell/LanguageData.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
@@ -28,6 +30,9 @@ void MainWindow::switchLanguage(int index) {
     env_.settings->setValue(settings::kNastaveni, settings::kRec, std::to_string(languageIndex_));
   NastavREC();
   applyFixedCaptions();
+  // The shown rows keep the captions of their model (double-button inputs, degrees Celsius).
+  level_->retranslate();
+  dali_->applyTexts();
   action(QString("menRec(%1)").arg(1 - languageIndex_))->setChecked(false);
   // Only the flag of the other language is shown; clicking it switches to that language.
   if (makerEdition_) {

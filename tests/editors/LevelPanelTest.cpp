@@ -684,8 +684,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, LevelDemoRoundTrip,
                                            "QVM147", "QVB135"));
 
 TEST_F(LevelPanelTest, FunctionNotOfferedLeavesTheListEmptyAndCountsAsNoAction) {
-  // The demo's fluorescent dimmer carries code 5, which its list does not offer.
-  const std::string text = demoRecord("QVF278");
+  // A fluorescent dimmer record carrying code 5, which its list does not offer.
+  std::string text = demoRecord("QVF278");
+  text[17] = '5';
   ASSERT_EQ(DeviceRecord(text).function(1), '5');
   loadBoth(text);
   EXPECT_EQ(panel.function(1)->currentIndex(), -1);

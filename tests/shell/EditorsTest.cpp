@@ -438,6 +438,19 @@ TEST_F(LevelEditorsTest, ReloadForgetsTheShownModuleAndStartsAgain) {
   EXPECT_NE(window->treeModel().findKey("QVD174"), 0);
 }
 
+TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
+  select("QVF162");
+  window->switchLanguage(1);
+  const QGroupBox* input = window->level()->frame(1);
+  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214)))) << input->title().toStdString();
+  window->switchLanguage(0);
+  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214)))) << input->title().toStdString();
+  select("QVM147");
+  window->switchLanguage(1);
+  EXPECT_TRUE(window->level()->caption(1, 2)->text().contains("°C"));
+  window->switchLanguage(0);
+}
+
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   QLabel* panel = window->statusPanels()->panel(2);
   EXPECT_EQ(panel->text(), "OK");
