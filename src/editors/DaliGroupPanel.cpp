@@ -20,14 +20,11 @@
 #include "records/DeviceRecord.h"
 #include "shell/EditorTextBoxes.h"
 #include "shell/LanguageData.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 constexpr int kGroupHeading = 212;  // "Group"
 constexpr int kNameHeading = 213;   // "Name"

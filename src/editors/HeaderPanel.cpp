@@ -12,14 +12,11 @@
 #include "editors/UpDown.h"
 #include "records/ChangeMarks.h"
 #include "records/RecordText.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 int digitAt(const std::string& record, int pos) {
   const char c = charAt(record, pos);

@@ -27,15 +27,12 @@
 #include "records/RecordText.h"
 #include "shell/EditorTextBoxes.h"
 #include "shell/LanguageData.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 #include "startup/PanelSets.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 constexpr int kMaxAddress = 32;
 constexpr int kNameWidthChars = 22;

@@ -24,14 +24,11 @@
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 #include "shell/EditorTextBoxes.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 constexpr int kMaxAddress = 96;
 // Channel 1 below this address fills channels 2 to 6 on a module that was never configured.

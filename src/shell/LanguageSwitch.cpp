@@ -12,15 +12,11 @@
 #include "editors/LevelPanel.h"
 #include "shell/LanguageData.h"
 #include "shell/MainWindow.h"
+#include "shell/QtText.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
 
 namespace orv {
-namespace {
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
-}  // namespace
 
 void MainWindow::switchLanguage(int index) {
   languageIndex_ = index == 1 ? 1 : 0;

@@ -20,6 +20,7 @@
 #include "shell/EditorTextBoxes.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
+#include "shell/QtText.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
@@ -47,10 +48,6 @@ class MainWindow::Observer : public LinkObserver {
 };
 
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QFrame* frame(const char* name, QWidget* parent) {
   auto* f = new QFrame(parent);
@@ -212,8 +209,7 @@ void MainWindow::buildWorkArea() {
     stFr_[i]->hide();
   }
   connect(level_, &LevelPanel::edited, this, [this] { Zmena(false); });
-  connect(level_, &LevelPanel::enabledChanged, this,
-          [this] { reapplyModuleAddress(); });
+  connect(level_, &LevelPanel::enabledChanged, this, [this] { reapplyModuleAddress(); });
   LevelPanel::Hooks levelHooks;
   levelHooks.conflicts = [this] { return addressConflicts(); };
   levelHooks.sendFrame = [this](const std::string& frame) { link_->LinkSend(frame); };
@@ -230,8 +226,7 @@ void MainWindow::buildWorkArea() {
   dali_ = new DaliGroupPanel(stFr_[3]);
   groupLayout->addWidget(dali_);
   connect(dali_, &DaliGroupPanel::edited, this, [this] { Zmena(false); });
-  connect(dali_, &DaliGroupPanel::enabledChanged, this,
-          [this] { reapplyModuleAddress(); });
+  connect(dali_, &DaliGroupPanel::enabledChanged, this, [this] { reapplyModuleAddress(); });
 
   // Button bar with the download panel.
   buttonBar_ = new QFrame(work_);

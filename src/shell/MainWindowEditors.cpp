@@ -17,16 +17,13 @@
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
+#include "shell/QtText.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
 #include "startup/AddressCheck.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 bool isOnLineMarker(const std::string& marker) {
   return marker == "ON2" || marker == "ON3" || marker == "ONL";
@@ -289,12 +286,12 @@ void MainWindow::RebuildRecordFromEditors() {
     case 'A':
     case 'T': {
       const bool dali = field(node.record(), 6, 6) == "QVF162";
-      const int channels = dali ? kDaliGroupRows : std::max(0, DeviceRecord(node.record()).channelDigit());
+      const int channels =
+          dali ? kDaliGroupRows : std::max(0, DeviceRecord(node.record()).channelDigit());
       for (int k = 1; k <= channels; ++k) {
         LevelRowValues row = k <= kLevelRows ? level_->values(k) : LevelRowValues{};
-        std::string name = k <= kLevelRows
-                               ? utf8ToCp1250(level_->name(k)->text().toStdString())
-                               : std::string();
+        std::string name =
+            k <= kLevelRows ? utf8ToCp1250(level_->name(k)->text().toStdString()) : std::string();
         if (dali) {
           row.address = dali_->address(k);
           row.enabled = dali_->enabled(k);

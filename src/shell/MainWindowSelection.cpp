@@ -14,16 +14,13 @@
 #include "records/ChangeMarks.h"
 #include "records/ModuleReader.h"
 #include "shell/MainWindow.h"
+#include "shell/QtText.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
 #include "startup/PanelSets.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 constexpr int kAfterForcedDownload = 99999;
 

@@ -18,6 +18,7 @@
 #include "shell/HelpWindow.h"
 #include "shell/LanguageData.h"
 #include "shell/MainWindow.h"
+#include "shell/QtText.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Texts.h"
@@ -30,9 +31,6 @@
 namespace orv {
 namespace {
 
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 constexpr int kReloadCancelValue = 9999;
 constexpr int kChannelMenuEntries = 24;
 constexpr const char* kFileMarker = "XXX";
@@ -442,7 +440,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::reload() {
   // The module shown hears from us once more before the line closes.
-  if (ulozFr_->isVisible() && model_.valid(currentNode_) && model_.node(currentNode_).tag.size() >= 8)
+  if (ulozFr_->isVisible() && model_.valid(currentNode_) &&
+      model_.node(currentNode_).tag.size() >= 8)
     link_->LinkQuery(std::string("0") + model_.node(currentNode_).tag.substr(3, 5) + STX, false);
   const int selected = tree_->currentNode();
   if (model_.valid(selected)) model_.node(selected).tag.clear();

@@ -20,14 +20,11 @@
 #include "records/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 
 namespace orv {
 namespace {
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // The gateway of the demo installation: all 15 groups on, group g at address g.
 std::string demoGatewayRecord() {

@@ -24,6 +24,7 @@
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 #include "startup/PanelSets.h"
 
@@ -34,10 +35,6 @@ constexpr const char* kSerial = "12345";
 constexpr int kMin = 0;
 constexpr int kInter = 1;
 constexpr int kMax = 2;
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 std::string twoDigits(int n) {
   return std::to_string(100 + n).substr(1);

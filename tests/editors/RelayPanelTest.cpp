@@ -21,6 +21,7 @@
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
+#include "shell/QtText.h"
 #include "shell/Texts.h"
 
 namespace orv {
@@ -32,10 +33,6 @@ constexpr char kFirmware111 = ';';
 // The classic 16-colour palette entries the row numbers use.
 const QColor kPaletteGrey(192, 192, 192);  // entry 7
 const QColor kPaletteBlue(0, 0, 255);      // entry 9
-
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // A relay record built field by field: every channel "no action", address 0, time 0000.
 class RelayRecord {
