@@ -365,12 +365,7 @@ void DaliGroupPanel::markEnable(int g) {
 
 void DaliGroupPanel::addressChanged(int g) {
   QLineEdit* box = rows_[g - 1].address;
-  bool ok = false;
-  const int value = box->text().toInt(&ok);
-  if (ok && value > kMaxAddress) {
-    box->setText(QString::number(kMaxAddress));  // runs this handler again
-    return;
-  }
+  if (clampNumber(box, kMaxAddress)) return;  // the clamped text runs this handler again
   UkazZmenu(box);
   if (!loading_) emit edited();
 }

@@ -746,12 +746,7 @@ void LevelPanel::enableClicked(int k) {
 
 void LevelPanel::addressChanged(int k) {
   QLineEdit* box = rows_[k - 1].address;
-  bool ok = false;
-  const int value = box->text().toInt(&ok);
-  if (ok && value > kMaxAddress) {
-    box->setText(QString::number(kMaxAddress));  // runs this handler again
-    return;
-  }
+  if (clampNumber(box, kMaxAddress)) return;  // the clamped text runs this handler again
   UkazZmenu(box);
   updateOnLineEnabled(k);
   changed();

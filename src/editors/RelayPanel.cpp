@@ -360,12 +360,9 @@ bool RelayPanel::neverConfigured() const {
 
 void RelayPanel::addressChanged(int k) {
   QLineEdit* box = rows_[k - 1].address;
+  if (clampNumber(box, kMaxAddress)) return;  // the clamped text runs this handler again
   bool ok = false;
   const int value = box->text().toInt(&ok);
-  if (ok && value > kMaxAddress) {
-    box->setText(QString::number(kMaxAddress));  // runs this handler again
-    return;
-  }
   if (!loading_ && k == 1 && ok && value < kAutoFillBelow && neverConfigured()) {
     for (int j = 2; j <= kRows; ++j) rows_[j - 1].address->setText(QString::number(value + j - 1));
   }

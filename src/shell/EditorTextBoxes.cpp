@@ -42,4 +42,12 @@ void selectTextOnFocus(QWidget* panel) {
   }
 }
 
+bool clampNumber(QLineEdit* box, int maximum) {
+  bool ok = false;
+  const int value = box->text().toInt(&ok);
+  if (!ok || value <= maximum) return false;
+  box->setText(QString::number(maximum));
+  return true;
+}
+
 }  // namespace orv

@@ -11,6 +11,7 @@
 
 #include "SimBus.h"
 #include "SimTransport.h"
+#include "ScriptedPrompt.h"
 #include "VirtualClock.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
@@ -20,19 +21,6 @@
 
 namespace orv {
 namespace {
-
-class ScriptedPrompt : public Prompt {
- public:
-  Answer ask(const std::string& text, Buttons buttons) override {
-    asked.push_back(text);
-    if (answers.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    const Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<Answer> answers;
-  std::vector<std::string> asked;
-};
 
 const NumberFormat kComma{','};
 
