@@ -694,10 +694,10 @@ TEST_F(LevelPanelTest, FunctionNotOfferedLeavesTheListEmptyAndCountsAsNoAction) 
 }
 
 TEST_F(LevelPanelTest, DemoDimmerFieldsReachTheValues) {
-  // Channel 1: address 02, dimmer, 05/40/99, short fade 015, long fade 04.
+  // Channel 1: address 03, dimmer, 05/40/99, short fade 015, long fade 04.
   loadBoth(demoRecord("QVD259"));
   const LevelRowValues v = panel.values(1);
-  EXPECT_EQ(v.address, 2);
+  EXPECT_EQ(v.address, 3);
   EXPECT_TRUE(v.enabled);
   EXPECT_EQ(v.function, 3);
   EXPECT_EQ(v.minimum, 5);

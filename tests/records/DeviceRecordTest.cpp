@@ -80,7 +80,7 @@ const Case kCases[] = {
     // The dimmer family.
     {"address switched off", kDimmerOff, [](auto& r) { return num(r.address(1).value); }, "15"},
     {"switched-off flag", kDimmerOff, [](auto& r) { return num(r.address(1).switchedOff); }, "1"},
-    {"address on", demo().at("20533"), [](auto& r) { return num(r.address(2).value); }, "3"},
+    {"address on", demo().at("20533"), [](auto& r) { return num(r.address(2).value); }, "4"},
     {"flag clear", demo().at("20533"), [](auto& r) { return num(r.address(2).switchedOff); }, "0"},
     {"function", kDimmerOff, [](auto& r) { return std::string(1, r.function(1)); }, "3"},
     {"minimum", kDimmerOff, [](auto& r) { return num(r.number(1, BlockField::Minimum)); }, "5"},

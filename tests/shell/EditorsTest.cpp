@@ -451,6 +451,18 @@ TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
   window->switchLanguage(0);
 }
 
+TEST_F(LevelEditorsTest, EveryDemoModuleLoadsWithoutMarksOrConflicts) {
+  const DeviceTree& tree = window->treeModel();
+  for (const char* model : {"QVR637", "QVD174", "QVD259", "QVA243", "QVT186", "QVT193", "QVF278",
+                            "QVM147", "QVB135", "QVF162", "QVW281", "QVE154"}) {
+    ASSERT_NE(tree.findKey(model), 0) << model;
+    select(model);
+    EXPECT_FALSE(ulozEnabled()) << model;
+    EXPECT_FALSE(window->widget("PrenSouJed(1)")->isVisibleTo(window.get())) << model;
+  }
+  EXPECT_EQ(window->statusPanels()->panel(2)->text(), "OK");
+}
+
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   QLabel* panel = window->statusPanels()->panel(2);
   EXPECT_EQ(panel->text(), "OK");

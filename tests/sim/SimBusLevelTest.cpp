@@ -57,7 +57,7 @@ TEST_F(BusLevel, LevelFollowsTheLevelFrame) {
   exchange(setLevelFrame(42, 1, 3));
   EXPECT_EQ(level(1, "3"), "42");
   EXPECT_EQ(level(1, "03"), "42");
-  EXPECT_EQ(level(1, "2"), "00");
+  EXPECT_EQ(level(1, "4"), "00");
   exchange(setLevelFrame(5, 3, 2));  // a DALI group
   EXPECT_EQ(level(3, "2"), "05");
 }
@@ -68,17 +68,17 @@ TEST_F(BusLevel, ChannelAndHeaderWritesMoveTheChannelOnTheBus) {
   const auto write = [&](char c, const std::string& data) {
     exchange(frameModuleBody(std::string(1, c) + kDimmer2 + STX + data));
   };
-  write('R', "12310609501003");  // channel 2 from address 3 to 12, free on bank 1
-  exchange(setLevelFrame(42, 1, 12));
-  EXPECT_EQ(level(1, "12"), "42");
-  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "3"))), "");
+  write('R', "13310609501003");  // channel 2 from address 4 to 13, free on bank 1
+  exchange(setLevelFrame(42, 1, 13));
+  EXPECT_EQ(level(1, "13"), "42");
+  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "4"))), "");
 
   write('P', "425");  // bank 4
-  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "12"))), "");
-  EXPECT_EQ(level(4, "12"), "42");
+  EXPECT_EQ(exchange(frameQuery(levelQuery(1, "13"))), "");
+  EXPECT_EQ(level(4, "13"), "42");
 
-  write('R', "A2310609501003");  // switched off
-  EXPECT_EQ(exchange(frameQuery(levelQuery(4, "12"))), "");
+  write('R', "A3310609501003");  // switched off
+  EXPECT_EQ(exchange(frameQuery(levelQuery(4, "13"))), "");
 }
 
 TEST_F(BusLevel, NobodyAtTheAddressMeansSilence) {

@@ -26,7 +26,7 @@ TEST_F(ModuleCommands, QueriesAreAnsweredFromTheRecord) {
       {"DALI header", cmd('0', kDali), ":325"},
       {"relay data, 1.11", cmd('3', kRelay), "3036120000"},
       {"relay name", cmd('C', kRelay), "C" + ZAROVNEJ("Chodba", 22)},
-      {"dimmer data", cmd('2', kDimmer2), "203310609501003"},
+      {"dimmer data", cmd('2', kDimmer2), "204310609501003"},
       {"dimmer name", cmd('B', kDimmer2),
        "B" + ZAROVNEJ("J\xed"
                       "delna",
