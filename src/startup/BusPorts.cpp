@@ -20,12 +20,17 @@ bool BusPorts::probe(int n) {
 std::optional<BusPorts::OpenError> BusPorts::open(int n) {
   close();
   if (n == kSimulatedPort) {
-    auto bus = std::make_unique<sim::SimBus>();
-    std::string error;
     const std::string file =
         installation_.isEmpty() ? sim::demoInstallationPath() : installation_.toStdString();
-    if (!bus->load(file, &error)) return OpenError{53, file + ": " + error};
-    simBus_ = std::move(bus);
+    // The simulated modules keep what was written to them while the program runs, also when
+    // the port is closed and opened again (a reload, another port and back).
+    if (!simBus_ || simFile_ != file) {
+      auto bus = std::make_unique<sim::SimBus>();
+      std::string error;
+      if (!bus->load(file, &error)) return OpenError{53, file + ": " + error};
+      simBus_ = std::move(bus);
+      simFile_ = file;
+    }
     simTransport_ = std::make_unique<sim::SimTransport>(*simBus_, clock_);
     current_ = n;
     return std::nullopt;
@@ -45,7 +50,6 @@ void BusPorts::close() {
   if (serial_) serial_->close();
   serial_.reset();
   simTransport_.reset();
-  simBus_.reset();
   current_ = 0;
 }
 

@@ -55,6 +55,7 @@ class BusPorts {
   std::function<bool(int)> probe_;
   std::unique_ptr<SerialTransport> serial_;
   std::unique_ptr<sim::SimBus> simBus_;
+  std::string simFile_;  // the installation the simulated bus was loaded from
   std::unique_ptr<sim::SimTransport> simTransport_;
   int current_ = 0;
   bool parityCheck_ = true;

@@ -432,10 +432,15 @@ TEST_F(LevelEditorsTest, RefreshBlinksTheControlUnitsBlinkingLeds) {
 
 TEST_F(LevelEditorsTest, ReloadForgetsTheShownModuleAndStartsAgain) {
   select("QVD174");
+  window->level()->name(1)->setText("Landing");
+  download();
   window->reload();
   EXPECT_EQ(window->currentNode(), 0);
   EXPECT_FALSE(window->widget("Ram")->isVisibleTo(window.get()));
   EXPECT_NE(window->treeModel().findKey("QVD174"), 0);
+  // The simulated module still holds what was downloaded to it.
+  select("QVD174");
+  EXPECT_EQ(window->level()->name(1)->text(), "Landing");
 }
 
 TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
