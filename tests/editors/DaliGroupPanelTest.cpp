@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelFixture.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/UpDown.h"
@@ -50,7 +51,7 @@ std::string withName(const std::string& record, int g, const std::string& name) 
   return text;
 }
 
-class DaliGroupPanelTest : public ::testing::Test {
+class DaliGroupPanelTest : public PanelFixture<DaliGroupPanel> {
  protected:
   void SetUp() override {
     demo = demoGatewayRecord();
@@ -59,22 +60,6 @@ class DaliGroupPanelTest : public ::testing::Test {
     panel.show();
   }
 
-  void loadBoth(const std::string& record) {
-    ASSERT_TRUE(panel.loadPrevious(record));
-    panel.load(record);
-  }
-
-  void activate() {
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-  }
-
-  static void retype(QLineEdit* box, const QString& keys) {
-    box->selectAll();
-    QTest::keyClicks(box, keys);
-  }
-
-  DaliGroupPanel panel;
   std::string demo;
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelFixture.h"
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
 #include "files/ZarFile.h"
@@ -122,7 +123,7 @@ std::string levelAnswer(const std::string& level) {
   return std::string("\x01") + "abcdefgh" + level + "\x17\x03";
 }
 
-class LevelPanelTest : public ::testing::Test {
+class LevelPanelTest : public PanelFixture<LevelPanel> {
  protected:
   void SetUp() override {
     setLocale(QLocale::Czech);
@@ -147,24 +148,7 @@ class LevelPanelTest : public ::testing::Test {
     panel.resize(760, 560);
     panel.show();
   }
-  void TearDown() override { QLocale::setDefault(QLocale::system()); }
-
-  static void setLocale(QLocale::Language language) {
-    QLocale::setDefault(QLocale(
-        language, language == QLocale::Czech ? QLocale::CzechRepublic : QLocale::UnitedStates));
-  }
-
-  // Previous values and shown values from the same record, as the window loads a module.
-  void loadBoth(const std::string& record) {
-    ASSERT_TRUE(panel.loadPrevious(record));
-    panel.load(record);
-  }
-
-  void activate() {
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-  }
-
+  // Empties the box first, so that a typed text never meets the old one.
   static void retype(QLineEdit* box, const QString& keys) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
@@ -194,7 +178,6 @@ class LevelPanelTest : public ::testing::Test {
             panel.slider(k, kMax)->value()};
   }
 
-  LevelPanel panel;
   bool conflicts = false;
   bool acknowledge = true;
   int bank = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelFixture.h"
 #include "editors/RelayPanel.h"
 #include "files/ZarFile.h"
 #include "link/Frame.h"
@@ -73,7 +74,7 @@ class RelayRecord {
   DeviceRecord rec_;
 };
 
-class RelayPanelTest : public ::testing::Test {
+class RelayPanelTest : public PanelFixture<RelayPanel> {
  protected:
   void SetUp() override {
     setLocale(QLocale::Czech);
@@ -91,35 +92,11 @@ class RelayPanelTest : public ::testing::Test {
     panel.resize(700, 250);
     panel.show();
   }
-  void TearDown() override { QLocale::setDefault(QLocale::system()); }
-
-  static void setLocale(QLocale::Language language) {
-    QLocale::setDefault(QLocale(
-        language, language == QLocale::Czech ? QLocale::CzechRepublic : QLocale::UnitedStates));
-  }
-
-  // Previous values and shown values from the same record, as the window loads a module.
-  void loadBoth(const std::string& record) {
-    ASSERT_TRUE(panel.loadPrevious(record));
-    panel.load(record);
-  }
-
-  void activate() {
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-  }
-
-  // Types into a box the way a user does after the focus selected its text.
-  static void retype(QLineEdit* box, const QString& keys) {
-    box->selectAll();
-    QTest::keyClicks(box, keys);
-  }
 
   static void choose(QComboBox* list, int index) { list->setCurrentIndex(index); }
 
   static QColor numberColour(QLabel* number) { return number->palette().color(QPalette::Window); }
 
-  RelayPanel panel;
   bool conflicts = false;
   int bank = 0;
   std::map<std::string, std::string> answers;
