@@ -1,5 +1,7 @@
 #include "startup/DeviceTreeView.h"
 
+#include <QHeaderView>
+
 #include <QFile>
 #include <QMouseEvent>
 #include <functional>
@@ -14,6 +16,10 @@ DeviceTreeView::DeviceTreeView(DeviceTree& model, QWidget* parent)
   setObjectName("Tre");
   setHeaderHidden(true);
   setMouseTracking(true);
+  // Serial numbers and file names are never cut short: a deep branch scrolls sideways.
+  setTextElideMode(Qt::ElideNone);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
     if (current) emit nodeSelected(current->data(0, kIndexRole).toInt());
   });
