@@ -1,8 +1,7 @@
 #include "startup/DeviceTreeView.h"
 
-#include <QHeaderView>
-
 #include <QFile>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <functional>
 
