@@ -25,7 +25,7 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault SPEC]... [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded.\n"
@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
-    "  --fault SPEC inject a fault; may be repeated. SPEC is KIND[:KEY=VALUE,...]\n"
+    "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
