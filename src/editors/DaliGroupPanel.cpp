@@ -36,7 +36,6 @@ constexpr int kEnableColumn = 0;
 constexpr int kAddressColumn = 1;
 constexpr int kUpDownColumn = 2;
 constexpr int kNameColumn = 3;
-constexpr const char* kOwnCaption = "ownCaption";  // an adopted box's caption, given back
 
 // A key that types a visible character (as opposed to backspace, delete, arrows, Tab).
 bool typesCharacter(const QKeyEvent* e) {
@@ -144,33 +143,15 @@ void DaliGroupPanel::placeRow(int g) {
   grid_->addWidget(r.name, gridRow, base + kNameColumn);
 }
 
-void DaliGroupPanel::takeOutOfGrid(const Row& r) {
-  for (QWidget* w : {static_cast<QWidget*>(r.enable), static_cast<QWidget*>(r.address), r.upDown,
-                     static_cast<QWidget*>(r.name)}) {
-    grid_->removeWidget(w);
-    w->hide();
-  }
-}
-
 void DaliGroupPanel::connectRow(int g) {
   Row& r = rows_[g - 1];
-  r.connections = {
-      connect(r.enable, &QCheckBox::toggled, this, [this, g] { enableClicked(g); }),
-      connect(r.address, &QLineEdit::textChanged, this, [this, g] { addressChanged(g); }),
-      connect(r.name, &QLineEdit::textChanged, this,
-              [this, g] {
-                UkazZmenu(rows_[g - 1].name);
-                if (!loading_) emit edited();
-              }),
-  };
+  connect(r.enable, &QCheckBox::toggled, this, [this, g] { enableClicked(g); });
+  connect(r.address, &QLineEdit::textChanged, this, [this, g] { addressChanged(g); });
+  connect(r.name, &QLineEdit::textChanged, this, [this, g] {
+    UkazZmenu(rows_[g - 1].name);
+    if (!loading_) emit edited();
+  });
   r.address->installEventFilter(this);
-}
-
-void DaliGroupPanel::disconnectRow(int g) {
-  Row& r = rows_[g - 1];
-  for (const auto& c : r.connections) disconnect(c);
-  r.connections.clear();
-  r.address->removeEventFilter(this);
 }
 
 void DaliGroupPanel::applyTexts() {
@@ -178,61 +159,6 @@ void DaliGroupPanel::applyTexts() {
   headings_[1]->setText(qs(RE(kNameHeading)));
   const auto entry = parseCaptionEntry(kConfigureCaption, RE(kConfigureCaption));
   configure_->setText(entry ? qs(entry->caption) : QString());
-}
-
-// ---- Adopted rows ------------------------------------------------------------------------
-
-void DaliGroupPanel::adoptRow(int g, QCheckBox* enable, QLineEdit* address, QWidget* upDown,
-                              QLineEdit* name) {
-  if (g < 1 || g > 2 || !enable || !address || !upDown || !name) return;
-  releaseRow(g);
-  disconnectRow(g);
-  takeOutOfGrid(rows_[g - 1]);
-  ownFirstRows_[g - 1] = rows_[g - 1];
-
-  Row& r = rows_[g - 1];
-  r = Row{};
-  r.enable = enable;
-  r.address = address;
-  r.upDown = upDown;
-  r.name = name;
-  r.adopted = true;
-  enable->setProperty(kOwnCaption, enable->text());
-  enable->setText(QString("%1.").arg(g));
-  address->setMaxLength(kAddressWidthChars);
-  name->setMaxLength(kNameWidthChars);
-  if (auto* arrows = qobject_cast<UpDown*>(upDown)) arrows->setMaximum(kMaxAddress);
-  for (QWidget* w : {static_cast<QWidget*>(enable), static_cast<QWidget*>(address), upDown,
-                     static_cast<QWidget*>(name)}) {
-    w->setParent(inner_);
-    w->show();
-  }
-  placeRow(g);
-  connectRow(g);
-  selectTextOnFocus(this);
-  updateRowState(g);
-  markEnable(g);
-  UkazZmenu(address);
-  UkazZmenu(name);
-}
-
-void DaliGroupPanel::releaseRow(int g) {
-  if (g < 1 || g > 2 || !rows_[g - 1].adopted) return;
-  Row& r = rows_[g - 1];
-  disconnectRow(g);
-  takeOutOfGrid(r);
-  r.enable->setText(r.enable->property(kOwnCaption).toString());
-  for (QWidget* w : {static_cast<QWidget*>(r.enable), static_cast<QWidget*>(r.address), r.upDown,
-                     static_cast<QWidget*>(r.name)})
-    w->setParent(nullptr);
-  r = ownFirstRows_[g - 1];
-  ownFirstRows_[g - 1] = Row{};
-  for (QWidget* w : {static_cast<QWidget*>(r.enable), static_cast<QWidget*>(r.address),
-                     static_cast<QWidget*>(r.name)})
-    w->show();
-  placeRow(g);
-  connectRow(g);
-  updateRowState(g);
 }
 
 // ---- Loading -----------------------------------------------------------------------------

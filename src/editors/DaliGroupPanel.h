@@ -21,10 +21,8 @@ namespace orv {
 // fit. Every control carries its previous value and change mark like the other panels.
 //
 // Groups 3 to 15 use the window's names (`StmEnb(g)`, `StmAdr(g)`, `UpStr(g)`, `StmNaz(g)`).
-// Groups 1 and 2 share those names with the level rows, whose enable, address and name boxes
-// are the ones that show groups 1 and 2 on this gateway. The panel therefore builds its own
-// rows 1 and 2 under the names `StmEnbGroup(g)` and so on, and takes the level rows' controls
-// in their place when the window hands them over (`adoptRow`); `releaseRow` gives them back.
+// Names 1 and 2 belong to the level rows, so groups 1 and 2 are named `StmEnbGroup(g)` and so
+// on; the level rows of the two inputs show function, levels and fades of the assigned groups.
 class DaliGroupPanel : public QWidget {
   Q_OBJECT
  public:
@@ -60,12 +58,6 @@ class DaliGroupPanel : public QWidget {
   QString name(int g) const;
   std::string nameBytes(int g) const;  // Windows-1250, as the record holds it
 
-  // Puts the level rows' enable box, address box with its up-down and name box into row g
-  // (1 or 2) in place of the panel's own; from then on they show and edit group g.
-  void adoptRow(int g, QCheckBox* enable, QLineEdit* address, QWidget* upDown, QLineEdit* name);
-  // Gives adopted controls back: they leave the grid with the panel's connections removed and
-  // without a parent, for their owner to lay out again; the panel's own row g returns.
-  void releaseRow(int g);
 
   QCheckBox* enableBox(int g) const { return rows_.at(g - 1).enable; }
   QLineEdit* addressBox(int g) const { return rows_.at(g - 1).address; }
@@ -91,17 +83,13 @@ class DaliGroupPanel : public QWidget {
     QLineEdit* address = nullptr;  // StmAdr(g)
     QWidget* upDown = nullptr;     // UpStr(g)
     QLineEdit* name = nullptr;     // StmNaz(g)
-    std::vector<QMetaObject::Connection> connections;
-    bool adopted = false;
   };
   static constexpr int kColumnsPerGroup = 4;  // enable, address, up-down, name
   static constexpr int kHeadingRows = 1;
 
   Row makeOwnRow(int g);
   void placeRow(int g);
-  void takeOutOfGrid(const Row& r);
   void connectRow(int g);
-  void disconnectRow(int g);
   void enableClicked(int g);
   void addressChanged(int g);
   void addressLeft(int g);
@@ -110,7 +98,6 @@ class DaliGroupPanel : public QWidget {
   void markAll();
 
   std::array<Row, kGroups> rows_;
-  std::array<Row, 2> ownFirstRows_;  // the panel's rows 1 and 2 while adopted ones are shown
   QGridLayout* grid_ = nullptr;
   QWidget* inner_ = nullptr;
   QScrollArea* scroll_ = nullptr;

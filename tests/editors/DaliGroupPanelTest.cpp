@@ -319,46 +319,5 @@ TEST_F(DaliGroupPanelTest, ControlNamesAreUniqueAndRowsOneAndTwoHaveTheirOwn) {
   EXPECT_EQ(panel.enableBox(1)->objectName(), "StmEnbGroup(1)");
 }
 
-TEST_F(DaliGroupPanelTest, AdoptedRowShowsAndEditsItsGroupUntilReleased) {
-  QWidget levelRows;
-  auto* enable = new QCheckBox(&levelRows);
-  enable->setObjectName("StmEnb(1)");
-  auto* address = new QLineEdit(&levelRows);
-  address->setObjectName("StmAdr(1)");
-  auto* upDown = new UpDown(address, &levelRows);
-  upDown->setObjectName("UpStr(1)");
-  auto* name = new QLineEdit(&levelRows);
-  name->setObjectName("StmNaz(1)");
-  QCheckBox* own = panel.enableBox(1);
-
-  panel.adoptRow(1, enable, address, upDown, name);
-  QApplication::processEvents();  // the grid lays the adopted controls out
-  EXPECT_EQ(panel.enableBox(1), enable);
-  EXPECT_TRUE(panel.isAncestorOf(enable));
-  EXPECT_FALSE(own->isVisible());
-  EXPECT_EQ(enable->text(), "1.");
-  loadBoth(withAddress(demo, 1, "@4"));
-  EXPECT_FALSE(enable->isChecked());
-  EXPECT_EQ(address->text(), "4");
-  EXPECT_EQ(name->text(), QString::fromUtf8("Kancelář stropy"));
-  EXPECT_FALSE(name->isEnabled());
-  QSignalSpy enabledChanged(&panel, &DaliGroupPanel::enabledChanged);
-  QTest::mouseClick(enable, Qt::LeftButton);
-  EXPECT_EQ(enabledChanged.count(), 1);
-  EXPECT_TRUE(isMarked(enable));
-  EXPECT_EQ(panel.enabledCount(), 15);
-
-  panel.releaseRow(1);
-  EXPECT_EQ(panel.enableBox(1), own);
-  EXPECT_EQ(enable->parentWidget(), nullptr);
-  EXPECT_TRUE(own->isVisible());
-  enable->setChecked(false);
-  EXPECT_EQ(enabledChanged.count(), 1);  // no longer the panel's
-  delete enable;
-  delete address;
-  delete upDown;
-  delete name;
-}
-
 }  // namespace
 }  // namespace orv
