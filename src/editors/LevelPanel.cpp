@@ -689,6 +689,10 @@ LevelRowValues LevelPanel::values(int k) const {
   return v;
 }
 
+std::string LevelPanel::nameBytes(int k) const {
+  return utf8ToCp1250(name(k)->text().toStdString());
+}
+
 int LevelPanel::room() const {
   return std::max(0, roomList_->currentIndex());
 }

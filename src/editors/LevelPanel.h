@@ -115,6 +115,7 @@ class LevelPanel : public QWidget {
   QLineEdit* shortFade(int k) const { return rows_.at(k - 1).shortFade; }
   QLineEdit* longFade(int k) const { return rows_.at(k - 1).longFade; }
   QLineEdit* name(int k) const { return rows_.at(k - 1).name; }
+  std::string nameBytes(int k) const;  // the name in Windows-1250, as the record holds it
   QCheckBox* onLineBox(int k) const { return rows_.at(k - 1).onLine; }
   QLabel* levelLabel(int k) const { return rows_.at(k - 1).levelLabel; }
   QComboBox* groupList(int k) const { return rows_.at(k - 1).group; }

@@ -4,6 +4,14 @@
 
 namespace orv {
 
+std::string moduleCommand(char command, const std::string& serial, const std::string& data) {
+  return std::string(1, command) + serial + STX + data;
+}
+
+std::string headerQuery(const std::string& serial) {
+  return moduleCommand('0', serial);
+}
+
 std::string frameModuleBody(const std::string& commandText) {
   return std::string(1, SOH) + "y2" + commandText + ETB + ETX;
 }

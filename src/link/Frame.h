@@ -14,6 +14,11 @@ inline constexpr char ETB = '\x17';
 // Prefix of a query text that is framed as a bus body (without "y2").
 inline constexpr const char* kBusBodyPrefix = "JINA";
 
+// A module command text: the command character, the serial number, STX, the data.
+std::string moduleCommand(char command, const std::string& serial, const std::string& data = {});
+// The header query of a module ("0", serial number, STX).
+std::string headerQuery(const std::string& serial);
+
 // SOH, "y2", the command text, ETB, ETX.
 std::string frameModuleBody(const std::string& commandText);
 

@@ -14,15 +14,6 @@ constexpr char kDaylightSavingOn = '0';
 constexpr char kDaylightSavingOff = '4';
 constexpr int kIrNameWidth = kNameWidth;
 
-std::string twoDigits(int value) {
-  const std::string digits = std::to_string(value);
-  return digits.size() < 2 ? "0" + digits : digits;
-}
-
-std::string commandHead(int code, const std::string& serial) {
-  return std::string(1, static_cast<char>(code)) + serial + STX;
-}
-
 void addRelays(const ModuleEditorValues& v, std::vector<std::string>& out) {
   const bool withUnit = firmwareAtLeast(v.firmware, 1, 11);
   for (int k = 1; k <= kRelayRows; ++k) {
@@ -78,13 +69,14 @@ std::string controlUnitHeader(const ModuleEditorValues& v) {
   const ControlUnitHeaderValues& unit = v.controlUnit;
   return KodZ(v.header, "") + static_cast<char>('0' + unit.bootScene) +
          (unit.daylightSaving ? kDaylightSavingOn : kDaylightSavingOff) +
-         twoDigits(unit.unitAddress);
+         zeroFilled(unit.unitAddress, 2);
 }
 
 void addIrChannels(const ModuleEditorValues& v, std::vector<std::string>& out) {
   for (int k = 1; k <= kIrChannels; ++k) {
     const IrChannelValues& channel = v.irChannels[k - 1];
-    out.push_back(commandHead(80 + k, v.serial()) + twoDigits(channel.address));
+    out.push_back(
+        moduleCommand(static_cast<char>(80 + k), v.serial(), zeroFilled(channel.address, 2)));
     out.push_back(KodJmeno(v.serial(), k, channel.name.substr(0, kIrNameWidth)));
   }
 }
@@ -127,7 +119,7 @@ std::vector<std::string> downloadCommands(const ModuleEditorValues& v) {
 void runDownload(Link& link, const std::vector<std::string>& commands) {
   if (commands.empty()) return;
   const std::string serial = field(commands.front(), 2, kSerialWidth);
-  link.LinkQuery("0" + serial + STX, false);
+  link.LinkQuery(headerQuery(serial), false);
   for (const std::string& command : commands) link.LinkWrite(command);
 }
 

@@ -3,11 +3,12 @@
 #include <charconv>
 #include <string_view>
 
+#include "link/Frame.h"
+#include "records/RecordText.h"
+
 namespace orv {
 
 namespace {
-
-constexpr char kStx = '\x02';
 
 // Command characters: header write "P", channel data 80 + n, channel name 96 + n; the climate
 // and amplifier writes always go to channel 1 ("Q").
@@ -28,21 +29,6 @@ constexpr int kAmplifierInputStep = 16;
 constexpr int kFilterStepMs = 20;
 constexpr int kLongPressStepMs = 100;
 
-// Digits of value, zero-filled to width ("00", "000" number formats). A value wider than the
-// field keeps all its digits; a negative one gets its sign before the zeros ("-05"). Integers
-// only and std::to_chars: the process locale (set by the ui) never touches the result.
-std::string zeroFilled(long long value, int width) {
-  const bool negative = value < 0;
-  const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                                : static_cast<unsigned long long>(value);
-  char buffer[24];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
-  std::string digits(buffer, end);
-  if (static_cast<int>(digits.size()) < width)
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-  return negative ? "-" + digits : digits;
-}
-
 // A number written as a number (no padding).
 std::string plain(long long value) {
   return zeroFilled(value, 1);
@@ -61,13 +47,6 @@ bool allDigits(std::string_view text) {
   for (char c : text)
     if (!isDigit(c)) return false;
   return true;
-}
-
-std::string commandHead(char command, const std::string& serial) {
-  std::string text(1, command);
-  text += serial;
-  text += kStx;
-  return text;
 }
 
 // The decimal separators a typed time accepts in tenths of a second: the comma always (the
@@ -130,13 +109,13 @@ std::string leftPadded(const std::string& text, std::size_t width) {
 std::string KodZ(const HeaderValues& header, const std::string& ZaSTX) {
   std::string bank = plain(header.bank);
   if (header.daliPowerOff) bank[0] = charOfCode(static_cast<unsigned char>(bank[0]) + kFlagRaise);
-  return commandHead(kHeaderWrite, header.serial) + ZaSTX + bank +
+  return moduleCommand(kHeaderWrite, header.serial) + ZaSTX + bank +
          plain(header.filterMs / kFilterStepMs) + plain(header.longPressMs / kLongPressStepMs);
 }
 
 std::string KodRel(const std::string& serial, int k, const RelayRowValues& row, bool firmware111,
                    const NumberFormat& format) {
-  std::string text = commandHead(charOfCode(kDataWriteBase + k), serial);
+  std::string text = moduleCommand(charOfCode(kDataWriteBase + k), serial);
   text += zeroFilled(row.address, 2);
   text += plain(row.function);
   text += FormatCasuProQVRyZpet(row.timeText, row.timeUnit, format);
@@ -152,7 +131,7 @@ std::string addressCharacters(int address, bool enabled) {
 
 std::string KodStm(const std::string& serial, int RRkod, const LevelRowValues& row,
                    const NumberFormat&) {
-  std::string text = commandHead(charOfCode(kDataWriteBase + RRkod), serial);
+  std::string text = moduleCommand(charOfCode(kDataWriteBase + RRkod), serial);
   text += addressCharacters(row.address, row.enabled);
   if (RRkod == 1 || RRkod == 2) text += levelsAndFades(functionDigit(row.function), row);
   return text;
@@ -160,7 +139,7 @@ std::string KodStm(const std::string& serial, int RRkod, const LevelRowValues& r
 
 std::string KodStmQVF162(const std::string& serial, int g, int groupAddress, bool groupEnabled,
                          const DaliInputs& inputs, const NumberFormat&) {
-  std::string text = commandHead(charOfCode(kDataWriteBase + g), serial);
+  std::string text = moduleCommand(charOfCode(kDataWriteBase + g), serial);
   text += addressCharacters(groupAddress, groupEnabled);
   if (g == inputs.group1)
     text += levelsAndFades(functionDigit(inputs.input1.function), inputs.input1);
@@ -171,7 +150,7 @@ std::string KodStmQVF162(const std::string& serial, int g, int groupAddress, boo
 }
 
 std::string KodStmQVM(const std::string& serial, const LevelRowValues& row) {
-  std::string text = commandHead(kChannel1Write, serial);
+  std::string text = moduleCommand(kChannel1Write, serial);
   text += addressCharacters(row.address, row.enabled);
   text += plain(row.function - kClimateFunctionOffset);
   text += zeroFilled(row.minimum, 2);
@@ -182,7 +161,7 @@ std::string KodStmQVM(const std::string& serial, const LevelRowValues& row) {
 
 std::string KodQVB(const std::string& serial, const LevelRowValues& row, int room, int input,
                    const NumberFormat&) {
-  std::string text = commandHead(kChannel1Write, serial);
+  std::string text = moduleCommand(kChannel1Write, serial);
   text += addressCharacters(row.address, row.enabled);
   text += levelsAndFades(functionDigit(row.function), row);
   text += charOfCode('0' + room + kAmplifierInputStep * input);
@@ -190,7 +169,7 @@ std::string KodQVB(const std::string& serial, const LevelRowValues& row, int roo
 }
 
 std::string KodJmeno(const std::string& serial, int Pozi, const std::string& RRkod) {
-  return commandHead(charOfCode(kNameWriteBase + Pozi), serial) + RRkod;
+  return moduleCommand(charOfCode(kNameWriteBase + Pozi), serial) + RRkod;
 }
 
 std::string FormatCasuProQVRyZobrazeni(const std::string& ClearText, int Druh,

@@ -36,10 +36,6 @@ constexpr int kHeaderData = 4;
 constexpr int kInput2Functions = 64;
 constexpr int kFunctionCodes = 5;
 
-std::string command(char c, const std::string& serial, const std::string& data = {}) {
-  return std::string(1, c) + serial + STX + data;
-}
-
 char raised(int code, int by) {
   return static_cast<char>(code + by);
 }
@@ -47,12 +43,6 @@ char raised(int code, int by) {
 // Data from data character n on (1-based).
 std::string from(const std::string& data, int n) {
   return data.size() >= static_cast<std::size_t>(n) ? data.substr(n - 1) : std::string();
-}
-
-std::string twoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
 }
 
 int faultNumber(const std::exception& e) {
@@ -91,7 +81,7 @@ class BusRead {
   void step(int endsAt, Step&& s);
   void fit(int length) { record_ = ZAROVNEJ(record_, length); }
   std::string query(char c, const std::string& data = {}) {
-    return CtiVratJenHodn(link_, command(c, serial_, data), true);
+    return CtiVratJenHodn(link_, moduleCommand(c, serial_, data), true);
   }
 
   Link& link_;
@@ -125,7 +115,7 @@ void BusRead::progress(int maximum, int value) {
 // either rescans the bus (OK) or asks again (Cancel).
 bool BusRead::readHeader() {
   for (;;) {
-    header_ = link_.LinkQuery(command(kHeaderCommand, serial_), false);
+    header_ = link_.LinkQuery(headerQuery(serial_), false);
     if (!header_.empty()) return true;
     if (link_.restartRequested()) return false;
     if (prompt_.ask(RE(96), Buttons::OkCancel) != Answer::Cancel) {
@@ -186,7 +176,7 @@ std::optional<std::string> BusRead::run() {
       setField(record_, kDaliInput2Pos, "2");
     }
     progress(progressMaximum_, 0);
-    link_.LinkQuery(command(kHeaderCommand, serial_), false);
+    link_.LinkQuery(headerQuery(serial_), false);
   });
   return record_;
 }
@@ -224,7 +214,7 @@ void BusRead::readKey(int n) {
     if (!ended) {
       const std::string row{raised('0' + r / 10, shift), static_cast<char>('0' + r % 10)};
       const std::string answer =
-          link_.LinkQuery(command(raised(kCueRowBase, set), serial_, row), true);
+          link_.LinkQuery(moduleCommand(raised(kCueRowBase, set), serial_, row), true);
       if (answer.size() > kEmptyRowAnswerLength) {
         record_ += ZAROVNEJ(field(answerData(answer), 2, kCueRowWidth), kCueRowWidth);
         continue;
@@ -238,7 +228,7 @@ void BusRead::readKey(int n) {
 // An IR list entry: the payload ("2") first; the description ("1") and the code timing ("3")
 // only when there is a payload.
 void BusRead::readIrEntry(int e) {
-  const std::string number = twoDigits(e);
+  const std::string number = zeroFilled(e, 2);
   const std::string payload = from(query(kHeaderCommand, "2" + number), 2);
   std::string description;
   std::string timing;
@@ -256,7 +246,7 @@ void BusRead::readIrEntry(int e) {
 std::optional<std::string> httpRead(Link& link, Prompt& prompt, const std::string& serial) {
   std::string collected;
   for (int chunk = 0;; ++chunk) {
-    const std::string request = "TAG" + twoDigits(chunk) + "," + serial;
+    const std::string request = "TAG" + zeroFilled(chunk, 2) + "," + serial;
     std::string answer;
     for (int empty = 0; answer.empty();) {
       link.LinkSend(request);

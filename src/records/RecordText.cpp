@@ -1,5 +1,7 @@
 #include "records/RecordText.h"
 
+#include <charconv>
+
 namespace orv {
 
 std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho) {
@@ -8,6 +10,18 @@ std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho)
   const std::size_t from = ZaOdkolikatyho > 1 ? static_cast<std::size_t>(ZaOdkolikatyho - 1) : 0;
   if (from >= padded.size()) return {};
   return padded.substr(from, ZaDelka);
+}
+
+std::string zeroFilled(long long value, int width) {
+  const bool negative = value < 0;
+  const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                : static_cast<unsigned long long>(value);
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+  std::string digits(buffer, end);
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  return negative ? "-" + digits : digits;
 }
 
 std::string field(const std::string& text, int pos, int width) {

@@ -8,6 +8,11 @@ namespace orv {
 // ZaOdkolikatyho (1-based). With position 1 it pads or cuts the text to the width.
 std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho = 1);
 
+// Digits of value, zero-filled to width (the "00", "000" number formats). A value wider than
+// the field keeps all its digits; a negative one gets its sign before the zeros ("-05").
+// Integers only: the process locale never touches the result.
+std::string zeroFilled(long long value, int width);
+
 // 1-based field access: width characters from position pos; missing characters are left out
 // (a short record gives a short field).
 std::string field(const std::string& text, int pos, int width = 1);

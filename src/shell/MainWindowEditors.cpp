@@ -9,7 +9,6 @@
 #include "editors/LevelPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/RelayPanel.h"
-#include "files/Cp1250.h"
 #include "records/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Download.h"
@@ -112,7 +111,7 @@ ModuleEditorValues MainWindow::editorValues() const {
   for (int k = 1; k <= kRelayRows; ++k) v.relays[k - 1] = relay_->values(k);
   for (int k = 1; k <= kLevelRows; ++k) {
     v.levels[k - 1] = level_->values(k);
-    v.levelNames[k - 1] = utf8ToCp1250(level_->name(k)->text().toStdString());
+    v.levelNames[k - 1] = level_->nameBytes(k);
   }
   v.amplifierRoom = level_->room();
   v.amplifierInput = level_->input();
@@ -154,9 +153,8 @@ void MainWindow::storeOpenedLevels(int k, int minimum, int maximum) {
   if (!model_.valid(currentNode_)) return;
   TreeNode& node = model_.node(currentNode_);
   DeviceRecord record(node.record());
-  auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  record.set(k, BlockField::Minimum, twoDigits(minimum));
-  record.set(k, BlockField::Maximum, twoDigits(maximum));
+  record.set(k, BlockField::Minimum, zeroFilled(minimum, 2));
+  record.set(k, BlockField::Maximum, zeroFilled(maximum, 2));
   node.tag = node.marker() + record.text();
 }
 
@@ -267,49 +265,49 @@ void MainWindow::RebuildRecordFromEditors() {
   if (!model_.valid(currentNode_)) return;
   TreeNode& node = model_.node(currentNode_);
   if (node.marker() != "ON1" && node.marker() != "ON2") return;
-  const HeaderValues h = header_->values();
+  const ModuleEditorValues v = editorValues();
+  const HeaderValues& h = v.header;
   std::string text = node.tag.substr(0, 15);
   text += std::to_string(h.bank);
   text += std::to_string(h.filterMs / HeaderPanel::kFilterStepMs);
   text += std::to_string(h.longPressMs / HeaderPanel::kLongPressStepMs);
   const std::string serial = node.record().substr(0, 5);
+  // The data part of a write command: what follows command character, serial number and STX.
+  auto data = [](const std::string& command) { return command.substr(7); };
   switch (charAt(node.record(), 8)) {
     case 'R':
-      for (int k = 1; k <= 6; ++k) {
-        const RelayRowValues row = relay_->values(k);
-        text += KodRel(serial, k, row, relay_->firmware111(), RelayPanel::numberFormat()).substr(7);
-        text += ZAROVNEJ(row.name, 22);
+      for (int k = 1; k <= kRelayRows; ++k) {
+        const RelayRowValues& row = v.relays[k - 1];
+        text += data(KodRel(serial, k, row, firmwareAtLeast(v.firmware, 1, 11), v.format));
+        text += ZAROVNEJ(row.name, kNameWidth);
       }
       break;
     case 'D':
     case 'F':
     case 'A':
     case 'T': {
-      const bool dali = field(node.record(), 6, 6) == "QVF162";
+      const bool dali = v.model == "QVF162";
       const int channels =
           dali ? kDaliGroupRows : std::max(0, DeviceRecord(node.record()).channelDigit());
       for (int k = 1; k <= channels; ++k) {
-        LevelRowValues row = k <= kLevelRows ? level_->values(k) : LevelRowValues{};
-        std::string name =
-            k <= kLevelRows ? utf8ToCp1250(level_->name(k)->text().toStdString()) : std::string();
+        LevelRowValues row = k <= kLevelRows ? v.levels[k - 1] : LevelRowValues{};
+        std::string name = k <= kLevelRows ? v.levelNames[k - 1] : std::string();
         if (dali) {
-          row.address = dali_->address(k);
-          row.enabled = dali_->enabled(k);
-          name = dali_->nameBytes(k);
+          row.address = v.daliGroups[k - 1].address;
+          row.enabled = v.daliGroups[k - 1].enabled;
+          name = v.daliGroups[k - 1].name;
         }
-        text += ZAROVNEJ(KodStm(serial, k, row, RelayPanel::numberFormat()).substr(7), 14);
-        text += ZAROVNEJ(name, 22);
+        text += ZAROVNEJ(data(KodStm(serial, k, row, v.format)), 14);
+        text += ZAROVNEJ(name, kNameWidth);
       }
       break;
     }
     case 'B': {
       const int channels = std::max(0, DeviceRecord(node.record()).channelDigit());
       for (int k = 1; k <= channels && k <= kLevelRows; ++k) {
-        text += ZAROVNEJ(KodQVB(serial, level_->values(k), level_->room(), level_->input(),
-                                RelayPanel::numberFormat())
-                             .substr(7),
-                         15);
-        text += ZAROVNEJ(utf8ToCp1250(level_->name(k)->text().toStdString()), 22);
+        text += ZAROVNEJ(
+            data(KodQVB(serial, v.levels[k - 1], v.amplifierRoom, v.amplifierInput, v.format)), 15);
+        text += ZAROVNEJ(v.levelNames[k - 1], kNameWidth);
       }
       break;
     }

@@ -112,7 +112,7 @@ void MainWindow::refreshTick() {
   const bool offLine = shown.picture >= 11 && shown.picture <= 20;
   if (link_->transportMode() != TransportMode::Http && header_->firmware()->text() != "1.00" &&
       !offLine && shown.tag.size() >= 8) {
-    const std::string query = std::string("0") + shown.tag.substr(3, 5) + STX;
+    const std::string query = headerQuery(shown.tag.substr(3, 5));
     tblik_->stop();
     while (link_->LinkQuery(query, false).empty() && !link_->restartRequested()) {
       // Cancel (the default) asks the module again; OK scans the bus again.

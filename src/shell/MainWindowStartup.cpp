@@ -346,7 +346,7 @@ void MainWindow::showNode(int index) {
 void MainWindow::showUnitFlags(int index, bool query) {
   std::string answer;
   if (query && model_.valid(index) && model_.node(index).tag.size() >= 8)
-    answer = link_->LinkQuery(std::string("0") + model_.node(index).tag.substr(3, 5) + STX, false);
+    answer = link_->LinkQuery(headerQuery(model_.node(index).tag.substr(3, 5)), false);
   const bool unit = model_.valid(index) && field(model_.node(index).record(), 6, 6) == "QVE154";
   const int flags = unit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0;
   for (int bit = 0; bit < 2; ++bit) {
@@ -442,7 +442,7 @@ void MainWindow::reload() {
   // The module shown hears from us once more before the line closes.
   if (ulozFr_->isVisible() && model_.valid(currentNode_) &&
       model_.node(currentNode_).tag.size() >= 8)
-    link_->LinkQuery(std::string("0") + model_.node(currentNode_).tag.substr(3, 5) + STX, false);
+    link_->LinkQuery(headerQuery(model_.node(currentNode_).tag.substr(3, 5)), false);
   const int selected = tree_->currentNode();
   if (model_.valid(selected)) model_.node(selected).tag.clear();
   model_.clear();

@@ -215,7 +215,7 @@ ArchiveResult buildArchive(DeviceTree& tree, const std::filesystem::path& folder
 ScanResult ZobrazDisk(Link& link, DeviceTree& tree, const ScanOptions& options) {
   ScanResult result;
   // The module shown in the editor is asked once so that it leaves whatever it was doing.
-  if (!options.shownSerial.empty()) link.LinkQuery("0" + options.shownSerial + STX, false);
+  if (!options.shownSerial.empty()) link.LinkQuery(headerQuery(options.shownSerial), false);
   // The HTTP relay may still hold an old answer: ask it once and throw that away.
   if (link.transportMode() == TransportMode::Http) {
     link.LinkSend({});

@@ -224,6 +224,33 @@ TEST_F(EditorsTest, RelayRecordSurvivesPanelsAndRebuildForEveryFirmware) {
   }
 }
 
+TEST_F(EditorsTest, LevelRecordsSurvivePanelsAndRebuild) {
+  DeviceTree& tree = window->treeModel();
+  const int away = tree.children(tree.findKey("QVR637")).front();
+  for (const char* model : {"QVD174", "QVD259", "QVA243", "QVT186", "QVT193", "QVF278", "QVB135"}) {
+    const int node = select(model);
+    const std::string record = tree.node(node).record();
+    tree.node(node).tag = "ON1" + record;
+    window->tree()->selectNode(away);
+    window->tree()->selectNode(node);
+    prompt.texts.clear();
+    window->RebuildRecordFromEditors();
+    EXPECT_TRUE(prompt.texts.empty()) << model;
+    EXPECT_EQ(tree.node(node).record(), record) << model;
+  }
+  // The gateway's input assignment is not rebuilt: the length test refuses it.
+  const int gateway = select("QVF162");
+  tree.node(gateway).tag.replace(0, 3, "ON1");
+  window->tree()->selectNode(away);
+  window->tree()->selectNode(gateway);
+  const std::string before = tree.node(gateway).tag;
+  prompt.texts.clear();
+  window->RebuildRecordFromEditors();
+  EXPECT_EQ(tree.node(gateway).tag, before);
+  ASSERT_FALSE(prompt.texts.empty());
+  EXPECT_EQ(prompt.texts.back(), RE(201));
+}
+
 TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
   select("QVR637");
   RelayPanel* relay = window->relay();
