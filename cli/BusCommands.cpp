@@ -68,7 +68,7 @@ int runRead(Link& link, Prompt& prompt, const std::vector<std::string>& args) {
     if (!isModule(tree.node(i)) || tree.node(i).text != args[0]) continue;
     ReadHooks hooks;
     hooks.rescan = [] { std::cerr << "orv-cli: the module stopped answering\n"; };
-    const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, tree, i, hooks);
+    const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, i), hooks);
     if (tag.size() <= 3) return 1;
     std::cout << printable(tag.substr(3)) << "\n";
     return 0;

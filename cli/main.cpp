@@ -13,7 +13,7 @@
 #include "CliOptions.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv::cli {
 namespace {

@@ -14,14 +14,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editors/UpDown.h"
+#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
-#include "shell/EditorTextBoxes.h"
-#include "shell/LanguageData.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/EditorTextBoxes.h"
+#include "text/LanguageData.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "editors/UpDown.h"
-#include "records/ChangeMarks.h"
+#include "widgets/UpDown.h"
+#include "widgets/ChangeMarks.h"
 #include "records/RecordText.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -20,15 +20,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "editors/UpDown.h"
+#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/RecordText.h"
-#include "shell/EditorTextBoxes.h"
-#include "shell/LanguageData.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/EditorTextBoxes.h"
+#include "text/LanguageData.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 #include "startup/PanelSets.h"
 
 namespace orv {

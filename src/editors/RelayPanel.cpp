@@ -17,15 +17,15 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "editors/UpDown.h"
+#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
-#include "shell/EditorTextBoxes.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/EditorTextBoxes.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "link/Frame.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 

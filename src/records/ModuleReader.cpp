@@ -10,7 +10,7 @@
 #include "records/DeviceRecord.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 
@@ -276,22 +276,19 @@ std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpo
   return answerData(link.LinkQuery(Retez, NucenaOdpoved));
 }
 
-std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const DeviceTree& tree, int node,
+std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
                                  const ReadHooks& hooks) {
-  if (!tree.valid(node)) return {};
-  const TreeNode& module = tree.node(node);
-  const std::string model = tree.valid(module.parent) ? tree.node(module.parent).text : "";
 
   std::optional<std::string> record;
   if (link.transportMode() == TransportMode::Http) {
     // The serving program's record is taken as it comes: it already has its layout's length.
-    record = httpRead(link, prompt, module.text);
+    record = httpRead(link, prompt, module.serial);
     if (record && hooks.firmwareLabel && record->size() >= kFirmwarePos)
       hooks.firmwareLabel(firmwareText(charAt(*record, kFirmwarePos)));
   } else {
-    record = BusRead(link, prompt, hooks, module.text, model).run();
+    record = BusRead(link, prompt, hooks, module.serial, module.model).run();
   }
-  return record ? module.marker() + *record : std::string();
+  return record ? module.marker + *record : std::string();
 }
 
 }  // namespace orv

@@ -5,7 +5,6 @@
 
 #include "link/Link.h"
 #include "link/Prompt.h"
-#include "startup/DeviceTree.h"
 
 namespace orv {
 
@@ -32,11 +31,17 @@ std::string answerData(const std::string& answer);
 // Sends the query and returns the data of its answer.
 std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpoved);
 
-// Reads module node `node` of the tree from the bus (or, in HTTP mode, from the relay) and
-// returns the node's marker followed by the fresh DeviceRecord. Returns "" when the module is
-// silent and the user chose to rescan the bus (after `hooks.rescan` ran), or when the user gave
-// up on a silent HTTP relay. The tree is not changed.
-std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const DeviceTree& tree, int node,
+// The module a read is about: what the reader needs of its tree node.
+struct ModuleRef {
+  std::string serial;  // the node's text: five digits
+  std::string model;   // the text of the node's model group ("QVR637")
+  std::string marker;  // the node's marker, put before the record read
+};
+
+// Reads the module from the bus (or, in HTTP mode, from the relay) and returns its marker
+// followed by the fresh DeviceRecord. Returns "" when the module is silent and the user chose
+// to rescan the bus (after `hooks.rescan` ran), or when the user gave up on a silent HTTP relay.
+std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
                                  const ReadHooks& hooks = {});
 
 }  // namespace orv

@@ -10,11 +10,11 @@
 
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
-#include "shell/LanguageData.h"
+#include "text/LanguageData.h"
 #include "shell/MainWindow.h"
-#include "shell/QtText.h"
+#include "widgets/QtText.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 

@@ -17,13 +17,13 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "shell/ControlPlaceholders.h"
-#include "shell/EditorTextBoxes.h"
+#include "widgets/EditorTextBoxes.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
-#include "shell/QtText.h"
+#include "widgets/QtText.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 #include "startup/TreeTexts.h"
 
 // The pictures are compiled into the ui library; a static library must register them itself.

@@ -20,7 +20,7 @@
 #include "link/LinkObserver.h"
 #include "platform/QtClock.h"
 #include "shell/MainLayout.h"
-#include "startup/BusPorts.h"
+#include "platform/BusPorts.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"

@@ -9,16 +9,17 @@
 #include "editors/LevelPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/RelayPanel.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Download.h"
 #include "records/Encoders.h"
 #include "records/ModuleReader.h"
+#include "startup/ReadAllModules.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
-#include "shell/QtText.h"
+#include "widgets/QtText.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 #include "startup/AddressCheck.h"
 
 namespace orv {
@@ -139,7 +140,7 @@ void MainWindow::downloadToModule() {
   // With quick communication the stored record is what the editors show next: read it again.
   const std::string marker = model_.node(currentNode_).marker();
   if (marker == "ONL") {
-    const std::string tag = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, currentNode_);
+    const std::string tag = Tag_ZeZarizeniDoTagu(*link_, *prompt_, moduleRef(model_, currentNode_));
     if (!tag.empty() && model_.valid(currentNode_)) {
       model_.node(currentNode_).tag = tag;
       tree_->refreshNode(currentNode_);
@@ -231,7 +232,7 @@ void MainWindow::ReloadEditorsFromNode(int index) {
       rescanned = true;
       scanBus(false);
     };
-    tag = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index, hooks);
+    tag = Tag_ZeZarizeniDoTagu(*link_, *prompt_, moduleRef(model_, index), hooks);
     if (rescanned || tag.empty()) return;
     model_.node(index).tag = tag;
     tree_->refreshNode(index);

@@ -11,12 +11,13 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "link/Frame.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/ModuleReader.h"
+#include "startup/ReadAllModules.h"
 #include "shell/MainWindow.h"
-#include "shell/QtText.h"
+#include "widgets/QtText.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 #include "startup/PanelSets.h"
 
 namespace orv {
@@ -171,7 +172,7 @@ void MainWindow::Obnovit() {
 
 void MainWindow::Obnovit2() {
   if (!model_.valid(currentNode_)) return;
-  const std::string read = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, currentNode_);
+  const std::string read = Tag_ZeZarizeniDoTagu(*link_, *prompt_, moduleRef(model_, currentNode_));
   if (read.empty()) return;
   Tag_ZTaguDoFramu(read);  // the previous values stay: module differences show as changes
   Zmena(true);

@@ -16,12 +16,12 @@
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
-#include "shell/LanguageData.h"
+#include "text/LanguageData.h"
 #include "shell/MainWindow.h"
-#include "shell/QtText.h"
+#include "widgets/QtText.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 #include "startup/BusScan.h"
 #include "startup/PanelSets.h"
 #include "startup/ReadAllModules.h"
@@ -283,7 +283,7 @@ void MainWindow::showNode(int index) {
       std::string reference = node.tag;
       const bool onBus = node.picture < 11;
       if (onBus) {
-        reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index);
+        reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, moduleRef(model_, index));
         if (reference.empty()) return;
       }
       loadedTag_ = model_.node(index).tag;
@@ -305,7 +305,7 @@ void MainWindow::showNode(int index) {
       } else if (marker == "ON2") {
         // A record of the on-line file: marked against what the module holds now, so that a
         // download makes the module match the file. The file's record stays as it is.
-        const std::string reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, model_, index);
+        const std::string reference = Tag_ZeZarizeniDoTagu(*link_, *prompt_, moduleRef(model_, index));
         if (reference.empty()) return;
         loadedTag_ = model_.node(index).tag;
         Tag_KontrolaZmen(reference);

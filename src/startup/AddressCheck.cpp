@@ -5,7 +5,7 @@
 
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 

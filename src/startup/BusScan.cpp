@@ -6,7 +6,7 @@
 
 #include "files/ZarFile.h"
 #include "link/Frame.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 

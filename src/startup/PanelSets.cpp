@@ -1,6 +1,6 @@
 #include "startup/PanelSets.h"
 
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 

@@ -3,9 +3,16 @@
 #include <charconv>
 
 #include "records/ModuleReader.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
+
+ModuleRef moduleRef(const DeviceTree& tree, int node) {
+  if (!tree.valid(node)) return {};
+  const TreeNode& module = tree.node(node);
+  return {module.text, tree.valid(module.parent) ? tree.node(module.parent).text : "",
+          module.marker()};
+}
 
 void ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHooks& hooks) {
   if (tree.count() < 1) return;
@@ -26,7 +33,7 @@ void ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHook
     const std::string marker = tree.node(i).marker();
     if (marker != "ONL" && marker != "ON3") continue;
     if (hooks.status) hooks.status(RE(126) + tree.node(i).text);
-    const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, tree, i, read);
+    const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, i), read);
     if (rescanned) break;
     tree.node(i).tag = tag;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/Link.h"
+#include "records/ModuleReader.h"
 #include "startup/DeviceTree.h"
 
 namespace orv {
@@ -17,6 +18,9 @@ struct ReadAllHooks {
 
 // `ObnovTagONL`: reads every module of the bus view ("ONL" and "ON3" nodes, in tree order) into
 // its node, also one read before. Stops when a read ends in a rescan (the tree is new then).
+// The module of tree node `node` as the reader needs it (empty when the node does not exist).
+ModuleRef moduleRef(const DeviceTree& tree, int node);
+
 void ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHooks& hooks);
 
 }  // namespace orv

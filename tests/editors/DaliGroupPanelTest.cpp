@@ -16,13 +16,13 @@
 #include "PanelFixture.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/ModuleAddress.h"
-#include "editors/UpDown.h"
+#include "widgets/UpDown.h"
 #include "files/ZarFile.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

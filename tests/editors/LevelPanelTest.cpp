@@ -21,12 +21,12 @@
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
 #include "files/ZarFile.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 #include "startup/PanelSets.h"
 
 namespace orv {

@@ -18,12 +18,12 @@
 #include "editors/RelayPanel.h"
 #include "files/ZarFile.h"
 #include "link/Frame.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
-#include "shell/QtText.h"
-#include "shell/Texts.h"
+#include "widgets/QtText.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "link/Frame.h"
 #include "link/LinkFixture.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleReader.h"
+#include "startup/ReadAllModules.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 
@@ -313,7 +314,7 @@ class DownloadTest : public ::testing::Test {
     const sim::SimModule* m = bus.module(serial);
     if (!m) return {};
     const int group = tree.add(0, m->model(), m->model());
-    return Tag_ZeZarizeniDoTagu(link, prompt, tree, tree.add(group, "", serial, "ONL"));
+    return Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, tree.add(group, "", serial, "ONL")));
   }
 
   sim::VirtualClock clock;

@@ -1,4 +1,5 @@
 #include "records/ModuleReader.h"
+#include "startup/ReadAllModules.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ class ModuleReaderTest : public ::testing::Test {
   std::string read(const std::string& serial, const ReadHooks& hooks = {}) {
     const int node = nodeOf(serial);
     bus.clearReceived();
-    return Tag_ZeZarizeniDoTagu(link, prompt, tree, node, hooks);
+    return Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, node), hooks);
   }
 
   std::string simRecord(const std::string& serial) { return bus.module(serial)->record(); }
@@ -391,7 +392,7 @@ class HttpRead : public ::testing::Test {
     link.setTransport(&relay);
     link.setTransportMode(TransportMode::Http);
     const int group = tree.add(0, "QVF162", "QVF162");
-    return Tag_ZeZarizeniDoTagu(link, prompt, tree, tree.add(group, "", "80310", "ON2"));
+    return Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, tree.add(group, "", "80310", "ON2")));
   }
   static std::string recordOf(int length) {
     std::string r;

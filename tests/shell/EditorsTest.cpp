@@ -23,13 +23,13 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "files/Cp1250.h"
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

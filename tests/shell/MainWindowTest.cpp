@@ -17,7 +17,7 @@
 #include "VirtualClock.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "records/RecordText.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

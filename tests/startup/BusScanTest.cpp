@@ -11,7 +11,7 @@
 #include "VirtualClock.h"
 #include "files/ZarFile.h"
 #include "link/Frame.h"
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

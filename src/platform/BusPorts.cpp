@@ -1,4 +1,4 @@
-#include "startup/BusPorts.h"
+#include "platform/BusPorts.h"
 
 #include "SimBus.h"
 #include "SimTransport.h"

@@ -1,6 +1,6 @@
 // English language texts, numbers 0 to 584. Entries 500-583 are control captions in the form
 // "control name^caption", ended by "KONEC".
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv::texts {
 

@@ -1,4 +1,4 @@
-#include "records/ChangeMarks.h"
+#include "widgets/ChangeMarks.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/EditorTextBoxes.h"
+#include "widgets/EditorTextBoxes.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // Blanks that reserve room for a value (a number inserted after character 16 in 0 and 1, the
 // level and fade boxes drawn over 12-16, 515, 518 and 555) and the column positions of the
 // headings 18, 90 and 155 are the same as in the English texts.
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv::texts {
 

@@ -1,8 +1,8 @@
-#include "shell/LanguageData.h"
+#include "text/LanguageData.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/Texts.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {
