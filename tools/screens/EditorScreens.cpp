@@ -1,0 +1,58 @@
+// Saves a picture of the main window with each module of the simulated demo bus shown, in both
+// languages, so that two builds can be compared picture by picture.
+//   orv-editor-screens OUTPUT_FOLDER [/a]
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "link/Prompt.h"
+#include "shell/MainWindow.h"
+#include "startup/SettingsStore.h"
+
+namespace {
+
+class QuietPrompt : public orv::Prompt {
+ public:
+  orv::Answer ask(const std::string&, orv::Buttons) override { return orv::Answer::No; }
+  void message(const std::string&, const std::string&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString edition = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/a");
+  QDir().mkpath(out);
+  QTemporaryDir folder;
+  orv::MemorySettings settings;
+  QuietPrompt prompt;
+  orv::ShellEnvironment env;
+  env.settings = &settings;
+  env.prompt = &prompt;
+  env.programFolder = QCoreApplication::applicationDirPath();
+  env.serialProbe = [](int) { return false; };
+  env.simulate = true;
+  orv::MainWindow window(env);
+  if (!window.startUp(edition)) return 1;
+  window.resize(1000, 700);
+  for (int language = 0; language < 2; ++language) {
+    if (edition == "/a") window.switchLanguage(language);
+    orv::DeviceTree& tree = window.treeModel();
+    for (int i = 1; i <= tree.count(); ++i) {
+      const std::string marker = tree.node(i).marker();
+      if (marker.rfind("ON", 0) != 0) continue;
+      window.tree()->selectNode(i);
+      app.processEvents();
+      const QString name = QString("%1-%2-%3.png")
+                               .arg(QString::fromStdString(tree.node(tree.node(i).parent).text))
+                               .arg(QString::fromStdString(tree.node(i).text))
+                               .arg(language == 0 ? "en" : "cz");
+      window.grab().save(QDir(out).filePath(name));
+    }
+    if (edition != "/a") break;
+  }
+  return 0;
+}
