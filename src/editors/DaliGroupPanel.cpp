@@ -14,14 +14,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
-#include "widgets/EditorTextBoxes.h"
+#include "records/Download.h"
 #include "text/LanguageData.h"
-#include "widgets/QtText.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/EditorTextBoxes.h"
+#include "widgets/QtText.h"
+#include "widgets/UpDown.h"
 
 namespace orv {
 namespace {
@@ -325,6 +326,36 @@ bool DaliGroupPanel::eventFilter(QObject* watched, QEvent* event) {
     break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool DaliGroupPanel::appliesTo(const std::string& model) const {
+  return model == "QVF162";
+}
+
+void DaliGroupPanel::connectTo(const EditorSignals& notify) {
+  connect(this, &DaliGroupPanel::edited, this, notify.edited);
+  connect(this, &DaliGroupPanel::enabledChanged, this, notify.channelsEnabledChanged);
+}
+
+void DaliGroupPanel::showRecord(const std::string& record) {
+  load(record);
+}
+
+bool DaliGroupPanel::showPrevious(const std::string& record) {
+  return loadPrevious(record);
+}
+
+void DaliGroupPanel::collect(ModuleEditorValues& values, const std::string&) const {
+  for (int g = 1; g <= kDaliGroupRows; ++g)
+    values.daliGroups[g - 1] = {address(g), enabled(g), nameBytes(g)};
+}
+
+void DaliGroupPanel::setOnLineAllowed(bool onBus, bool) {
+  setConfigureAllowed(onBus);
 }
 
 }  // namespace orv

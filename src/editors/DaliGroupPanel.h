@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/ModuleEditor.h"
+
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -23,7 +25,7 @@ namespace orv {
 // Groups 3 to 15 use the window's names (`StmEnb(g)`, `StmAdr(g)`, `UpStr(g)`, `StmNaz(g)`).
 // Names 1 and 2 belong to the level rows, so groups 1 and 2 are named `StmEnbGroup(g)` and so
 // on; the level rows of the two inputs show function, levels and fades of the assigned groups.
-class DaliGroupPanel : public QWidget {
+class DaliGroupPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
   static constexpr int kGroups = 15;
@@ -37,7 +39,7 @@ class DaliGroupPanel : public QWidget {
   // groups after the short block keep their old previous values).
   bool loadPrevious(const std::string& record);
   // Empties the addresses and names (`PrVymaz`).
-  void clear();
+  void clear() override;
 
   int enabledCount() const;
   std::vector<int> enabledGroups() const;
@@ -45,12 +47,12 @@ class DaliGroupPanel : public QWidget {
   void setAddresses(const std::vector<int>& addressesOfEnabledGroups);
   // Addressing mode 1 (per channel) makes the address boxes of enabled groups editable and
   // shows the up-downs; mode 0 derives them from the module address.
-  void setAddressMode(int mode);
+  void setAddressMode(int mode) override;
   int addressMode() const { return addressMode_; }
   // The DALI configuration button works only for a module on the bus.
   void setConfigureAllowed(bool allowed);
   // Headings and the button caption in the current language.
-  void applyTexts();
+  void applyTexts() override;
 
   // What the encoders need of group g (1 to 15).
   int address(int g) const;
@@ -58,6 +60,16 @@ class DaliGroupPanel : public QWidget {
   QString name(int g) const;
   std::string nameBytes(int g) const;  // Windows-1250, as the record holds it
 
+  // ModuleEditor.
+  bool appliesTo(const std::string& model) const override;
+  void connectTo(const EditorSignals& notify) override;
+  void showRecord(const std::string& record) override;
+  bool showPrevious(const std::string& record) override;
+  void collect(ModuleEditorValues& values, const std::string& stored) const override;
+  void setOnLineAllowed(bool onBus, bool bankAsStored) override;
+  QString changePrefix() const override { return "Stm"; }
+  int addressedChannels() const override { return enabledCount(); }
+  void setChannelAddresses(const std::vector<int>& addresses) override { setAddresses(addresses); }
 
   QCheckBox* enableBox(int g) const { return rows_.at(g - 1).enable; }
   QLineEdit* addressBox(int g) const { return rows_.at(g - 1).address; }

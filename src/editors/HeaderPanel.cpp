@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "widgets/UpDown.h"
-#include "widgets/ChangeMarks.h"
+#include "records/Download.h"
 #include "records/RecordText.h"
-#include "widgets/QtText.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/QtText.h"
+#include "widgets/UpDown.h"
 
 namespace orv {
 namespace {
@@ -249,6 +250,31 @@ void HeaderPanel::setAddressMode(int mode) {
 void HeaderPanel::setModuleAddress(const QString& text) {
   address_->setText(text);  // applies it to the channel addresses, as typing does
   UkazZmenu(address_);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool HeaderPanel::appliesTo(const std::string&) const {
+  return true;
+}
+
+void HeaderPanel::connectTo(const EditorSignals& notify) {
+  connect(this, &HeaderPanel::edited, this, notify.edited);
+}
+
+void HeaderPanel::showRecord(const std::string& record) {
+  load(record);
+}
+
+bool HeaderPanel::showPrevious(const std::string& record) {
+  loadPrevious(record);
+  return true;
+}
+
+void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {
+  values.header = this->values();
 }
 
 }  // namespace orv

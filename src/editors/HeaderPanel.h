@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "editors/ModuleEditor.h"
 #include "records/Encoders.h"
 
 class QCheckBox;
@@ -21,7 +22,7 @@ namespace orv {
 // The module header `Ram`: serial number and firmware (read only), bank, filter and long press
 // sliders with their millisecond labels, the module address of the per-module addressing mode
 // and the DALI power option.
-class HeaderPanel : public QWidget {
+class HeaderPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
   static constexpr int kFilterStepMs = 20;
@@ -40,7 +41,7 @@ class HeaderPanel : public QWidget {
   QCheckBox* daliPower() const { return daliPower_; }          // StmCheckQVFNapajeniDALI
 
   // Empties the module address, the bank and the serial number (`PrVymaz`).
-  void clear();
+  void clear() override;
   // Shown values from a record.
   void load(const std::string& record);
   // Previous values from a record (bank, DALI power, millisecond labels).
@@ -50,9 +51,17 @@ class HeaderPanel : public QWidget {
   void setAddressRange(int maximum);
   int addressRange() const;
   // Shows the module address and its label only in addressing mode 0.
-  void setAddressMode(int mode);
+  void setAddressMode(int mode) override;
   // Sets the module address; in addressing mode 0 it is applied to the channel addresses.
   void setModuleAddress(const QString& text);
+
+  // ModuleEditor.
+  bool appliesTo(const std::string& model) const override;
+  void connectTo(const EditorSignals& notify) override;
+  void showRecord(const std::string& record) override;
+  bool showPrevious(const std::string& record) override;
+  void collect(ModuleEditorValues& values, const std::string& stored) const override;
+  QString changePrefix() const override { return "Text"; }
 
  signals:
   // A control was edited and marked; the window recomputes the change state.

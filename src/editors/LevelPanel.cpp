@@ -20,16 +20,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "widgets/ChangeMarks.h"
+#include "records/Download.h"
 #include "records/RecordText.h"
-#include "widgets/EditorTextBoxes.h"
-#include "text/LanguageData.h"
-#include "widgets/QtText.h"
-#include "text/Texts.h"
 #include "startup/PanelSets.h"
+#include "text/LanguageData.h"
+#include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/EditorTextBoxes.h"
+#include "widgets/QtText.h"
+#include "widgets/UpDown.h"
 
 namespace orv {
 namespace {
@@ -765,7 +766,7 @@ bool LevelPanel::addressLeft(int k) {
   const bool secondShown = channels_ == kRows && !rows_[1].address->isHidden();
   if (!secondShown) return true;
   if (rows_[0].address->text().toInt() == rows_[1].address->text().toInt()) {
-    if (hooks_.message) hooks_.message(RE(kDuplicateAddressText));
+    if (bus_) bus_->message(RE(kDuplicateAddressText));
     box->setText(previousValue(box));
     QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
     return false;
@@ -820,8 +821,8 @@ void LevelPanel::sliderMoved(int k, int j, int value) {
   if (r.drivingLevel != j) r.levels[j]->setText(QString::number(value));
   // Loading and the on-line opening put levels back as they were: no frame, no pushing.
   if (loading_ || opening_) return;
-  if (r.onLine->isChecked() && hooks_.sendFrame)
-    hooks_.sendFrame(setLevelFrame(value, bank(), r.address->text().toInt()));
+  if (r.onLine->isChecked() && bus_)
+    bus_->send(setLevelFrame(value, bank(), r.address->text().toInt()));
   // Keep minimum <= intermediate <= maximum; a pushed slider pushes in turn.
   QSlider* const* s = r.sliders.data();
   switch (j) {
@@ -962,7 +963,7 @@ bool LevelPanel::onLine(int k) const {
 }
 
 int LevelPanel::bank() const {
-  return hooks_.bank ? hooks_.bank() : 0;
+  return bus_ ? bus_->shownBank() : 0;
 }
 
 void LevelPanel::onLineToggled(int k, bool on) {
@@ -971,13 +972,13 @@ void LevelPanel::onLineToggled(int k, bool on) {
     r.levelLabel->hide();
     return;
   }
-  if (hooks_.conflicts && hooks_.conflicts()) {
+  if (bus_ && bus_->addressConflicts()) {
     {
       const QSignalBlocker block(r.onLine);
       r.onLine->setChecked(false);
     }
     r.levelLabel->hide();
-    if (hooks_.message) hooks_.message(RE(kConflictText));
+    if (bus_) bus_->message(RE(kConflictText));
     return;
   }
   r.levelLabel->show();
@@ -1026,9 +1027,10 @@ void LevelPanel::openOnModule(int k) {
   maximum->setText("99");
   int block = k;
   const std::string command = openingCommand(k, &block);
-  const bool written = hooks_.write && hooks_.write(command);
+  const bool written = bus_ && bus_->write(command);
   if (written) {
-    if (hooks_.recordOpened) hooks_.recordOpened(block, 0, 99);
+    bus_->storeShownField(block, BlockField::Minimum, "00");
+    bus_->storeShownField(block, BlockField::Maximum, "99");
   } else {
     // The module keeps what it had: so do the previous values.
     setPreviousValue(minimum, previousMin);
@@ -1043,10 +1045,11 @@ void LevelPanel::openOnModule(int k) {
 }
 
 void LevelPanel::refreshLevels() {
-  if (!hooks_.query) return;
+  if (!bus_) return;
   for (Row& r : rows_) {
     if (!r.onLine->isChecked()) continue;
-    const std::string answer = hooks_.query(levelQuery(bank(), r.address->text().toStdString()));
+    const std::string answer =
+        bus_->query(levelQuery(bank(), r.address->text().toStdString()), true);
     if (static_cast<int>(answer.size()) < kBusAnswerStatePos + 1) continue;
     const std::string digits = answer.substr(kBusAnswerStatePos - 1, 2);
     bool ok = false;
@@ -1091,6 +1094,56 @@ bool LevelPanel::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool LevelPanel::appliesTo(const std::string& model) const {
+  return isLevelKind(recordLayout(model, ' ').blockKind);
+}
+
+void LevelPanel::connectTo(const EditorSignals& notify) {
+  connect(this, &LevelPanel::edited, this, notify.edited);
+  connect(this, &LevelPanel::enabledChanged, this, notify.channelsEnabledChanged);
+}
+
+void LevelPanel::showRecord(const std::string& record) {
+  load(record);
+}
+
+bool LevelPanel::showPrevious(const std::string& record) {
+  return loadPrevious(record);
+}
+
+void LevelPanel::collect(ModuleEditorValues& values, const std::string&) const {
+  for (int k = 1; k <= kLevelRows; ++k) {
+    values.levels[k - 1] = this->values(k);
+    values.levelNames[k - 1] = nameBytes(k);
+  }
+  values.amplifierRoom = room();
+  values.amplifierInput = input();
+  values.dali = daliInputs();
+}
+
+void LevelPanel::setOnLineAllowed(bool onBus, bool bankAsStored) {
+  setOnLineAllowed(onBus && bankAsStored);
+}
+
+void LevelPanel::leave() {
+  for (int k = 1; k <= kRows; ++k) onLineBox(k)->setChecked(false);
+}
+
+void LevelPanel::tick() {
+  if (onLine(1) || onLine(2)) refreshLevels();
+}
+
+void LevelPanel::setChannelAddresses(const std::vector<int>& addresses) {
+  // The DALI inputs show groups: the group list takes the module address.
+  if (blockKind_ == BlockKind::DaliGroup) return;
+  for (int k = 1; k <= channels_ && k <= static_cast<int>(addresses.size()); ++k)
+    setAddress(k, addresses[k - 1]);
 }
 
 }  // namespace orv

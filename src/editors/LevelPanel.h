@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
+#include "startup/BusServices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,30 +30,15 @@ namespace orv {
 // the other. A window that places the frames itself takes them out of the panel (reparents
 // them) and does not create frames of those names of its own, so each name exists once; the
 // panel reaches its controls through pointers, never by name, so the move does not matter.
-class LevelPanel : public QWidget {
+class LevelPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
-  struct Hooks {
-    // The address conflict check; true when it found conflicts (the row stays off line).
-    std::function<bool()> conflicts;
-    // A whole frame put on the line without waiting (LinkSend).
-    std::function<void(const std::string&)> sendFrame;
-    // A write command acknowledged by the module (LinkWrite); false when it was not.
-    std::function<bool(const std::string&)> write;
-    // A query with the answer required (LinkQuery); returns the answer or "".
-    std::function<std::string(const std::string&)> query;
-    // The bank as shown in the header.
-    std::function<int()> bank;
-    // A message box with a language text.
-    std::function<void(const std::string&)> message;
-    // On-line dimming opened a row on the module (the write was acknowledged): the window
-    // stores the minimum and maximum (0 and 99) into `block` of the node's record. The block is
-    // the row's channel, for a DALI input the group the input shows.
-    std::function<void(int block, int minimum, int maximum)> recordOpened;
-  };
-
   explicit LevelPanel(QWidget* parent = nullptr);
-  void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // The bus and the shown module (none: on-line actions do nothing). When on-line dimming
+  // opened a row on the module (the write was acknowledged), the minimum and maximum (0 and 99)
+  // are stored into the block of the shown record: the row's channel, for a DALI input the
+  // group the input shows.
+  void setServices(BusServices* services) override { bus_ = services; }
 
   // `NastavAktivni` for the rows: 2 percent, 6 DALI inputs, 7 climate (slider ranges, ticks,
   // limit captions, which boxes and lists show); the enable boxes are hidden and set again.
@@ -66,7 +53,7 @@ class LevelPanel : public QWidget {
   // before the short block keep the values loaded).
   bool loadPrevious(const std::string& record);
   // Empties the rows (`PrVymaz`).
-  void clear();
+  void clear() override;
   // Language texts of labels, function lists and frame captions after a language switch.
   void retranslate();
 
@@ -85,7 +72,7 @@ class LevelPanel : public QWidget {
   void setModuleAddress(int M);
   void setAddress(int k, int address);
   // The addressing mode: address boxes editable and up-downs shown in mode 1.
-  void setAddressMode(int mode);
+  void setAddressMode(int mode) override;
   // On-line boxes exist only for modules on the bus with the bank as stored; a row's box is
   // enabled while the row is shown and its address equals its previous value and that is not
   // "0". The climate controller has no levels to dim: its box stays disabled.
@@ -94,7 +81,7 @@ class LevelPanel : public QWidget {
   // opens the row on the module: minimum "00" (previous value "0") and maximum "99" (previous
   // value "99") are written with the row's encoder (`KodStm(k)`; the amplifier's `KodQVB` and,
   // for a DALI input, `KodStmQVF162` of the group it shows, so that room, input and the
-  // group's input mark stay whole), `recordOpened` is told, and the kept minimum and maximum
+  // group's input mark stay whole), the shown record stores them, and the kept minimum and maximum
   // are shown again, marked as changes to download. When the write is not acknowledged the
   // previous values stay as they were. While the box is checked every slider move of the row
   // sends the level frame through `sendFrame`.
@@ -103,6 +90,19 @@ class LevelPanel : public QWidget {
   // One refresh of the level labels of the rows on line (the window's one-second timer):
   // "JINA?f", bank, address, STX; the label shows the number in characters 10 and 11 and " %".
   void refreshLevels();
+
+  // ModuleEditor.
+  bool appliesTo(const std::string& model) const override;
+  void connectTo(const EditorSignals& notify) override;
+  void showRecord(const std::string& record) override;
+  bool showPrevious(const std::string& record) override;
+  void collect(ModuleEditorValues& values, const std::string& stored) const override;
+  void applyTexts() override { retranslate(); }
+  void setOnLineAllowed(bool onBus, bool bankAsStored) override;
+  void leave() override;
+  void tick() override;
+  QString changePrefix() const override { return "Stm"; }
+  void setChannelAddresses(const std::vector<int>& addresses) override;
 
   QGroupBox* frame(int k) const { return rows_.at(k - 1).frame; }
   QCheckBox* enableBox(int k) const { return rows_.at(k - 1).enable; }
@@ -208,7 +208,7 @@ class LevelPanel : public QWidget {
   std::string serial_;
   std::string model_;
   DaliInputGroups loadedGroups_;
-  Hooks hooks_;
+  BusServices* bus_ = nullptr;
 };
 
 }  // namespace orv

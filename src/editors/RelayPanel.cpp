@@ -17,15 +17,16 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "widgets/UpDown.h"
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
+#include "records/Download.h"
 #include "records/RecordText.h"
+#include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/QtText.h"
-#include "text/Texts.h"
+#include "widgets/UpDown.h"
 
 namespace orv {
 namespace {
@@ -389,7 +390,7 @@ bool RelayPanel::addressLeft(int k) {
     if (j == k) continue;
     bool otherOk = false;
     if (rows_[j - 1].address->text().toInt(&otherOk) == value && otherOk) {
-      if (hooks_.message) hooks_.message(RE(78));
+      if (bus_) bus_->message(RE(78));
       box->setText(previousValue(box));
       QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
       return false;
@@ -521,7 +522,7 @@ void RelayPanel::unitChanged(int k) {
   const int unit = r.unit->currentIndex();
   if (loading_ || unit < 0 || unit == r.shownUnit) return;
   if (!firmware111_ && unit != 0) {
-    if (hooks_.message) hooks_.message(RE(175));
+    if (bus_) bus_->message(RE(175));
     const QSignalBlocker block(r.unit);
     r.unit->setCurrentIndex(0);
     r.shownUnit = 0;
@@ -597,13 +598,13 @@ void RelayPanel::setStateColumnVisible(bool visible) {
 }
 
 void RelayPanel::onLineToggled(bool on) {
-  if (on && hooks_.conflicts && hooks_.conflicts()) {
+  if (on && bus_ && bus_->addressConflicts()) {
     {
       const QSignalBlocker block(onLine_);
       onLine_->setChecked(false);
     }
     setStateColumnVisible(false);
-    if (hooks_.message) hooks_.message(RE(88));
+    if (bus_) bus_->message(RE(88));
     return;
   }
   setStateColumnVisible(on);
@@ -611,15 +612,16 @@ void RelayPanel::onLineToggled(bool on) {
 }
 
 int RelayPanel::bank() const {
-  return hooks_.bank ? hooks_.bank() : 0;
+  return bus_ ? bus_->shownBank() : 0;
 }
 
 void RelayPanel::refreshStates() {
-  if (!onLine() || !hooks_.query) return;
+  if (!onLine() || !bus_) return;
   for (int k = 1; k <= kRows; ++k) {
     Row& r = rows_[k - 1];
     if (!r.state->isEnabled()) continue;
-    const std::string answer = hooks_.query(relayStateQuery(bank(), r.address->text().toInt()));
+    const std::string answer =
+        bus_->query(relayStateQuery(bank(), r.address->text().toInt()), true);
     if (static_cast<int>(answer.size()) < kBusAnswerStatePos) continue;
     r.state->setChecked(static_cast<unsigned char>(answer[kBusAnswerStatePos - 1]) & 1);
   }
@@ -627,8 +629,8 @@ void RelayPanel::refreshStates() {
 
 void RelayPanel::switchRelay(int k, bool down) {
   const int address = rows_[k - 1].address->text().toInt();
-  if (address < 1 || !hooks_.sendFrame) return;
-  hooks_.sendFrame(switchOutputFrame(bank(), address, down));
+  if (address < 1 || !bus_) return;
+  bus_->send(switchOutputFrame(bank(), address, down));
 }
 
 // ---- Keys and focus ----------------------------------------------------------------------------
@@ -657,6 +659,52 @@ bool RelayPanel::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool RelayPanel::appliesTo(const std::string& model) const {
+  return model == "QVR637";
+}
+
+void RelayPanel::connectTo(const EditorSignals& notify) {
+  connect(this, &RelayPanel::edited, this, notify.edited);
+}
+
+void RelayPanel::showRecord(const std::string& record) {
+  load(record);
+}
+
+bool RelayPanel::showPrevious(const std::string& record) {
+  return loadPrevious(record);
+}
+
+void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
+  for (int k = 1; k <= kRelayRows; ++k) values.relays[k - 1] = this->values(k);
+}
+
+void RelayPanel::applyTexts() {
+  for (const Row& r : rows_) {
+    const int selected = r.function->currentIndex();
+    r.function->clear();
+    for (int f = 0; f < 10; ++f) r.function->addItem(qs(RE(160 + f)));
+    r.function->setCurrentIndex(selected);
+  }
+}
+
+void RelayPanel::setOnLineAllowed(bool onBus, bool bankAsStored) {
+  setOnLineAllowed(onBus && bankAsStored);
+}
+
+void RelayPanel::tick() {
+  if (onLine()) refreshStates();
+}
+
+void RelayPanel::setChannelAddresses(const std::vector<int>& addresses) {
+  for (int k = 1; k <= kRows && k <= static_cast<int>(addresses.size()); ++k)
+    rows_[k - 1].address->setText(QString::number(addresses[k - 1]));
 }
 
 }  // namespace orv

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "editors/ModuleEditor.h"
 #include "records/Encoders.h"
+#include "startup/BusServices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,31 +25,19 @@ namespace orv {
 // The relay panel `ReFr`: six rows of a QVR637 (address, function, time and unit, pairing,
 // name, on-line state). Every control carries its previous value and change mark; the panel
 // tells the window after each edit (`edited`) so that the window recomputes the change state.
-class RelayPanel : public QWidget {
+class RelayPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
-  struct Hooks {
-    // The address conflict check; true when it found conflicts (on-line mode stays off).
-    std::function<bool()> conflicts;
-    // A whole frame put on the line without waiting (LinkSend).
-    std::function<void(const std::string&)> sendFrame;
-    // A query with the answer required (LinkQuery); returns the answer or "".
-    std::function<std::string(const std::string&)> query;
-    // The bank as shown in the header.
-    std::function<int()> bank;
-    // A message box with a language text.
-    std::function<void(const std::string&)> message;
-  };
-
   explicit RelayPanel(QWidget* parent = nullptr);
-  void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // The bus and the shown module (none: on-line actions do nothing).
+  void setServices(BusServices* services) override { bus_ = services; }
 
   // Loads the six rows from a record (shown values; `Tag_ZTaguDoFramu`).
   void load(const std::string& record);
   // Loads the previous values from a record (`Tag_KontrolaZmen`); false: "tag is short".
   bool loadPrevious(const std::string& record);
   // Empties the rows (`PrVymaz`).
-  void clear();
+  void clear() override;
 
   // What the encoders need of row k (1 to 6).
   RelayRowValues values(int k) const;
@@ -56,12 +46,24 @@ class RelayPanel : public QWidget {
   // The module address of the header sets the six channel addresses: M x 6 + k.
   void setModuleAddress(int M);
   // The addressing mode: channel address boxes enabled and their up-downs shown in mode 1.
-  void setAddressMode(int mode);
+  void setAddressMode(int mode) override;
   // On-line controls exist only for modules on the bus; a changed bank disables them.
   void setOnLineAllowed(bool allowed);
   bool onLine() const;
   // One refresh of the state column (the window's one-second timer).
   void refreshStates();
+
+  // ModuleEditor.
+  bool appliesTo(const std::string& model) const override;
+  void connectTo(const EditorSignals& notify) override;
+  void showRecord(const std::string& record) override;
+  bool showPrevious(const std::string& record) override;
+  void collect(ModuleEditorValues& values, const std::string& stored) const override;
+  void applyTexts() override;
+  void setOnLineAllowed(bool onBus, bool bankAsStored) override;
+  void tick() override;
+  QString changePrefix() const override { return "Rel"; }
+  void setChannelAddresses(const std::vector<int>& addresses) override;
 
   QLineEdit* address(int k) const { return rows_.at(k - 1).address; }
   QComboBox* function(int k) const { return rows_.at(k - 1).function; }
@@ -144,7 +146,7 @@ class RelayPanel : public QWidget {
   QCheckBox* onLine_ = nullptr;  // onRele
   bool firmware111_ = true;
   bool loading_ = false;  // filling from a record: handlers only mark
-  Hooks hooks_;
+  BusServices* bus_ = nullptr;
 };
 
 }  // namespace orv

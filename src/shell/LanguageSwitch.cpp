@@ -8,13 +8,11 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "editors/DaliGroupPanel.h"
-#include "editors/LevelPanel.h"
-#include "text/LanguageData.h"
 #include "shell/MainWindow.h"
-#include "widgets/QtText.h"
 #include "shell/StatusPanels.h"
+#include "text/LanguageData.h"
 #include "text/Texts.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 
@@ -27,11 +25,11 @@ void MainWindow::switchLanguage(int index) {
   NastavREC();
   applyFixedCaptions();
   // The shown rows keep the captions of their model (double-button inputs, degrees Celsius).
-  level_->retranslate();
-  dali_->applyTexts();
+  host_->applyTexts();
+  tools_.applyTexts();
   action(QString("menRec(%1)").arg(1 - languageIndex_))->setChecked(false);
   // Only the flag of the other language is shown; clicking it switches to that language.
-  if (makerEdition_) {
+  if (makerEdition()) {
     status_->flag(0)->setVisible(languageIndex_ == 1);
     status_->flag(1)->setVisible(languageIndex_ == 0);
   }
@@ -84,31 +82,15 @@ void MainWindow::applyFixedCaptions() {
     if (QObject* o = control(name)) setCaption(o, caption);
   };
   for (int i = 0; i <= 5; ++i) set(QString("Popis(%1)").arg(i), qs(RE(20 + i)));
-  for (int i = 0; i <= 11; ++i) set(QString("menPOPs(%1)").arg(i), qs(RE(60 + i)));
   set("StFr(1)", "   1. " + qs(RE(91)));
   set("StFr(2)", "   2. " + qs(RE(91)));
   set("StFr(3)", "1.-15. " + qs(RE(91)));
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 8; ++j) set(QString("StPop(%1)").arg(8 * k + j), qs(RE(10 + j)));
-  for (int r = 1; r <= 6; ++r) {
-    if (auto* box = qobject_cast<QComboBox*>(control(QString("RelFun(%1)").arg(r)))) {
-      const int selected = box->currentIndex();
-      box->clear();
-      for (int f = 0; f < 10; ++f) box->addItem(qs(RE(160 + f)));
-      box->setCurrentIndex(selected);
-    }
-  }
   for (int i = 0; i <= 2; ++i) set(QString("RePop(%1)").arg(i), qs(RE(90 + i)));
   set("StPop(27)", qs(RE(212)));
   set("StPop(28)", qs(RE(213)));
   status_->komun()->setToolTip(qs(RE(102)));
-  set("MenPopEntry", qs(RE(56)));
-  if (auto* cue = qobject_cast<QComboBox*>(control("OVLcombo"))) {
-    const int selected = cue->currentIndex();
-    cue->clear();
-    cue->addItems({qs(RE(72)), qs(RE(98)), "Infra", "Wait", "Scene"});
-    cue->setCurrentIndex(selected);
-  }
 }
 
 }  // namespace orv

@@ -12,19 +12,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controlunit/ControlUnitPanel.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "shell/ControlPlaceholders.h"
-#include "widgets/EditorTextBoxes.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
-#include "widgets/QtText.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
-#include "text/Texts.h"
+#include "shell/Subsystems.h"
 #include "startup/TreeTexts.h"
+#include "text/Texts.h"
+#include "widgets/EditorTextBoxes.h"
+#include "widgets/QtText.h"
 
 // The pictures are compiled into the ui library; a static library must register them itself.
 static void initShellResources() {
@@ -59,31 +60,31 @@ QFrame* frame(const char* name, QWidget* parent) {
 }  // namespace
 
 MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
-    : QMainWindow(parent),
-      env_(std::move(environment)),
-      clock_(env_.clock ? *env_.clock : static_cast<Clock&>(qtClock_)) {
+    : QMainWindow(parent), env_(std::move(environment)) {
   initShellResources();
   setObjectName("Hlavni");
   setWindowTitle("ORV");
   setWindowIcon(QIcon(":/icons/app.svg"));
-  if (!env_.prompt) {
-    ownPrompt_ = std::make_unique<MessageBoxPrompt>(this);
-    prompt_ = ownPrompt_.get();
-  } else {
-    prompt_ = env_.prompt;
-  }
+  if (!env_.prompt) ownPrompt_ = std::make_unique<MessageBoxPrompt>(this);
+  Prompt& prompt = env_.prompt ? *env_.prompt : *ownPrompt_;
+  Clock& clock = env_.clock ? *env_.clock : static_cast<Clock&>(qtClock_);
   observer_ = std::make_unique<Observer>(*this);
-  link_ = std::make_unique<Link>(clock_, *prompt_, *observer_);
-  ports_ = std::make_unique<BusPorts>(clock_);
-  if (env_.serialProbe) ports_->setSerialProbe(env_.serialProbe);
-  ports_->setSimulatedInstallation(env_.simulatedInstallation);
-  ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
+  session_ = std::make_unique<Session>(clock, prompt, *observer_);
+  if (env_.serialProbe) ports().setSerialProbe(env_.serialProbe);
+  ports().setSimulatedInstallation(env_.simulatedInstallation);
+  session_->setConflictDisplay([this](const AddressCheckResult& r) { showConflicts(r); });
 
   buildStatusBar();
   buildWorkArea();
   buildMenus();
-  buildPopupMenus();
-  addControlPlaceholders(this);
+  registerTools(tools_);
+  ToolContext context;
+  context.window = this;
+  context.session = session_.get();
+  context.addMenu = [this](const char* name, const QString& title) {
+    return addMenu(nullptr, name, title);
+  };
+  tools_.createActions(context);
   connectMenus();
 
   // The one-second refresh: on-line states of the shown module.
@@ -100,7 +101,38 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
 MainWindow::~MainWindow() {
   delete splash_;
   delete help_;
-  ports_->close();
+  session_->closePort();
+}
+
+bool MainWindow::makerEdition() const {
+  return session_->makerEdition();
+}
+int MainWindow::addressMode() const {
+  return session_->addressMode();
+}
+Link& MainWindow::link() {
+  return session_->link();
+}
+BusPorts& MainWindow::ports() {
+  return session_->ports();
+}
+DeviceTree& MainWindow::treeModel() {
+  return session_->tree();
+}
+int MainWindow::currentNode() const {
+  return session_->currentNode();
+}
+HeaderPanel* MainWindow::header() const {
+  return host_->header();
+}
+RelayPanel* MainWindow::relay() const {
+  return host_->find<RelayPanel>();
+}
+LevelPanel* MainWindow::level() const {
+  return host_->find<LevelPanel>();
+}
+DaliGroupPanel* MainWindow::daliGroups() const {
+  return host_->find<DaliGroupPanel>();
 }
 
 void MainWindow::buildStatusBar() {
@@ -117,167 +149,130 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::buildWorkArea() {
-  work_ = new QWidget(this);
-  work_->setObjectName("WorkArea");
-  setCentralWidget(work_);
-  work_->installEventFilter(this);
+  WorkArea& a = area_;
+  DeviceTree& model = session_->tree();
+  a.area = new QWidget(this);
+  a.area->setObjectName("WorkArea");
+  setCentralWidget(a.area);
+  a.area->installEventFilter(this);
 
-  tree_ = new DeviceTreeView(model_, work_);
-  connect(tree_, &DeviceTreeView::nodeSelected, this, &MainWindow::Tre_NodeClick);
-  connect(tree_, &QTreeWidget::itemPressed, this, [this] { popupSetup(tree_->currentNode()); });
+  a.tree = new DeviceTreeView(model, a.area);
+  connect(a.tree, &DeviceTreeView::nodeSelected, this, &MainWindow::Tre_NodeClick);
+  connect(a.tree, &QTreeWidget::itemPressed, this,
+          [this] { popupSetup(area_.tree->currentNode()); });
   // Closing the branch that holds the shown module selects the closed node.
-  connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+  connect(a.tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    const DeviceTree& model = session_->tree();
+    const int current = session_->currentNode();
     const int closed = DeviceTreeView::nodeOf(item);
-    if (!model_.valid(currentNode_) || !model_.valid(closed)) return;
-    const int parent = model_.node(currentNode_).parent;
-    if (closed == parent || (model_.valid(parent) && closed == model_.node(parent).parent))
-      tree_->selectNode(closed);
+    if (!model.valid(current) || !model.valid(closed)) return;
+    const int parent = model.node(current).parent;
+    if (closed == parent || (model.valid(parent) && closed == model.node(parent).parent))
+      area_.tree->selectNode(closed);
   });
-  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  a.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(a.tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     auto* popup = qobject_cast<QMenu*>(control("MenPop"));
-    if (!makerEdition_ || !popup->isEnabled()) return;
-    popupSetup(tree_->currentNode());
-    popup->popup(tree_->viewport()->mapToGlobal(at));
+    if (!makerEdition() || !popup->isEnabled()) return;
+    popupSetup(area_.tree->currentNode());
+    popup->popup(area_.tree->viewport()->mapToGlobal(at));
   });
-  connect(tree_, &DeviceTreeView::pointerOver, this, [this](int index) {
-    if (nodeNeverRead(model_, index)) readAllModules();
-    status_->setStatusText(nodeText(nodeHoverText(model_, index), index));
+  connect(a.tree, &DeviceTreeView::pointerOver, this, [this](int index) {
+    if (nodeNeverRead(session_->tree(), index)) readAllModules();
+    status_->setStatusText(nodeText(nodeHoverText(session_->tree(), index), index));
   });
 
-  separator_ = new QFrame(work_);
-  separator_->setObjectName("ROZDELOVNIK");
-  separator_->setFrameStyle(QFrame::VLine | QFrame::Raised);
-  separator_->setCursor(Qt::SizeHorCursor);
-  separator_->installEventFilter(this);
+  a.separator = new QFrame(a.area);
+  a.separator->setObjectName("ROZDELOVNIK");
+  a.separator->setFrameStyle(QFrame::VLine | QFrame::Raised);
+  a.separator->setCursor(Qt::SizeHorCursor);
+  a.separator->installEventFilter(this);
 
-  popisUvod_ = new QLabel(work_);
-  popisUvod_->setObjectName("PopisUvod");
-  popisUvod_->setAlignment(Qt::AlignCenter);
-  popisUvod_->setWordWrap(true);
+  a.popisUvod = new QLabel(a.area);
+  a.popisUvod->setObjectName("PopisUvod");
+  a.popisUvod->setAlignment(Qt::AlignCenter);
+  a.popisUvod->setWordWrap(true);
 
   // Module header frame.
-  ram_ = new QGroupBox(work_);
-  ram_->setObjectName("Ram");
-  ram_->setFixedHeight(twips(1200));
-  auto* ramLayout = new QVBoxLayout(ram_);
+  a.ram = new QGroupBox(a.area);
+  a.ram->setObjectName("Ram");
+  a.ram->setFixedHeight(twips(1200));
+  auto* ramLayout = new QVBoxLayout(a.ram);
   ramLayout->setContentsMargins(0, 0, 0, 0);
-  header_ = new HeaderPanel(ram_);
-  ramLayout->addWidget(header_);
-  vcd_ = header_->prefix();
-  vc_ = header_->serial();
-  connect(header_, &HeaderPanel::edited, this, [this] { Zmena(false); });
-  connect(header_, &HeaderPanel::moduleAddressChanged, this, &MainWindow::applyModuleAddress);
-  connect(header_, &HeaderPanel::bankChanged, this, [this](bool unchanged) {
-    relay_->setOnLineAllowed(unchanged && onLineNode_);
-    level_->setOnLineAllowed(unchanged && onLineNode_);
-  });
-  ram_->hide();
+  auto* header = new HeaderPanel(a.ram);
+  ramLayout->addWidget(header);
+  a.ram->hide();
 
-  reFr_ = frame("ReFr", work_);
-  reFr_->setFixedHeight(twips(4200));
-  auto* relayLayout = new QVBoxLayout(reFr_);
-  relayLayout->setContentsMargins(2, 2, 2, 2);
-  relay_ = new RelayPanel(reFr_);
-  relayLayout->addWidget(relay_);
-  connect(relay_, &RelayPanel::edited, this, [this] { Zmena(false); });
-  RelayPanel::Hooks relayHooks;
-  relayHooks.conflicts = [this] { return addressConflicts(); };
-  relayHooks.sendFrame = [this](const std::string& frame) { link_->LinkSend(frame); };
-  relayHooks.query = [this](const std::string& text) { return link_->LinkQuery(text, true); };
-  relayHooks.bank = [this] { return header_->bank()->text().toInt(); };
-  relayHooks.message = [this](const std::string& text) { message(text); };
-  relay_->setHooks(relayHooks);
-  reFr_->hide();
-  ovFr_ = new QGroupBox(work_);
-  ovFr_->setObjectName("OvFr");
-  ovFr_->hide();
-  irFr_ = frame("IRFr", work_);
-  irFr_->hide();
-  // The level rows own their frames StFr(1) and StFr(2); the window places them.
-  level_ = new LevelPanel(work_);
-  level_->hide();
-  for (int i = 0; i < 4; ++i) {
-    if (i == 1 || i == 2) {
-      stFr_[i] = level_->frame(i);
-      stFr_[i]->setParent(work_);
-    } else {
-      stFr_[i] = new QGroupBox(work_);
-      stFr_[i]->setObjectName(QString("StFr(%1)").arg(i));
-    }
-    stFr_[i]->setFixedHeight(twips(2000));
-    stFr_[i]->hide();
+  // The editor frames; the panels go into them as they are registered.
+  a.reFr = frame("ReFr", a.area);
+  a.reFr->setFixedHeight(twips(4200));
+  a.ovFr = new QGroupBox(a.area);
+  a.ovFr->setObjectName("OvFr");
+  a.irFr = frame("IRFr", a.area);
+  for (int i : {0, 3}) {
+    a.stFr[i] = new QGroupBox(a.area);
+    a.stFr[i]->setObjectName(QString("StFr(%1)").arg(i));
   }
-  connect(level_, &LevelPanel::edited, this, [this] { Zmena(false); });
-  connect(level_, &LevelPanel::enabledChanged, this, [this] { reapplyModuleAddress(); });
-  LevelPanel::Hooks levelHooks;
-  levelHooks.conflicts = [this] { return addressConflicts(); };
-  levelHooks.sendFrame = [this](const std::string& frame) { link_->LinkSend(frame); };
-  levelHooks.write = [this](const std::string& command) { return link_->LinkWrite(command); };
-  levelHooks.query = [this](const std::string& text) { return link_->LinkQuery(text, true); };
-  levelHooks.bank = [this] { return header_->bank()->text().toInt(); };
-  levelHooks.message = [this](const std::string& text) { message(text); };
-  levelHooks.recordOpened = [this](int k, int minimum, int maximum) {
-    storeOpenedLevels(k, minimum, maximum);
-  };
-  level_->setHooks(levelHooks);
-  auto* groupLayout = new QVBoxLayout(stFr_[3]);
-  groupLayout->setContentsMargins(2, 2, 2, 2);
-  dali_ = new DaliGroupPanel(stFr_[3]);
-  groupLayout->addWidget(dali_);
-  connect(dali_, &DaliGroupPanel::edited, this, [this] { Zmena(false); });
-  connect(dali_, &DaliGroupPanel::enabledChanged, this, [this] { reapplyModuleAddress(); });
+  host_ = std::make_unique<EditorHost>(a.area, header, *session_);
+  host_->setEditedHandler([this] { Zmena(false); });
+  session_->setBankSource([header] { return header->bank()->text().toInt(); });
+  registerEditors(*host_, a);
+  for (QWidget* f : {static_cast<QWidget*>(a.reFr), static_cast<QWidget*>(a.ovFr),
+                     static_cast<QWidget*>(a.irFr)})
+    f->hide();
+  for (QGroupBox* f : a.stFr) {
+    f->setFixedHeight(twips(2000));
+    f->hide();
+  }
 
   // Button bar with the download panel.
-  buttonBar_ = new QFrame(work_);
-  buttonBar_->setObjectName("frameZapisDoJednotky");
-  buttonBar_->setFixedHeight(twips(600));
-  auto* barRow = new QHBoxLayout(buttonBar_);
+  a.buttonBar = new QFrame(a.area);
+  a.buttonBar->setObjectName("frameZapisDoJednotky");
+  a.buttonBar->setFixedHeight(twips(600));
+  auto* barRow = new QHBoxLayout(a.buttonBar);
   barRow->setContentsMargins(4, 2, 4, 2);
-  ulozFr_ = new QFrame(buttonBar_);
-  ulozFr_->setObjectName("ULOZfr");
-  ulozFr_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-  auto* ulozRow = new QHBoxLayout(ulozFr_);
+  // The partner edition's cover picture lies behind the download panel.
+  a.ulozCover = new QLabel(a.buttonBar);
+  a.ulozCover->setObjectName("ULOZcover");
+  a.ulozCover->setPixmap(QIcon(":/icons/download-cover.svg").pixmap(200, 40));
+  a.ulozCover->hide();
+  a.ulozFr = new QFrame(a.buttonBar);
+  a.ulozFr->setObjectName("ULOZfr");
+  a.ulozFr->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  auto* ulozRow = new QHBoxLayout(a.ulozFr);
   ulozRow->setContentsMargins(4, 2, 4, 2);
   const struct {
     const char* name;
     int text;
-  } buttons[] = {{"Obnovit", 544}, {"Obnovit2", 545}, {"Uloz", 546}};
+    void (MainWindow::*handler)();
+  } buttons[] = {{"Obnovit", 544, &MainWindow::Obnovit},
+                 {"Obnovit2", 545, &MainWindow::Obnovit2},
+                 {"Uloz", 546, &MainWindow::Uloz}};
   for (const auto& b : buttons) {
     const auto entry = qs(RE(b.text));
-    auto* button = new QPushButton(entry.mid(entry.indexOf('^') + 1), ulozFr_);
+    auto* button = new QPushButton(entry.mid(entry.indexOf('^') + 1), a.ulozFr);
     button->setObjectName(b.name);
     ulozRow->addWidget(button);
+    connect(button, &QPushButton::clicked, this, b.handler);
   }
   const char* indicatorIcons[2] = {":/icons/indicator-file.svg", ":/icons/indicator-module.svg"};
   for (int i = 0; i < 2; ++i) {
-    auto* p = new QLabel(ulozFr_);
+    auto* p = new QLabel(a.ulozFr);
     p->setObjectName(QString("PrenSouJed(%1)").arg(i));
     p->setPixmap(QIcon(indicatorIcons[i]).pixmap(16, 16));
-    p->hide();
     ulozRow->addWidget(p);
   }
-  auto* zamek2 = new QLabel(ulozFr_);
+  auto* zamek2 = new QLabel(a.ulozFr);
   zamek2->setObjectName("Zamek2");
   zamek2->setPixmap(QIcon(":/icons/lock-small.svg").pixmap(12, 12));
   zamek2->hide();
   ulozRow->addWidget(zamek2);
-  widget("Uloz")->setEnabled(false);
-  connect(qobject_cast<QPushButton*>(widget("Uloz")), &QPushButton::clicked, this,
-          &MainWindow::Uloz);
-  connect(qobject_cast<QPushButton*>(widget("Obnovit")), &QPushButton::clicked, this,
-          &MainWindow::Obnovit);
-  connect(qobject_cast<QPushButton*>(widget("Obnovit2")), &QPushButton::clicked, this,
-          &MainWindow::Obnovit2);
-  barRow->addWidget(ulozFr_);
+  showPending();
+  barRow->addWidget(a.ulozFr);
   barRow->addStretch();
-  ulozCover_ = new QLabel(buttonBar_);
-  ulozCover_->setObjectName("ULOZcover");
-  ulozCover_->setPixmap(QIcon(":/icons/download-cover.svg").pixmap(200, 40));
-  ulozCover_->hide();
-  ulozFr_->hide();
+  a.ulozFr->hide();
 
-  selectTextOnFocus(work_);
+  selectTextOnFocus(a.area);
 }
 
 QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& text,
@@ -366,32 +361,6 @@ void MainWindow::buildMenus() {
   QMenu* help = addMenu(nullptr, "menPom", caption(542));
   addEntry(help, "menPomHelp", "Help", QKeySequence(Qt::Key_F1));
   addEntry(help, "menPomOpro", caption(543));
-
-  QMenu* functions = addMenu(nullptr, "MenPop", qs(RE(56)));
-  for (int i = 0; i < 12; ++i) {
-    QAction* a = addEntry(functions, "", qs(RE(60 + i)));
-    a->setObjectName(QString("menPOPs(%1)").arg(i));
-  }
-  functions->addSeparator();
-  addEntry(functions, "menPop_PrepisFirmware", caption(566));
-}
-
-void MainWindow::buildPopupMenus() {
-  // The LED menu of the control unit panel.
-  auto* led = new QMenu(this);
-  led->setObjectName("MenOVLled");
-  for (int i = 0; i <= 8; ++i) {
-    if (i == 4) {
-      led->addSeparator();
-      continue;
-    }
-    QAction* a = addEntry(led, "", "");
-    a->setObjectName(QString("MenLED(%1)").arg(i));
-  }
-  // The channel menu of the scene editor: entry 0 with the window, entries 1 to 24 at start.
-  auto* channels = new QMenu(this);
-  channels->setObjectName("MenPopA");
-  addEntry(channels, "MenA(0)", "");
 }
 
 QObject* MainWindow::control(const QString& name) const {
@@ -418,40 +387,42 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::layOut() {
   if (isMinimized()) return;
+  const WorkArea& a = area_;
   LayoutHeights h;
-  h.header = ram_->height();
-  h.relay = reFr_->height();
-  h.controlUnit = ovFr_->sizeHint().height();
-  h.dimmer1 = stFr_[1]->height();
-  h.dimmer2 = stFr_[2]->height();
-  h.buttonBar = buttonBar_->height();
-  const MainLayout l = layOutMainWindow({work_->width(), work_->height()}, h, separatorLeft_);
+  h.header = a.ram->height();
+  h.relay = a.reFr->height();
+  h.controlUnit = a.ovFr->sizeHint().height();
+  h.dimmer1 = a.stFr[1]->height();
+  h.dimmer2 = a.stFr[2]->height();
+  h.buttonBar = a.buttonBar->height();
+  const MainLayout l = layOutMainWindow({a.area->width(), a.area->height()}, h, a.separatorLeft);
   auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.width, r.height); };
-  place(tree_, l.tree);
-  place(separator_, l.separator);
-  place(ram_, l.header);
-  place(reFr_, l.relay);
-  place(ovFr_, Rect{l.controlUnit.x, l.controlUnit.y, l.controlUnit.width,
-                    std::max(0, l.buttonBar.y - l.controlUnit.y)});
-  place(irFr_, Rect{l.relay.x, l.relay.y, l.relay.width, std::max(0, l.buttonBar.y - l.relay.y)});
-  place(stFr_[0], l.dimmer1);
-  place(stFr_[1], l.dimmer1);
-  place(stFr_[2], l.dimmer2);
-  place(stFr_[3], l.daliGroups);
-  stFr_[3]->setFixedHeight(l.daliGroups.height);
-  place(buttonBar_, l.buttonBar);
-  ulozCover_->setGeometry(ulozFr_->geometry().isValid() ? ulozFr_->x() : 4, 2, 200, 36);
-  place(popisUvod_, Rect{l.header.x + 8, l.header.height + 8, std::max(0, l.header.width - 16),
-                         std::max(0, l.buttonBar.y - l.header.height - 16)});
+  place(a.tree, l.tree);
+  place(a.separator, l.separator);
+  place(a.ram, l.header);
+  place(a.reFr, l.relay);
+  place(a.ovFr, Rect{l.controlUnit.x, l.controlUnit.y, l.controlUnit.width,
+                     std::max(0, l.buttonBar.y - l.controlUnit.y)});
+  place(a.irFr, Rect{l.relay.x, l.relay.y, l.relay.width, std::max(0, l.buttonBar.y - l.relay.y)});
+  place(a.stFr[0], l.dimmer1);
+  place(a.stFr[1], l.dimmer1);
+  place(a.stFr[2], l.dimmer2);
+  place(a.stFr[3], l.daliGroups);
+  a.stFr[3]->setFixedHeight(l.daliGroups.height);
+  place(a.buttonBar, l.buttonBar);
+  a.ulozCover->setGeometry(a.ulozFr->geometry().isValid() ? a.ulozFr->x() : 4, 2, 200, 36);
+  place(a.popisUvod, Rect{l.header.x + 8, l.header.height + 8, std::max(0, l.header.width - 16),
+                          std::max(0, l.buttonBar.y - l.header.height - 16)});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == work_ && event->type() == QEvent::Resize) layOut();
-  if (watched == separator_ && event->type() == QEvent::MouseMove) {
+  WorkArea& a = area_;
+  if (watched == a.area && event->type() == QEvent::Resize) layOut();
+  if (watched == a.separator && event->type() == QEvent::MouseMove) {
     // Dragging the separator resizes the tree, within sensible bounds.
     auto* me = static_cast<QMouseEvent*>(event);
-    const int x = separator_->mapTo(work_, me->position().toPoint()).x();
-    separatorLeft_ = std::clamp(x, kTreeWidth / 2, std::max(kTreeWidth / 2, work_->width() / 2));
+    const int x = a.separator->mapTo(a.area, me->position().toPoint()).x();
+    a.separatorLeft = std::clamp(x, kTreeWidth / 2, std::max(kTreeWidth / 2, a.area->width() / 2));
     layOut();
     return true;
   }
@@ -459,10 +430,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::message(const std::string& text) {
-  prompt_->message(text);
+  session_->prompt().message(text);
 }
 void MainWindow::message(const std::string& title, const std::string& text) {
-  prompt_->message(title, text);
+  session_->prompt().message(title, text);
+}
+
+void MainWindow::showPending() {
+  pending_.apply(widget("PrenSouJed(0)"), widget("PrenSouJed(1)"), widget("Uloz"));
+}
+
+void MainWindow::showConflicts(const AddressCheckResult& result) {
+  QLabel* panel = status_->panel(2);
+  panel->setText(qs(result.statusText));
+  panel->setToolTip(qs(result.statusToolTip));
 }
 
 }  // namespace orv

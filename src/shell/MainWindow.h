@@ -18,9 +18,12 @@
 
 #include "link/Link.h"
 #include "link/LinkObserver.h"
-#include "platform/QtClock.h"
-#include "shell/MainLayout.h"
 #include "platform/BusPorts.h"
+#include "platform/QtClock.h"
+#include "shell/EditorHost.h"
+#include "shell/MainLayout.h"
+#include "shell/Session.h"
+#include "shell/Tool.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
@@ -31,7 +34,6 @@ class DaliGroupPanel;
 class HeaderPanel;
 class HelpWindow;
 class LevelPanel;
-struct ModuleEditorValues;
 class RelayPanel;
 class MessageBoxPrompt;
 class SplashWindow;
@@ -51,9 +53,27 @@ struct ShellEnvironment {
   Clock* clock = nullptr;                // the link's clock (nullptr: the real one)
 };
 
-// The main window `Hlavni`: device tree, editor frames, button bar, status bar, menus; it owns
-// the link and the ports, and runs start-up, reload, the language and address-mode switches
-// and the end of the program.
+// The frames of the work area and the controls between them; the window places them.
+struct WorkArea {
+  QWidget* area = nullptr;
+  DeviceTreeView* tree = nullptr;
+  QFrame* separator = nullptr;
+  int separatorLeft = kTreeWidth;
+  QGroupBox* ram = nullptr;  // the module header frame; its title is the caption
+  QFrame* reFr = nullptr;
+  QGroupBox* ovFr = nullptr;
+  QFrame* irFr = nullptr;
+  std::array<QGroupBox*, 4> stFr{};  // StFr(0) to StFr(3)
+  QLabel* popisUvod = nullptr;
+  QFrame* buttonBar = nullptr;
+  QFrame* ulozFr = nullptr;
+  QLabel* ulozCover = nullptr;
+};
+
+// The main window `Hlavni`: a frame around the device tree, the editor host's panels, the
+// button bar, the status bar and the menus. The session holds the bus and the tree; the window
+// runs start-up, reload, selection, the transfer buttons, the language and address-mode
+// switches and the end of the program.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -65,12 +85,13 @@ class MainWindow : public QMainWindow {
   // The F5 "&Reload": end steps without leaving, then start-up again with the file marker.
   void reload();
 
-  bool makerEdition() const { return makerEdition_; }  // GetMorvenaModSpusteni
-  int addressMode() const { return addressMode_; }
+  Session& session() { return *session_; }
+  bool makerEdition() const;  // GetMorvenaModSpusteni
+  int addressMode() const;
   int languageIndex() const { return languageIndex_; }
   bool monitorOn() const { return monitorOn_; }
-  Link& link() { return *link_; }
-  BusPorts& ports() { return *ports_; }
+  Link& link();
+  BusPorts& ports();
 
   void setAddressMode(int index);  // menMod(index)
   void switchLanguage(int index);  // menRec(index)
@@ -85,11 +106,12 @@ class MainWindow : public QMainWindow {
   QAction* action(const QString& name) const;
   QWidget* widget(const QString& name) const;
 
-  DeviceTreeView* tree() const { return tree_; }
-  DeviceTree& treeModel() { return model_; }
+  DeviceTreeView* tree() const { return area_.tree; }
+  DeviceTree& treeModel();
 
-  // `ZobrazDisk`: scans the bus and rebuilds the tree (with the ARCHIVE when asked).
-  void scanBus(bool archive);
+  // `ZobrazDisk`: scans the bus and rebuilds the tree (with the ARCHIVE when asked); returns
+  // the number of modules found.
+  int scanBus(bool archive);
   // `ObnovTagONL`: reads every module of the bus view into its node.
   void readAllModules();
   // `Tre_NodeClick`: the selection of a node (by the user or the program).
@@ -109,19 +131,19 @@ class MainWindow : public QMainWindow {
   void ReloadEditorsFromNode(int index);
   void Tag_ZTaguDoFramu(const std::string& Ttag);
   void Tag_KontrolaZmen(const std::string& Ttag);
-  void PrVymaz();
   bool Zmena(bool ZmenaVseho);
-  void SmazZmenu();
   void RebuildRecordFromEditors();
-  HeaderPanel* header() const { return header_; }
-  RelayPanel* relay() const { return relay_; }
-  LevelPanel* level() const { return level_; }
-  DaliGroupPanel* daliGroups() const { return dali_; }
-  int currentNode() const { return currentNode_; }
+  EditorHost& editors() { return *host_; }
+  const PendingChanges& pendingChanges() const { return pending_; }
+  HeaderPanel* header() const;
+  RelayPanel* relay() const;
+  LevelPanel* level() const;
+  DaliGroupPanel* daliGroups() const;
+  int currentNode() const;
   HelpWindow* helpWindow() const { return help_; }
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
-  QLabel* information() const { return popisUvod_; }
+  QLabel* information() const { return area_.popisUvod; }
   // The message that the last application of the language data reported, if any.
   const QStringList& languageMessages() const { return languageMessages_; }
 
@@ -138,7 +160,6 @@ class MainWindow : public QMainWindow {
 
   void buildWorkArea();
   void buildMenus();
-  void buildPopupMenus();
   void buildStatusBar();
   QAction* addEntry(QMenu* menu, const char* name, const QString& text,
                     const QKeySequence& shortcut = {});
@@ -149,31 +170,19 @@ class MainWindow : public QMainWindow {
   void NastavREC();
   void applyFixedCaptions();
   bool setCaption(QObject* target, const QString& caption);
-  void showPortCheck();
   void applyTitle(const std::string& record, int picture);
   void showPanelSet(int set);
   void setProgress(int maximum, int value);
-  void applyModuleAddress(int M);
-  // The module address shown applied again (addressing mode 0 only).
-  void reapplyModuleAddress();
-  // `KontrolAdr` over the on-line nodes with its texts in status panel 2; true when it found
-  // conflicts.
-  bool addressConflicts();
-  // Everything the panels show of the edited module, as the download encodes it.
-  ModuleEditorValues editorValues() const;
-  // On-line dimming opened row k on the module: its stored record follows.
-  void storeOpenedLevels(int k, int minimum, int maximum);
+  // The pending changes shown and the download button enabled accordingly.
+  void showPending();
+  // The texts of the address check in status panel 2.
+  void showConflicts(const AddressCheckResult& result);
   // Writes the edited module in its write order (the module-changed part of the download).
   void downloadToModule();
   void selectQuietly(int index);
-  // One blink step of the control unit's blinking LED labels (the one-second refresh).
-  void blinkLeds();
   // The header query after a module was shown; on a control unit its answer's flags fill the
   // labels `OVLtest(0)` and `OVLtest(1)`, any other node empties them.
   void showUnitFlags(int index, bool query);
-  // The module address that follows from the channel addresses, or "" when they are not
-  // consecutive; `shown` takes the shown addresses, otherwise their previous values.
-  QString derivedModuleAddress(const std::string& record, bool shown) const;
   // A text made from a node for display: record texts are Windows-1250, the rest UTF-8.
   QString nodeText(const std::string& text, int index) const;
   void storeWindowSettings();
@@ -184,52 +193,25 @@ class MainWindow : public QMainWindow {
 
   ShellEnvironment env_;
   std::unique_ptr<MessageBoxPrompt> ownPrompt_;
-  Prompt* prompt_ = nullptr;
   QtClock qtClock_;
-  Clock& clock_;
   std::unique_ptr<Observer> observer_;
-  std::unique_ptr<Link> link_;
-  std::unique_ptr<BusPorts> ports_;
-
-  bool makerEdition_ = false;
-  int addressMode_ = 0;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<EditorHost> host_;
+  ToolRegistry tools_;
+  WorkArea area_;
+  PendingChanges pending_;
+  StatusPanels* status_ = nullptr;
+  SplashWindow* splash_ = nullptr;
+  HelpWindow* help_ = nullptr;
+  QString helpFile_;
+  QTimer* tblik_ = nullptr;
   int languageIndex_ = 0;
   bool monitorOn_ = false;
   QString rememberedFile_;
   bool ending_ = false;
   QStringList languageMessages_;
-
-  QWidget* work_ = nullptr;
-  DeviceTree model_;
-  DeviceTreeView* tree_ = nullptr;
-  QFrame* separator_ = nullptr;
-  int separatorLeft_ = kTreeWidth;
-  QGroupBox* ram_ = nullptr;
-  QLabel* vcd_ = nullptr;  // catalogue prefix before the serial number
-  QLabel* vc_ = nullptr;   // serial number label; holds the file marker "XXX"
-  int scannedModules_ = 0;
-  HeaderPanel* header_ = nullptr;
-  RelayPanel* relay_ = nullptr;
-  LevelPanel* level_ = nullptr;
-  DaliGroupPanel* dali_ = nullptr;
-  int currentNode_ = 0;      // CurrentNode
-  std::string loadedTag_;    // the tag last loaded into the editors
-  bool onLineNode_ = false;  // the shown module is on the bus
-  QTimer* tblik_ = nullptr;
   int rememberedIndex_ = 1;  // the tree's remembered node index
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
-  QFrame* reFr_ = nullptr;
-  QGroupBox* ovFr_ = nullptr;
-  QFrame* irFr_ = nullptr;
-  std::array<QGroupBox*, 4> stFr_{};  // StFr(0) to StFr(3)
-  QLabel* popisUvod_ = nullptr;
-  QFrame* buttonBar_ = nullptr;
-  QFrame* ulozFr_ = nullptr;
-  QLabel* ulozCover_ = nullptr;
-  StatusPanels* status_ = nullptr;
-  SplashWindow* splash_ = nullptr;
-  HelpWindow* help_ = nullptr;
-  QString helpFile_;
 };
 
 }  // namespace orv

@@ -21,13 +21,13 @@
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
 #include "files/ZarFile.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
-#include "widgets/QtText.h"
-#include "text/Texts.h"
 #include "startup/PanelSets.h"
+#include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 namespace {
@@ -127,24 +127,24 @@ class LevelPanelTest : public PanelFixture<LevelPanel> {
  protected:
   void SetUp() override {
     setLocale(QLocale::Czech);
-    LevelPanel::Hooks hooks;
-    hooks.conflicts = [this] { return conflicts; };
-    hooks.sendFrame = [this](const std::string& frame) { sent.push_back(frame); };
-    hooks.write = [this](const std::string& command) {
+    bus.onConflicts = [this] { return conflicts; };
+    bus.onSend = [this](const std::string& frame) { sent.push_back(frame); };
+    bus.onWrite = [this](const std::string& command) {
       writes.push_back(command);
       return acknowledge;
     };
-    hooks.query = [this](const std::string& q) {
+    bus.onQuery = [this](const std::string& q) {
       queries.push_back(q);
       const auto found = answers.find(q);
       return found == answers.end() ? std::string() : found->second;
     };
-    hooks.bank = [this] { return bank; };
-    hooks.message = [this](const std::string& text) { messages.push_back(text); };
-    hooks.recordOpened = [this](int block, int minimum, int maximum) {
-      opened.push_back({block, minimum, maximum});
+    bus.onBank = [this] { return bank; };
+    bus.onMessage = [this](const std::string& text) { messages.push_back(text); };
+    bus.onStore = [this](int block, BlockField field, const std::string& value) {
+      if (field == BlockField::Minimum) openedMinimum = std::stoi(value);
+      if (field == BlockField::Maximum) opened.push_back({block, openedMinimum, std::stoi(value)});
     };
-    panel.setHooks(hooks);
+    panel.setServices(&bus);
     panel.resize(760, 560);
     panel.show();
   }
@@ -178,6 +178,7 @@ class LevelPanelTest : public PanelFixture<LevelPanel> {
             panel.slider(k, kMax)->value()};
   }
 
+  FunctionBus bus;
   bool conflicts = false;
   bool acknowledge = true;
   int bank = 0;
@@ -186,7 +187,8 @@ class LevelPanelTest : public PanelFixture<LevelPanel> {
   std::vector<std::string> writes;
   std::vector<std::string> queries;
   std::vector<std::string> messages;
-  std::vector<std::array<int, 3>> opened;
+  std::vector<std::array<int, 3>> opened;  // block, minimum and maximum stored on opening
+  int openedMinimum = -1;
 };
 
 // ---- Functions ---------------------------------------------------------------------------

@@ -18,12 +18,12 @@
 #include "editors/RelayPanel.h"
 #include "files/ZarFile.h"
 #include "link/Frame.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
-#include "widgets/QtText.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 namespace {
@@ -78,17 +78,16 @@ class RelayPanelTest : public PanelFixture<RelayPanel> {
  protected:
   void SetUp() override {
     setLocale(QLocale::Czech);
-    RelayPanel::Hooks hooks;
-    hooks.conflicts = [this] { return conflicts; };
-    hooks.sendFrame = [this](const std::string& frame) { sent.push_back(frame); };
-    hooks.query = [this](const std::string& q) {
+    bus.onConflicts = [this] { return conflicts; };
+    bus.onSend = [this](const std::string& frame) { sent.push_back(frame); };
+    bus.onQuery = [this](const std::string& q) {
       queries.push_back(q);
       const auto found = answers.find(q);
       return found == answers.end() ? std::string() : found->second;
     };
-    hooks.bank = [this] { return bank; };
-    hooks.message = [this](const std::string& text) { messages.push_back(text); };
-    panel.setHooks(hooks);
+    bus.onBank = [this] { return bank; };
+    bus.onMessage = [this](const std::string& text) { messages.push_back(text); };
+    panel.setServices(&bus);
     panel.resize(700, 250);
     panel.show();
   }
@@ -97,6 +96,7 @@ class RelayPanelTest : public PanelFixture<RelayPanel> {
 
   static QColor numberColour(QLabel* number) { return number->palette().color(QPalette::Window); }
 
+  FunctionBus bus;
   bool conflicts = false;
   int bank = 0;
   std::map<std::string, std::string> answers;

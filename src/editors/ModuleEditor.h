@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class BusServices;
+struct ModuleEditorValues;
+
+// What a panel tells the editor host.
+struct EditorSignals {
+  // A control was edited and marked: the host recomputes the pending changes (`Zmena`).
+  std::function<void()> edited;
+  // A channel was switched on or off: the module address applies again.
+  std::function<void()> channelsEnabledChanged;
+};
+
+// One panel of the module editor area (header, relay rows, level rows, DALI group list, key
+// panel, IR panel). The editor host runs the loading, change-state, rebuild and download loops
+// over every registered editor; an editor only shows values and hands them back.
+class ModuleEditor {
+ public:
+  virtual ~ModuleEditor() = default;
+
+  // Does the panel show a part of this model's record?
+  virtual bool appliesTo(const std::string& model) const = 0;
+  virtual void connectTo(const EditorSignals& notify) = 0;
+  virtual void setServices(BusServices* bus) { (void)bus; }
+
+  // Shown values from the record (`Tag_ZTaguDoFramu`), for a model the panel applies to.
+  virtual void showRecord(const std::string& record) = 0;
+  // Previous values from the record (`Tag_KontrolaZmen`); false: the record is too short.
+  virtual bool showPrevious(const std::string& record) = 0;
+  // Adds what the panel shows to the values a download or a record rebuild encodes.
+  // `stored` is the shown node's record.
+  virtual void collect(ModuleEditorValues& values, const std::string& stored) const = 0;
+  // Empties the panel (`PrVymaz`).
+  virtual void clear() = 0;
+  // Language texts after a language switch.
+  virtual void applyTexts() {}
+  // 0: one address per module (channel addresses follow it), 1: one per channel.
+  virtual void setAddressMode(int mode) { (void)mode; }
+  // On-line controls: `onBus` while the shown module answers on the bus, `bankAsStored` while
+  // the header shows the bank the module has.
+  virtual void setOnLineAllowed(bool onBus, bool bankAsStored) { (void)onBus, (void)bankAsStored; }
+  // The shown module is left: on-line states end.
+  virtual void leave() {}
+  // One step of the one-second refresh while the panel is shown.
+  virtual void tick() {}
+  // Object-name prefix of the panel's controls for the change scan ("Rel", "Stm", "Ovl", "Iro").
+  virtual QString changePrefix() const = 0;
+  // How many channels take an address from the module address when that depends on the
+  // panel's state (the DALI groups switched on); 0 when it does not.
+  virtual int addressedChannels() const { return 0; }
+  // The channel addresses that follow from the module address, in channel order.
+  virtual void setChannelAddresses(const std::vector<int>& addresses) { (void)addresses; }
+};
+
+}  // namespace orv

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/Tool.h"
+
+class QMenu;
+
+namespace orv {
+
+// The Functions menu `MenPop` of the maker's edition: the per-node operations on modules and
+// configuration files. Which entries a node offers follows from its marker.
+class FunctionsMenu : public Tool {
+ public:
+  void createActions(const ToolContext& context) override;
+  void nodeSelected(int index) override;
+  void applyTexts() override;
+
+ private:
+  void showEntries(std::initializer_list<int> entries, bool firmware);
+
+  Session* session_ = nullptr;
+  QMenu* menu_ = nullptr;
+};
+
+}  // namespace orv

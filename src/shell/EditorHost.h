@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "records/Download.h"
+
+class QWidget;
+
+namespace orv {
+
+class BusServices;
+class HeaderPanel;
+class ModuleEditor;
+
+// What the shown node has that is not yet written: to the on-line file (`file`, the picture
+// `PrenSouJed(0)`) or to the module (`module`, the picture `PrenSouJed(1)`). The download
+// button works while either is pending.
+struct PendingChanges {
+  bool file = false;
+  bool module = false;
+  bool any() const { return file || module; }
+  // Shows the two pictures and enables the download button accordingly.
+  void apply(QWidget* fileIndicator, QWidget* moduleIndicator, QWidget* downloadButton) const;
+};
+
+// The module editors: every registered panel gets the same loading, change-state, rebuild
+// and download loops, so a new panel is one `add` line.
+class EditorHost {
+ public:
+  // `root` holds every editor control (the change scan walks it); the header panel is the
+  // first editor and drives the module address.
+  EditorHost(QWidget* root, HeaderPanel* header, BusServices& bus);
+
+  void add(ModuleEditor* editor);
+  const std::vector<ModuleEditor*>& editors() const { return editors_; }
+  template <class Editor>
+  Editor* find() const {
+    for (ModuleEditor* e : editors_)
+      if (auto* found = dynamic_cast<Editor*>(e)) return found;
+    return nullptr;
+  }
+  HeaderPanel* header() const { return header_; }
+
+  // Called after every edit (the window recomputes the pending changes).
+  void setEditedHandler(std::function<void()> handler) { edited_ = std::move(handler); }
+
+  // Shown values of a record in every editor that applies to its model (`Tag_ZTaguDoFramu`),
+  // with the module address derived in mode 0 and the on-line controls of a module on the bus.
+  void show(const std::string& record, bool onBus);
+  // Previous values (`Tag_KontrolaZmen`); false: the record is too short for its model.
+  bool showPrevious(const std::string& record);
+  // Empties every editor (`PrVymaz`).
+  void clear();
+  // The model of the record shown last.
+  const std::string& shownModel() const { return shownModel_; }
+
+  // Everything the editors show, as a download or a record rebuild encodes it. `stored` is
+  // the shown node's record.
+  ModuleEditorValues values(const std::string& stored) const;
+  // The shown node's tag rebuilt from the editors; "" when the model has no rebuild (its
+  // stored record stands); `lengthError` when the rebuilt record would not keep its length.
+  std::string rebuiltTag(const std::string& tag, bool& lengthError) const;
+
+  // Is a shown control of the shown model marked?
+  bool anyMarked() const;
+  // Removes every change mark (`SmazZmenu`).
+  void clearMarks();
+
+  void applyTexts();
+  void setAddressMode(int mode);
+  int addressMode() const { return addressMode_; }
+  // The shown module is left: on-line states end.
+  void leave();
+  // One step of the one-second refresh of the shown editors.
+  void tick();
+
+  // The module address that follows from a record's channel addresses, or "" when they are
+  // not consecutive; `shown` takes them as the editors show them on loading.
+  static QString derivedModuleAddress(const std::string& record, bool shown);
+
+ private:
+  std::vector<ModuleEditor*> applying() const;
+  void applyModuleAddress(int M);
+  void reapplyModuleAddress();
+
+  QWidget* root_;
+  HeaderPanel* header_;
+  BusServices& bus_;
+  std::vector<ModuleEditor*> editors_;
+  std::function<void()> edited_;
+  std::string shownModel_;
+  int addressMode_ = 0;
+  bool onBus_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,74 @@
+#include "shell/Session.h"
+
+#include "text/Texts.h"
+
+namespace orv {
+
+Session::Session(Clock& clock, Prompt& prompt, LinkObserver& observer)
+    : clock_(clock),
+      prompt_(prompt),
+      link_(std::make_unique<Link>(clock, prompt, observer)),
+      ports_(std::make_unique<BusPorts>(clock)) {
+  ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
+}
+
+Session::~Session() {
+  closePort();
+}
+
+std::string Session::currentMarker() const {
+  return hasCurrentNode() ? tree_.node(currentNode_).marker() : std::string();
+}
+
+std::string Session::currentRecord() const {
+  return hasCurrentNode() ? tree_.node(currentNode_).record() : std::string();
+}
+
+void Session::closePort() {
+  ports_->close();
+  link_->setTransport(nullptr);
+}
+
+std::string Session::openPort(int n) {
+  std::string error;
+  if (const auto e = ports_->open(n))
+    error = RE(7) + std::to_string(e->number) + " " + e->description;
+  link_->setTransport(ports_->transport());
+  return error;
+}
+
+std::string Session::query(const std::string& text, bool answerRequired) {
+  return link_->LinkQuery(text, answerRequired);
+}
+
+bool Session::write(const std::string& command) {
+  return link_->LinkWrite(command);
+}
+
+void Session::send(const std::string& frame) {
+  link_->LinkSend(frame);
+}
+
+bool Session::addressConflicts() {
+  const AddressCheckResult result = KontrolAdr(tree_);
+  if (showConflicts_) showConflicts_(result);
+  return result.conflicts > 0;
+}
+
+void Session::message(const std::string& text) {
+  prompt_.message(text);
+}
+
+void Session::storeShownField(int n, BlockField field, const std::string& value) {
+  if (!hasCurrentNode()) return;
+  TreeNode& node = tree_.node(currentNode_);
+  DeviceRecord record(node.record());
+  record.set(n, field, value);
+  node.tag = node.marker() + record.text();
+}
+
+int Session::shownBank() {
+  return bank_ ? bank_() : 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QString;
+
+namespace orv {
+
+class Session;
+
+// What a tool gets from the window it lives in.
+struct ToolContext {
+  QMainWindow* window = nullptr;
+  Session* session = nullptr;
+  // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
+  // `name` + "Entry").
+  std::function<QMenu*(const char* name, const QString& title)> addMenu;
+};
+
+// A window or menu operation of its own (Functions menu entries, export, print, DALI window,
+// monitor, remote, Locate, address map, firmware, 3D view): it declares its actions once, is
+// told the selected tree node, and opens its window only when it is first used.
+class Tool {
+ public:
+  virtual ~Tool() = default;
+  virtual void createActions(const ToolContext& context) = 0;
+  // The tree's selected node (every click on the tree, also on the node already selected).
+  virtual void nodeSelected(int index) { (void)index; }
+  // The language changed: captions again.
+  virtual void applyTexts() {}
+};
+
+// The window's tools, in the order they were registered.
+class ToolRegistry {
+ public:
+  void add(std::unique_ptr<Tool> tool) { tools_.push_back(std::move(tool)); }
+  void createActions(const ToolContext& context) {
+    for (auto& t : tools_) t->createActions(context);
+  }
+  void nodeSelected(int index) {
+    for (auto& t : tools_) t->nodeSelected(index);
+  }
+  void applyTexts() {
+    for (auto& t : tools_) t->applyTexts();
+  }
+
+ private:
+  std::vector<std::unique_ptr<Tool>> tools_;
+};
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "records/DeviceRecord.h"
+
+namespace orv {
+
+// What panels and tool windows may ask of the bus and of the shown module. The session
+// implements it over the link, the device tree and the status bar; tests give a recording fake.
+class BusServices {
+ public:
+  virtual ~BusServices() = default;
+
+  // `LinkQuery`: the checked answer, or "" when there was none.
+  virtual std::string query(const std::string& text, bool answerRequired) = 0;
+  // `LinkWrite`: false when the module did not acknowledge the write.
+  virtual bool write(const std::string& command) = 0;
+  // `LinkSend`: a whole frame put on the line without waiting for an answer.
+  virtual void send(const std::string& frame) = 0;
+  // `KontrolAdr` over the on-line modules, its texts shown; true when it found conflicts.
+  virtual bool addressConflicts() = 0;
+  // A message box with a language text.
+  virtual void message(const std::string& text) = 0;
+  // Stores one field of block n in the shown module's record (the tree node, not the module).
+  virtual void storeShownField(int n, BlockField field, const std::string& value) = 0;
+  // The bank the module header shows (on-line frames address the bank as edited).
+  virtual int shownBank() = 0;
+};
+
+}  // namespace orv
