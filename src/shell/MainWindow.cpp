@@ -80,7 +80,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   registerTools(tools_);
   ToolContext context;
   context.window = this;
-  context.session = session_.get();
+  context.bus = session_.get();
+  context.tree = &session_->tree();
+  context.makerEdition = [this] { return makerEdition(); };
   context.addMenu = [this](const char* name, const QString& title) {
     return addMenu(nullptr, name, title);
   };

@@ -23,7 +23,7 @@
 #include "shell/EditorHost.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
-#include "shell/Tool.h"
+#include "widgets/Tool.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"

@@ -8,7 +8,7 @@
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "files/FunctionsMenu.h"
+#include "shell/FunctionsMenu.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
 #include "shell/MainWindow.h"

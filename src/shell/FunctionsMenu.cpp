@@ -1,9 +1,9 @@
-#include "files/FunctionsMenu.h"
+#include "shell/FunctionsMenu.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "shell/Session.h"
+#include "startup/DeviceTree.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -19,7 +19,8 @@ QString entryName(int i) {
 }  // namespace
 
 void FunctionsMenu::createActions(const ToolContext& context) {
-  session_ = context.session;
+  tree_ = context.tree;
+  makerEdition_ = context.makerEdition;
   menu_ = context.addMenu("MenPop", qs(RE(56)));
   for (int i = 0; i < kEntries; ++i) {
     auto* a = new QAction(qs(RE(60 + i)), menu_);
@@ -42,8 +43,8 @@ void FunctionsMenu::showEntries(std::initializer_list<int> entries, bool firmwar
 }
 
 void FunctionsMenu::nodeSelected(int index) {
-  const DeviceTree& tree = session_->tree();
-  if (!session_->makerEdition() || !tree.valid(index)) return;
+  const DeviceTree& tree = *tree_;
+  if (!makerEdition_() || !tree.valid(index)) return;
   const TreeNode& node = tree.node(index);
   menu_->setTitle(qs(RE(56)) + " '" + qs(node.text) + "'");
   menu_->setEnabled(true);

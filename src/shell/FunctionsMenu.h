@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Tool.h"
+#include "widgets/Tool.h"
 
 class QMenu;
 
@@ -17,7 +17,8 @@ class FunctionsMenu : public Tool {
  private:
   void showEntries(std::initializer_list<int> entries, bool firmware);
 
-  Session* session_ = nullptr;
+  const DeviceTree* tree_ = nullptr;
+  std::function<bool()> makerEdition_;
   QMenu* menu_ = nullptr;
 };
 

@@ -11,12 +11,15 @@ class QString;
 
 namespace orv {
 
-class Session;
+class BusServices;
+class DeviceTree;
 
 // What a tool gets from the window it lives in.
 struct ToolContext {
   QMainWindow* window = nullptr;
-  Session* session = nullptr;
+  BusServices* bus = nullptr;
+  const DeviceTree* tree = nullptr;
+  std::function<bool()> makerEdition;
   // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
   // `name` + "Entry").
   std::function<QMenu*(const char* name, const QString& title)> addMenu;
