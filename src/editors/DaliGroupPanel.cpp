@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kGroupHeading = 212;  // "Group"
 constexpr int kNameHeading = 213;   // "Name"
 constexpr int kConfigureCaption = 558;
+constexpr int kFrameCaption = 91;  // "Channel"
 constexpr int kRowGapTwips = 150;
 constexpr int kAddressWidthChars = 2;
 constexpr int kNameWidthChars = 22;
@@ -156,6 +158,9 @@ void DaliGroupPanel::connectRow(int g) {
 }
 
 void DaliGroupPanel::applyTexts() {
+  // The frame the list lies in is captioned for all its groups.
+  if (auto* frame = qobject_cast<QGroupBox*>(parentWidget()))
+    frame->setTitle("1.-15. " + qs(RE(kFrameCaption)));
   headings_[0]->setText(qs(RE(kGroupHeading)));
   headings_[1]->setText(qs(RE(kNameHeading)));
   const auto entry = parseCaptionEntry(kConfigureCaption, RE(kConfigureCaption));

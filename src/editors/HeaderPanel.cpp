@@ -273,6 +273,11 @@ bool HeaderPanel::showPrevious(const std::string& record) {
   return true;
 }
 
+void HeaderPanel::applyTexts() {
+  for (int i = 0; i < 6; ++i)
+    findChild<QLabel*>(QString("Popis(%1)").arg(i))->setText(qs(RE(20 + i)));
+}
+
 void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {
   values.header = this->values();
 }

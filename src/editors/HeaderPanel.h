@@ -61,6 +61,7 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   void showRecord(const std::string& record) override;
   bool showPrevious(const std::string& record) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
+  void applyTexts() override;
   QString changePrefix() const override { return "Text"; }
 
  signals:

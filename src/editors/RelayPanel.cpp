@@ -686,6 +686,8 @@ void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
 }
 
 void RelayPanel::applyTexts() {
+  for (int i = 0; i <= 2; ++i)
+    findChild<QLabel*>(QString("RePop(%1)").arg(i))->setText(qs(RE(90 + i)));
   for (const Row& r : rows_) {
     const int selected = r.function->currentIndex();
     r.function->clear();

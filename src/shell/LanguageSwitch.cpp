@@ -24,9 +24,6 @@ void MainWindow::switchLanguage(int index) {
     env_.settings->setValue(settings::kNastaveni, settings::kRec, std::to_string(languageIndex_));
   NastavREC();
   applyFixedCaptions();
-  // The shown rows keep the captions of their model (double-button inputs, degrees Celsius).
-  host_->applyTexts();
-  tools_.applyTexts();
   action(QString("menRec(%1)").arg(1 - languageIndex_))->setChecked(false);
   // Only the flag of the other language is shown; clicking it switches to that language.
   if (makerEdition()) {
@@ -78,18 +75,9 @@ void MainWindow::NastavREC() {
 }
 
 void MainWindow::applyFixedCaptions() {
-  auto set = [this](const QString& name, const QString& caption) {
-    if (QObject* o = control(name)) setCaption(o, caption);
-  };
-  for (int i = 0; i <= 5; ++i) set(QString("Popis(%1)").arg(i), qs(RE(20 + i)));
-  set("StFr(1)", "   1. " + qs(RE(91)));
-  set("StFr(2)", "   2. " + qs(RE(91)));
-  set("StFr(3)", "1.-15. " + qs(RE(91)));
-  for (int k = 0; k < 2; ++k)
-    for (int j = 0; j < 8; ++j) set(QString("StPop(%1)").arg(8 * k + j), qs(RE(10 + j)));
-  for (int i = 0; i <= 2; ++i) set(QString("RePop(%1)").arg(i), qs(RE(90 + i)));
-  set("StPop(27)", qs(RE(212)));
-  set("StPop(28)", qs(RE(213)));
+  // The panels and tools put their own captions back after the language data.
+  host_->applyTexts();
+  tools_.applyTexts();
   status_->komun()->setToolTip(qs(RE(102)));
 }
 

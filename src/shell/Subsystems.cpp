@@ -8,9 +8,9 @@
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "shell/FunctionsMenu.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
+#include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
 
 namespace orv {
