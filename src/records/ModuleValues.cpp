@@ -1,7 +1,6 @@
 #include "records/ModuleValues.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "records/DeviceRecord.h"
 #include "records/RecordLayout.h"

@@ -59,7 +59,9 @@ struct EditorChoices {
   // The DALI gateway's power check box is shown, and it can be changed (firmware 1.08 on).
   bool daliPowerShown = false;
   bool daliPowerEnabled = false;
-  // The DALI gateway's input-assignment lists can be changed (firmware 1.10 on).
+  // The DALI gateway's input-assignment lists can be changed (firmware 1.10 on). Below 1.10
+  // they show the record's groups but the inputs drive groups 1 and 2, which is what the
+  // download writes (the reader puts "12" into such records).
   bool daliInputListsEnabled = false;
 };
 
@@ -67,7 +69,9 @@ struct EditorChoices {
 // the panels fill the same struct from their controls for the download (`downloadCommands`)
 // and the record rebuild (`rebuildRecord`). A part that does not belong to the model keeps its
 // defaults and is not written. Texts are Windows-1250 bytes as the record holds them (the ui
-// converts them for display and back).
+// converts them for display and back). Numbers are as the record holds them; the panels'
+// boxes keep them within their own ranges when shown (addresses up to 96 on relay rows, 32 on
+// level rows and DALI groups), and the previous values keep the record's.
 struct ModuleEditorValues {
   std::string model;    // the start of the header caption; only the first 6 characters count
   char firmware = ' ';  // the firmware character ('\0' when the record has none)
