@@ -37,7 +37,7 @@ inline constexpr int kIrChannels = 2;
 // How much of its layout a decoded record holds. A record cut short ("tag is short") is
 // decoded as far as it goes: a field it does not reach decodes like a damaged one.
 struct RecordFit {
-  bool header = false;    // the common beginning (positions 1-15) is whole
+  bool header = false;    // positions 1-15 are whole: the header's previous values exist
   int wholeBlocks = 0;    // channel blocks (groups, keys) whole, counted from block 1
   bool complete = false;  // the record is as long as its layout
   // Previous values are taken only from whole blocks; the first block that is not whole
@@ -89,8 +89,9 @@ struct ModuleEditorValues {
   // `StmCas2`): the dimmer family's channels, the climate controller's and the amplifier's
   // channel in row 1, or the DALI gateway's two inputs (each showing the block of the group
   // assigned to it, as `dali.input1` and `dali.input2` do). The climate row shows no
-  // intermediate level and no fades: they stay 0 and empty. A function of -1 names no entry
-  // of the list (a block cut short, or a DALI group that holds its address only).
+  // intermediate level and no fades: they stay 0 and empty. A function the list does not
+  // hold selects no entry and stays the previous value: a code such as 7 on a dimmer, or -1
+  // for a block cut short or a DALI group that holds its address only.
   std::array<LevelRowValues, kLevelRows> levels;
   std::array<std::string, kLevelRows> levelNames;  // `StmNaz(1)`, `StmNaz(2)`
   int amplifierRoom = 0;                           // 0-14, shown A-O
