@@ -15,7 +15,7 @@ constexpr char kDaylightSavingOff = '4';
 constexpr int kIrNameWidth = kNameWidth;
 
 void addRelays(const ModuleEditorValues& v, std::vector<std::string>& out) {
-  const bool withUnit = firmwareAtLeast(v.firmware, 1, 11);
+  const bool withUnit = firmwareVersion(v.firmware).number() >= kRelayTimeUnitFirmware;
   for (int k = 1; k <= kRelayRows; ++k) {
     const RelayRowValues& row = v.relays[k - 1];
     out.push_back(KodRel(v.serial(), k, row, withUnit, v.format));
@@ -34,7 +34,7 @@ void addDaliGroups(const ModuleEditorValues& v, std::vector<std::string>& out) {
   // Before firmware 1.10 the inputs drive groups 1 and 2, whatever the (disabled) assignment
   // lists show; the address-only writes below then never meet rows 1 and 2, which the dimmer
   // encoder would write in full.
-  const bool groupWrites = firmwareAtLeast(v.firmware, 1, 10);
+  const bool groupWrites = firmwareVersion(v.firmware).number() >= kDaliInputAssignmentFirmware;
   DaliInputs inputs = v.dali;
   if (!groupWrites) {
     inputs.group1 = 1;
@@ -86,32 +86,39 @@ void addIrChannels(const ModuleEditorValues& v, std::vector<std::string>& out) {
 std::vector<std::string> downloadCommands(const ModuleEditorValues& v) {
   std::vector<std::string> out;
   // The caption may go on after the model name ("QVR637 - 6x relay max. 16A").
-  const std::string m = v.model.substr(0, kModelWidth);
-  if (m == "QVR637") {
-    out.push_back(KodZ(v.header, ""));
-    addRelays(v, out);
-  } else if (m == "QVD174" || m == "QVT186" || m == "QVT193") {
-    out.push_back(KodZ(v.header, ""));
-    addLevelRows(v, 1, out);
-  } else if (m == "QVD259" || m == "QVF278" || m == "QVA243") {
-    out.push_back(KodZ(v.header, ""));
-    addLevelRows(v, 2, out);
-  } else if (m == "QVM147") {
-    out.push_back(KodZ(v.header, ""));
-    out.push_back(KodStmQVM(v.serial(), v.levels[0]));
-    out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
-  } else if (m == "QVB135") {
-    out.push_back(KodZ(v.header, ""));
-    out.push_back(KodQVB(v.serial(), v.levels[0], v.amplifierRoom, v.amplifierInput, v.format));
-    out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
-  } else if (m == "QVF162") {
-    out.push_back(KodZ(v.header, ""));
-    addDaliGroups(v, out);
-  } else if (m == "QVE154") {
-    out.push_back(controlUnitHeader(v));
-  } else if (m == "QVW281") {
-    out.push_back(KodZ(v.header, kIrHeaderPrefix));
-    addIrChannels(v, out);
+  const ModelTraits& model = modelTraits(std::string_view(v.model).substr(0, kModelWidth));
+  switch (model.blockKind) {
+    case BlockKind::Relay:
+      out.push_back(KodZ(v.header, ""));
+      addRelays(v, out);
+      break;
+    case BlockKind::Dimmer:
+      out.push_back(KodZ(v.header, ""));
+      addLevelRows(v, recordLayout(std::string(model.model), v.firmware).channels, out);
+      break;
+    case BlockKind::Climate:
+      out.push_back(KodZ(v.header, ""));
+      out.push_back(KodStmQVM(v.serial(), v.levels[0]));
+      out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+      break;
+    case BlockKind::Amplifier:
+      out.push_back(KodZ(v.header, ""));
+      out.push_back(KodQVB(v.serial(), v.levels[0], v.amplifierRoom, v.amplifierInput, v.format));
+      out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+      break;
+    case BlockKind::DaliGroup:
+      out.push_back(KodZ(v.header, ""));
+      addDaliGroups(v, out);
+      break;
+    case BlockKind::KeyArea:
+      out.push_back(controlUnitHeader(v));
+      break;
+    case BlockKind::IrChannel:
+      out.push_back(KodZ(v.header, kIrHeaderPrefix));
+      addIrChannels(v, out);
+      break;
+    case BlockKind::None:
+      break;
   }
   return out;
 }

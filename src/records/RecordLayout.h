@@ -3,19 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+#include "records/ModelTraits.h"
 
-// What the repeated blocks after a record's header are.
-enum class BlockKind {
-  None,       // a model the table does not know: common beginning only
-  Relay,      // QVR637
-  Dimmer,     // dimmers, analog outputs, fluorescent dimmers
-  Climate,    // QVM147
-  Amplifier,  // QVB135
-  DaliGroup,  // QVF162: dimmer-layout blocks, one per DALI group
-  IrChannel,  // QVW281: address and name, followed by the IR list
-  KeyArea,    // QVE154: one area per key
-};
+namespace orv {
 
 // Widths shared by every layout.
 inline constexpr int kCommonLength = 15;  // serial, model, firmware, bank, filter, long press
@@ -48,8 +38,8 @@ inline constexpr int kIrSub3Width = 40;
 inline constexpr int kIrSub2Pos = 53;
 inline constexpr int kIrSub2Width = 20;
 
-// The record layout of one model at one firmware version. Positions are 1-based record
-// positions, as everywhere in the record code.
+// The record layout of one model at one firmware version, from the model's row of the traits
+// table. Positions are 1-based record positions, as everywhere in the record code.
 struct RecordLayout {
   std::string model;  // empty for a model the table does not know
   char kindLetter = ' ';

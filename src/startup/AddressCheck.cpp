@@ -5,13 +5,13 @@
 
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "startup/NodeKind.h"
 #include "text/Texts.h"
 
 namespace orv {
 
 namespace {
 
-constexpr const char* kDaliGatewayModel = "QVF162";
 constexpr int kDaliGroups = 15;
 constexpr int kChannelOneAddressPos = 16;
 // The DALI gateway keeps its two input assignments before the group blocks.
@@ -20,16 +20,14 @@ constexpr int kControlUnitAddressPos = 18;
 constexpr int kIrChannelWidth = 24;
 constexpr int kLevelBlockWidth = 36;
 constexpr int kAmplifierBlockWidth = 37;
-// Relay blocks carry the time unit digit from firmware 1.11 (characters above ':').
+// Relay blocks carry the time unit digit from firmware 1.11.
 constexpr int kRelayBlockWidth = 30;
-constexpr char kLastRelayFirmwareWithoutUnit = ':';
 // A tens character at or above this code is a digit raised by 16: the channel is switched off.
 constexpr int kSwitchedOffCode = 64;
 constexpr const char* kOffAddress = "00";
 constexpr int kConflictText = 39;
 constexpr int kConflictCountText = 100;
 constexpr int kNoConflictText = 101;
-constexpr const char* kOnlineMarkerPrefix = "ON";
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -44,7 +42,8 @@ int code(char c) {
 bool addressSpot(const std::string& record, int i, int* pos, char* sheet) {
   switch (charAt(record, kKindLetterPos)) {
     case 'R': {
-      const bool unit = code(charAt(record, kFirmwarePos)) > code(kLastRelayFirmwareWithoutUnit);
+      const bool unit =
+          firmwareVersion(charAt(record, kFirmwarePos)).number() >= kRelayTimeUnitFirmware;
       *pos = kChannelOneAddressPos + (kRelayBlockWidth + (unit ? 1 : 0)) * i;
       *sheet = 'D';
       return true;
@@ -58,7 +57,7 @@ bool addressSpot(const std::string& record, int i, int* pos, char* sheet) {
       *sheet = 'D';
       return true;
     case 'F':
-      if (field(record, kModelPos, kModelWidth) == kDaliGatewayModel) {
+      if (field(record, kModelPos, kModelWidth) == kModelDaliGateway) {
         *pos = kDaliGroupOneAddressPos + kLevelBlockWidth * i;
         *sheet = 'A';
         return true;
@@ -81,7 +80,7 @@ bool addressSpot(const std::string& record, int i, int* pos, char* sheet) {
 }
 
 int channelCount(const std::string& record) {
-  if (field(record, kModelPos, kModelWidth) == kDaliGatewayModel) return kDaliGroups;
+  if (field(record, kModelPos, kModelWidth) == kModelDaliGateway) return kDaliGroups;
   const char digit = charAt(record, kChannelDigitPos);
   return isDigit(digit) ? digit - '0' : 0;
 }
@@ -145,7 +144,7 @@ AddressCheckResult KontrolAdr(const DeviceTree& tree) {
   const std::string conflict = RE(kConflictText);
   for (int index = 1; index <= tree.count(); ++index) {
     const TreeNode& node = tree.node(index);
-    if (node.marker().rfind(kOnlineMarkerPrefix, 0) != 0) continue;
+    if (!inOnLineView(nodeKindOf(node.tag))) continue;
     const std::string record = node.record();
     for (const RecordChannel& channel : recordChannels(record)) {
       if (channel.damaged) {

@@ -4,53 +4,44 @@
 
 namespace orv {
 
+namespace {
+
+// The catalogue prefix goes by model name characters 3 to 6, whatever the first two are.
+std::optional<std::string> cataloguePrefix(const std::string& model) {
+  if (model.size() < 6) return std::nullopt;
+  const std::string_view code = std::string_view(model).substr(2, 4);
+  for (const ModelTraits& row : allModelTraits())
+    if (row.model.substr(2, 4) == code && !row.cataloguePrefix.empty())
+      return std::string(row.cataloguePrefix);
+  return std::nullopt;
+}
+
+bool levelPanels(PanelSet set) {
+  return set == kPanelsPercent || set == kPanelsDali || set == kPanelsClimate;
+}
+
+}  // namespace
+
 ModuleTitle Titul(const std::string& TTit) {
   ModuleTitle t;
   const std::string model = TTit.substr(0, 6);
-  const std::string code = model.size() >= 6 ? model.substr(2, 4) : "";
-  if (code == "D174") t.cataloguePrefix = "KT4401.";
-  if (code == "D259") t.cataloguePrefix = "KT4402.";
-  if (code == "F278") t.cataloguePrefix = "KT4403.";
-  if (code == "R637") t.cataloguePrefix = "KT4404.";
-  if (code == "A243" || code == "E154" || code == "W281" || code == "F162")
-    t.cataloguePrefix = "KTxxxx.";
+  t.cataloguePrefix = cataloguePrefix(model);
+  const ModelTraits& row = modelTraits(model);
+  if (!row.known()) return t;
 
-  const std::string d = model.size() >= 4 ? model.substr(3, 1) : "";
-  const int channels = d.empty() || d[0] < '0' || d[0] > '9' ? 0 : d[0] - '0';
-  const std::string r = model.size() >= 6 ? model.substr(4, 2) : "";
-  const std::string head = model + " - ";
-  const int dimmerRange = channels > 0 ? 31 / channels : 31;
-
-  auto channelModel = [&](const std::string& caption, int panels) {
-    t.addressRange = dimmerRange;
-    t.caption = caption;
-    t.panelSet = panels;
-    t.hideSecondChannel = true;
-  };
-  if (model == "QVR637") {
-    t.addressRange = 15;
-    t.caption = head + d + RE(50) + r + "A";
-    t.panelSet = kPanelsRelay;
-  } else if (model == "QVD174" || model == "QVD259") {
-    channelModel(head + d + RE(51) + " max. " + r + "A", kPanelsPercent);
-  } else if (model == "QVA243") {
-    channelModel(head + d + RE(137), kPanelsPercent);
-  } else if (model == "QVT186" || model == "QVT193" || model == "QVF278") {
-    channelModel(head + d + RE(51), kPanelsPercent);
-  } else if (model == "QVM147") {
-    channelModel(head + d + RE(57), kPanelsClimate);
-  } else if (model == "QVF162") {
-    channelModel(head + d + RE(51), kPanelsDali);
-  } else if (model == "QVB135") {
-    channelModel(head + RE(36), kPanelsPercent);
-  } else if (model == "QVE154") {
-    t.caption = head + RE(49);
-    t.panelSet = kPanelsControlUnit;
-  } else if (model == "QVW281") {
-    t.addressRange = 47;
-    t.caption = head + d + RE(156);
-    t.panelSet = kPanelsIr;
-  }
+  // d is the channel digit, r the rating in characters 5 and 6.
+  const std::string d = model.substr(3, 1);
+  const std::string r = model.substr(4, 2);
+  std::string caption = model + " - ";
+  if (row.caption.channelDigit) caption += d;
+  caption += RE(row.caption.text);
+  if (row.caption.rating == CaptionRating::MaxAmps) caption += " max. " + r + "A";
+  if (row.caption.rating == CaptionRating::Amps) caption += r + "A";
+  t.caption = caption;
+  if (row.addressRange > 0) t.addressRange = row.addressRange;
+  t.panelSet = row.panelSet;
+  // The second channel frame comes back with the rows of a two-channel model.
+  t.hideSecondChannel = levelPanels(row.panelSet);
   return t;
 }
 

@@ -4,18 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace orv {
+#include "records/ModelTraits.h"
 
-// Editor panel sets of the main window.
-enum PanelSet {
-  kPanelsNone = 0,
-  kPanelsRelay = 1,
-  kPanelsPercent = 2,
-  kPanelsControlUnit = 3,
-  kPanelsIr = 4,
-  kPanelsDali = 6,
-  kPanelsClimate = 7,
-};
+namespace orv {
 
 // What `Titul` decides for a model; an empty field leaves that part of the window as it is.
 struct ModuleTitle {
@@ -27,7 +18,8 @@ struct ModuleTitle {
 };
 
 // Caption, prefix, address range and panel set from TTit (model name, then serial number),
-// in the current language.
+// in the current language, as the model's row of the traits table gives them (`PanelSet` is
+// there too).
 ModuleTitle Titul(const std::string& TTit);
 
 // The caption of a record whose module is not on the bus.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "records/ModuleReader.h"
+#include "startup/NodeKind.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -30,8 +31,7 @@ void ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHook
     if (hooks.rescan) hooks.rescan();
   };
   for (int i = 1; i <= tree.count() && !rescanned; ++i) {
-    const std::string marker = tree.node(i).marker();
-    if (marker != "ONL" && marker != "ON3") continue;
+    if (!holdsModuleRecord(nodeKindOf(tree.node(i).tag))) continue;
     if (hooks.status) hooks.status(RE(126) + tree.node(i).text);
     const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, i), read);
     if (rescanned) break;

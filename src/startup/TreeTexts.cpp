@@ -2,8 +2,11 @@
 
 #include <charconv>
 
+#include "records/ModelTraits.h"
+#include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/BusScan.h"
+#include "startup/NodeKind.h"
 
 namespace orv {
 namespace {
@@ -20,23 +23,19 @@ int number(const std::string& s) {
   return n;
 }
 
-bool isModuleMarker(const std::string& marker) {
-  return marker.rfind("ON", 0) == 0 || marker == "SOU";
-}
-
 }  // namespace
 
 bool nodeNeverRead(const DeviceTree& tree, int index) {
   if (!tree.valid(index)) return false;
   const TreeNode& n = tree.node(index);
-  return isModuleMarker(n.marker()) && n.tag.size() == 3;
+  return isModule(nodeKindOf(n.tag)) && n.tag.size() == 3;
 }
 
 std::string recordChannelNames(const std::string& record) {
   const char type = charAt(record, 8);
   const char digit = charAt(record, 9);
   const int channels = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  const auto firmware = static_cast<unsigned char>(charAt(record, 12));
+  const int firmware = firmwareVersion(charAt(record, kFirmwarePos)).number();
   int count = 0;
   int width = 22;
   int step = 0;
@@ -44,14 +43,14 @@ std::string recordChannelNames(const std::string& record) {
   switch (type) {
     case 'R':
       count = channels;
-      step = firmware > ':' ? 31 : 30;
+      step = firmware >= kRelayTimeUnitFirmware ? 31 : 30;
       offset = -6;
       break;
     case 'D':
     case 'F':
     case 'A':
     case 'T':
-      count = field(record, 6, 6) == "QVF162" ? 15 : channels;
+      count = field(record, kModelPos, kModelWidth) == kModelDaliGateway ? 15 : channels;
       step = 36;
       offset = -6;
       break;
@@ -64,8 +63,8 @@ std::string recordChannelNames(const std::string& record) {
       // The first twelve keys, also on a unit with 24.
       count = 12;
       width = 21;
-      step = firmware >= 64 ? 863 : 399;
-      offset = firmware >= 64 ? -843 : -379;
+      step = firmware >= kControlUnit24KeysFirmware ? 863 : 399;
+      offset = firmware >= kControlUnit24KeysFirmware ? -843 : -379;
       break;
     case 'W':
       count = channels;
@@ -84,11 +83,12 @@ std::string recordChannelNames(const std::string& record) {
 std::string nodeHoverText(const DeviceTree& tree, int index) {
   if (!tree.valid(index)) return {};
   const TreeNode& n = tree.node(index);
-  const std::string marker = n.marker();
-  if (marker == "ORV" || marker == "QVO") return DeviceCountText(number(n.tag.substr(3)));
-  if (marker == "DSL") return n.text + ":" + DeviceCountText(number(n.tag.substr(3)));
-  if (isModuleMarker(marker)) return recordChannelNames(n.record());
-  if (n.text.rfind("QV", 0) == 0) return DeviceCountText(tree.childCount(index));
+  const NodeKind kind = nodeKindOf(n.tag);
+  if (kind == NodeKind::BusRoot || kind == NodeKind::OnLineFileRoot)
+    return DeviceCountText(number(n.tag.substr(3)));
+  if (kind == NodeKind::ArchiveFile) return n.text + ":" + DeviceCountText(number(n.tag.substr(3)));
+  if (isModule(kind)) return recordChannelNames(n.record());
+  if (n.text.starts_with(kModelNamePrefix)) return DeviceCountText(tree.childCount(index));
   return tree.fullPath(index) + "   " + n.tag;
 }
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedPrompt.h"
 #include "SimBus.h"
 #include "SimTransport.h"
-#include "ScriptedPrompt.h"
 #include "VirtualClock.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleReader.h"
-#include "startup/ReadAllModules.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "startup/ReadAllModules.h"
 
 namespace orv {
 namespace {
@@ -116,81 +116,8 @@ std::string onThreeAndSeven(const std::string& record) {
 // ---------------------------------------------------------------------------------------------
 // What the panels hand to the download after loading a record.
 
-std::string shownFade(int tenths, const NumberFormat& format) {
-  return std::to_string(tenths / 10) + format.decimalSeparator + std::to_string(tenths % 10);
-}
-
-LevelRowValues levelRowOf(const DeviceRecord& r, int n, int functionBase, int itemOffset,
-                          const NumberFormat& format) {
-  LevelRowValues row;
-  row.address = r.address(n).value;
-  row.enabled = !r.address(n).switchedOff;
-  row.function = static_cast<unsigned char>(r.function(n)) - functionBase + itemOffset;
-  row.minimum = r.number(n, BlockField::Minimum);
-  row.inter = r.number(n, BlockField::Inter);
-  row.maximum = r.number(n, BlockField::Maximum);
-  row.shortFade = shownFade(r.number(n, BlockField::FadeShort), format);
-  row.longFade = r.number(n, BlockField::FadeLong);
-  return row;
-}
-
 ModuleEditorValues valuesOf(const DeviceRecord& r, const NumberFormat& format = kComma) {
-  ModuleEditorValues v;
-  v.model = r.model();
-  v.firmware = r.firmwareChar();
-  v.format = format;
-  v.header.serial = r.serial();
-  v.header.bank = r.bank().digit - '0';
-  v.header.daliPowerOff = r.bank().flag;
-  v.header.filterMs = (r.filter() - '0') * 20;
-  v.header.longPressMs = (r.longPress() - '0') * 100;
-  const RecordLayout& layout = r.layout();
-  switch (layout.blockKind) {
-    case BlockKind::Relay:
-      for (int n = 1; n <= layout.channels; ++n) {
-        RelayRowValues& row = v.relays[n - 1];
-        row.address = r.number(n, BlockField::Address);
-        row.function = r.number(n, BlockField::Function);
-        row.timeUnit = std::max(r.number(n, BlockField::RelayUnit), 0);
-        row.timeText =
-            FormatCasuProQVRyZobrazeni(r.get(n, BlockField::RelayTime), row.timeUnit, format);
-        row.pairing = r.get(n, BlockField::RelayPair).at(0);
-        row.name = r.name(n);
-      }
-      break;
-    case BlockKind::Dimmer:
-    case BlockKind::Climate:
-    case BlockKind::Amplifier: {
-      const int itemOffset = layout.blockKind == BlockKind::Climate ? 4 : 0;
-      for (int n = 1; n <= layout.channels; ++n) {
-        v.levels[n - 1] = levelRowOf(r, n, '0', itemOffset, format);
-        v.levelNames[n - 1] = r.name(n);
-      }
-      v.amplifierRoom = std::max(r.amplifierRoom(1), 0);
-      v.amplifierInput = std::max(r.amplifierInput(1), 0);
-      break;
-    }
-    case BlockKind::DaliGroup:
-      v.dali.group1 = r.daliInputs().input1;
-      v.dali.group2 = r.daliInputs().input2;
-      v.dali.input1 = levelRowOf(r, v.dali.group1, '0', 0, format);
-      v.dali.input2 = levelRowOf(r, v.dali.group2, 64, 0, format);
-      for (int g = 1; g <= layout.channels; ++g)
-        v.daliGroups[g - 1] = {r.address(g).value, !r.address(g).switchedOff, r.name(g)};
-      break;
-    case BlockKind::IrChannel:
-      for (int k = 1; k <= layout.channels; ++k)
-        v.irChannels[k - 1] = {r.address(k).value, r.name(k)};
-      break;
-    case BlockKind::KeyArea:
-      v.controlUnit.bootScene = r.bootScene();
-      v.controlUnit.daylightSaving = ((r.flags() - '0') & 4) == 0;
-      v.controlUnit.unitAddress = r.unitAddress();
-      break;
-    case BlockKind::None:
-      break;
-  }
-  return v;
+  return decodeRecord(r.text(), format);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,7 +330,9 @@ TEST_F(DownloadTest, OldGatewayWritesAddressesOfGroupsThreeToFifteen) {
   const std::vector<std::string> commands = downloadCommands(valuesOf(r));
   ASSERT_EQ(commands.size(), 1u + 2 + 13 + 15);
   for (int g = 3; g <= 15; ++g) {
-    const std::string expected = KodStm(r.serial(), g, levelRowOf(r, g, '0', 0, kComma));
+    LevelRowValues group;
+    group.address = r.address(g).value;
+    const std::string expected = KodStm(r.serial(), g, group);
     EXPECT_EQ(commands[5 + 2 * (g - 3)], expected) << g;
     EXPECT_EQ(expected, head(80 + g, r.serial()) + twoDigits(g)) << g;
   }

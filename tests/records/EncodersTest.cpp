@@ -13,6 +13,7 @@
 #include "SimModule.h"
 #include "files/ZarFile.h"
 #include "records/DeviceRecord.h"
+#include "records/ModuleValues.h"
 
 namespace orv {
 namespace {
@@ -417,65 +418,29 @@ std::string daliPowerOff108() {
   return text;
 }
 
-// Values as the panels show them after loading a record.
-std::string shownTenths(const std::string& digits, char separator) {
-  const int tenths = digitsValue(digits);
-  return std::to_string(tenths / 10) + separator + std::to_string(tenths % 10);
-}
-
-HeaderValues headerOf(const DeviceRecord& r) {
-  return header(r.serial(), r.bank().digit - '0', r.bank().flag, (r.filter() - '0') * 20,
-                (r.longPress() - '0') * 100);
-}
-
-RelayRowValues relayRowOf(const DeviceRecord& r, int k, const NumberFormat& format) {
-  const int unit = std::max(r.number(k, BlockField::RelayUnit), 0);
-  return relay(r.address(k).value, r.number(k, BlockField::Function),
-               FormatCasuProQVRyZobrazeni(r.get(k, BlockField::RelayTime), unit, format), unit,
-               r.get(k, BlockField::RelayPair)[0]);
-}
-
-// functionBase: '0' for a digit function character, 64 for DALI input 2's letters; the climate
-// list's item data lie 4 above the codes.
-LevelRowValues levelRowOf(const DeviceRecord& r, int n, int functionBase, int itemOffset,
-                          const NumberFormat& format) {
-  return levels(r.address(n).value, !r.address(n).switchedOff,
-                static_cast<unsigned char>(r.function(n)) - functionBase + itemOffset,
-                r.number(n, BlockField::Minimum), r.number(n, BlockField::Inter),
-                r.number(n, BlockField::Maximum),
-                shownTenths(r.get(n, BlockField::FadeShort), format.decimalSeparator),
-                r.number(n, BlockField::FadeLong));
-}
-
-DaliInputs daliInputsOf(const DeviceRecord& r, const NumberFormat& format) {
-  DaliInputs inputs;
-  inputs.group1 = r.daliInputs().input1;
-  inputs.group2 = r.daliInputs().input2;
-  inputs.input1 = levelRowOf(r, inputs.group1, '0', 0, format);
-  inputs.input2 = levelRowOf(r, inputs.group2, 64, 0, format);
-  return inputs;
-}
-
-// The data write of channel (group) n from the values the panels show.
-std::string channelWrite(const DeviceRecord& r, int n, const NumberFormat& format) {
-  const std::string serial = r.serial();
-  switch (r.layout().blockKind) {
+// The data write of channel (group) n from the values the panels show after loading the
+// record.
+std::string channelWrite(const ModuleEditorValues& v, int n) {
+  const std::string& serial = v.serial();
+  switch (recordLayout(v.model, v.firmware).blockKind) {
     case BlockKind::Relay:
-      return KodRel(serial, n, relayRowOf(r, n, format), firmwareAtLeast(r.firmwareChar(), 1, 11),
-                    format);
+      return KodRel(serial, n, v.relays[n - 1], firmwareAtLeast(v.firmware, 1, 11), v.format);
     case BlockKind::Dimmer:
-      return KodStm(serial, n, levelRowOf(r, n, '0', 0, format), format);
+      return KodStm(serial, n, v.levels[n - 1], v.format);
     case BlockKind::Climate:
-      return KodStmQVM(serial, levelRowOf(r, n, '0', 4, format));
+      return KodStmQVM(serial, v.levels[n - 1]);
     case BlockKind::Amplifier:
-      return KodQVB(serial, levelRowOf(r, n, '0', 0, format), r.amplifierRoom(n),
-                    r.amplifierInput(n), format);
+      return KodQVB(serial, v.levels[n - 1], v.amplifierRoom, v.amplifierInput, v.format);
     case BlockKind::DaliGroup: {
-      const DaliInputs inputs = daliInputsOf(r, format);
+      const DaliGroupValues& group = v.daliGroups[n - 1];
       // Before firmware 1.10 a group on neither input is written by the dimmer encoder.
-      if (!firmwareAtLeast(r.firmwareChar(), 1, 10) && n != inputs.group1 && n != inputs.group2)
-        return KodStm(serial, n, levelRowOf(r, n, '0', 0, format), format);
-      return KodStmQVF162(serial, n, r.address(n).value, !r.address(n).switchedOff, inputs, format);
+      if (!firmwareAtLeast(v.firmware, 1, 10) && n != v.dali.group1 && n != v.dali.group2) {
+        LevelRowValues row;
+        row.address = group.address;
+        row.enabled = group.enabled;
+        return KodStm(serial, n, row, v.format);
+      }
+      return KodStmQVF162(serial, n, group.address, group.enabled, v.dali, v.format);
     }
     default:
       return {};
@@ -484,9 +449,10 @@ std::string channelWrite(const DeviceRecord& r, int n, const NumberFormat& forma
 
 // Every write of a download of the record, in the module's order.
 std::vector<std::string> downloadCommands(const DeviceRecord& r, const NumberFormat& format) {
-  std::vector<std::string> commands{KodZ(headerOf(r), "")};
+  const ModuleEditorValues v = decodeRecord(r.text(), format);
+  std::vector<std::string> commands{KodZ(v.header, "")};
   for (int n = 1; n <= r.layout().channels; ++n) {
-    commands.push_back(channelWrite(r, n, format));
+    commands.push_back(channelWrite(v, n));
     commands.push_back(KodJmeno(r.serial(), n, r.name(n)));
   }
   return commands;
@@ -524,8 +490,9 @@ TEST(EncodersOnRecords, DataPartIsTheRecordBlock) {
       const DeviceRecord r(c.record());
       ASSERT_TRUE(r.complete()) << c.what;
       ASSERT_EQ(r.layout().channels, static_cast<int>(c.dataLengths.size())) << c.what;
+      const ModuleEditorValues shown = decodeRecord(r.text(), format);
       for (int n = 1; n <= r.layout().channels; ++n) {
-        const std::string command = channelWrite(r, n, format);
+        const std::string command = channelWrite(shown, n);
         const std::string data = command.substr(kCommandHeadLength);
         const auto length = static_cast<std::size_t>(c.dataLengths[n - 1]);
         EXPECT_EQ(data.size(), length) << c.what << " channel " << n;
