@@ -189,4 +189,9 @@ std::vector<FunctionChoice> functionChoices(const ModelTraits& traits, char firm
   return choices;
 }
 
+std::optional<int> helpTopicForModel(std::string_view model) {
+  const int topic = modelTraits(model).helpTopic;
+  return topic > 0 ? std::optional<int>(topic) : std::nullopt;
+}
+
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,8 @@ struct ModelTraits {
 const ModelTraits& modelTraits(std::string_view model);
 // Every row, in table order.
 std::span<const ModelTraits> allModelTraits();
+// The help topic of a model's node; none for a model the help has no page for.
+std::optional<int> helpTopicForModel(std::string_view model);
 
 // The entries of the model's function list at the firmware given by its character, in list
 // order: the relay functions, the level rows' functions (the climate controller's item data

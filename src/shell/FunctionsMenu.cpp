@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "startup/DeviceTree.h"
+#include "startup/NodeKind.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -48,18 +49,18 @@ void FunctionsMenu::nodeSelected(int index) {
   const TreeNode& node = tree.node(index);
   menu_->setTitle(qs(RE(56)) + " '" + qs(node.text) + "'");
   menu_->setEnabled(true);
-  const std::string marker = node.marker();
-  if (marker.empty()) return;
-  if (marker == "ORV") {
+  const NodeKind kind = nodeKindOf(node.tag);
+  if (kind == NodeKind::BusModelGroup) return;
+  if (kind == NodeKind::BusRoot) {
     showEntries({2, 7, 8}, false);
     menu_->setEnabled(tree.childCount(index) > 0);
-  } else if (marker == "DSL") {
+  } else if (kind == NodeKind::ArchiveFile) {
     showEntries({0, 7, 8}, false);
-  } else if (marker == "ON1") {
+  } else if (kind == NodeKind::OnLineRecordWithoutModule) {
     showEntries({4, 5, 9, 11}, false);
-  } else if (marker == "ONL" || marker == "ON2" || marker == "ON3") {
+  } else if (onBus(kind)) {
     showEntries({4, 5}, true);
-  } else if (marker == "QVO") {
+  } else if (kind == NodeKind::OnLineFileRoot) {
     showEntries({1, 2, 3, 6, 7, 8}, false);
     menu_->findChild<QAction*>(entryName(6))->setText(qs(RE(66)) + "'" + qs(node.text) + "'");
   } else {

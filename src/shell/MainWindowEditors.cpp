@@ -11,33 +11,27 @@
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
+#include "startup/NodeKind.h"
 #include "startup/ReadAllModules.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
 namespace orv {
-namespace {
-
-bool isOnLineMarker(const std::string& marker) {
-  return marker == "ON2" || marker == "ON3" || marker == "ONL";
-}
-
-}  // namespace
 
 void MainWindow::downloadToModule() {
   runDownload(link(), downloadCommands(host_->values(session_->currentRecord())));
   if (!action("menRych")->isChecked() || !session_->hasCurrentNode()) return;
   // With quick communication the stored record is what the editors show next: read it again.
   const int current = session_->currentNode();
-  const std::string marker = session_->currentMarker();
-  if (marker == "ONL") {
+  const NodeKind kind = nodeKindOf(session_->currentMarker());
+  if (kind == NodeKind::BusModule) {
     const std::string tag =
         Tag_ZeZarizeniDoTagu(link(), session_->prompt(), moduleRef(treeModel(), current));
     if (!tag.empty() && treeModel().valid(current)) {
       treeModel().node(current).tag = tag;
       tree()->refreshNode(current);
     }
-  } else if (marker == "ON3") {
+  } else if (kind == NodeKind::ModuleOutsideOnLineFile) {
     readAllModules();
   }
 }
@@ -59,7 +53,7 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& Ttag) {
   }
   if (host_->find<DaliGroupPanel>()->appliesTo(field(record, kModelPos, kModelWidth)))
     area_.stFr[3]->show();
-  host_->show(record, isOnLineMarker(Ttag.substr(0, 3)));
+  host_->show(record, onBus(nodeKindOf(Ttag)));
   layOut();
   Zmena(true);
   pending_.file = false;
@@ -90,9 +84,11 @@ bool MainWindow::Zmena(bool ZmenaVseho) {
   (void)ZmenaVseho;  // the IR list rows are re-marked once the IR panel exists
   if (area_.ram->isHidden()) return false;
   const bool found = host_->anyMarked();
-  if (session_->currentMarker() != "ON1") pending_.module = found;
+  if (nodeKindOf(session_->currentMarker()) != NodeKind::OnLineRecordWithoutModule)
+    pending_.module = found;
+  // While a file is on line every edit is one for the file too.
   const DeviceTree& model = treeModel();
-  if (model.count() > 0 && model.node(1).tag.rfind("ORV", 0) != 0) pending_.file = true;
+  if (model.count() > 0 && nodeKindOf(model.node(1).tag) != NodeKind::BusRoot) pending_.file = true;
   showPending();
   return found;
 }
@@ -100,7 +96,7 @@ bool MainWindow::Zmena(bool ZmenaVseho) {
 void MainWindow::RebuildRecordFromEditors() {
   if (!session_->hasCurrentNode()) return;
   TreeNode& node = treeModel().node(session_->currentNode());
-  if (node.marker() != "ON1" && node.marker() != "ON2") return;
+  if (!isOnLineFileRecord(nodeKindOf(node.tag))) return;
   bool lengthError = false;
   const std::string rebuilt = host_->rebuiltTag(node.tag, lengthError);
   if (lengthError) {

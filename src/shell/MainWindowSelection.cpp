@@ -9,6 +9,7 @@
 #include "records/ModuleReader.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
+#include "startup/NodeKind.h"
 #include "startup/PanelSets.h"
 #include "startup/ReadAllModules.h"
 #include "text/Texts.h"
@@ -29,9 +30,9 @@ void MainWindow::Tre_NodeClick(int index) {
 
   // A module left with changes that were not downloaded.
   const int current = session_->currentNode();
-  const std::string currentMarker = session_->currentMarker();
-  if (pending_.any() && session_->hasCurrentNode() && currentMarker.rfind("ON", 0) == 0 &&
-      !(!pending_.file && currentMarker == "ON2")) {
+  const NodeKind currentKind = nodeKindOf(session_->currentMarker());
+  if (pending_.any() && session_->hasCurrentNode() && inOnLineView(currentKind) &&
+      !(!pending_.file && currentKind == NodeKind::OnLineRecordWithModule)) {
     tblik_->stop();
     const Answer a = session_->prompt().ask(RE(133), Buttons::YesNoCancel);
     if (a == Answer::Cancel) {
@@ -68,8 +69,9 @@ void MainWindow::popupSetup(int index) {
   if (!makerEdition() || !treeModel().valid(index)) return;
   tools_.nodeSelected(index);
   // The bus and file group nodes show no editor.
-  const std::string marker = treeModel().node(index).marker();
-  if (marker.empty() || marker == "ORV" || marker == "DSL") showPanelSet(kPanelsNone);
+  const NodeKind kind = nodeKindOf(treeModel().node(index).tag);
+  if (kind == NodeKind::BusModelGroup || kind == NodeKind::BusRoot || kind == NodeKind::ArchiveFile)
+    showPanelSet(kPanelsNone);
 }
 
 void MainWindow::refreshTick() {
@@ -77,7 +79,7 @@ void MainWindow::refreshTick() {
   const int node = tree()->currentNode();
   if (!treeModel().valid(node)) return;
   const TreeNode& shown = treeModel().node(node);
-  const bool offLine = shown.picture >= 11 && shown.picture <= 20;
+  const bool offLine = shownOffLine(shown.picture);
   if (link().transportMode() != TransportMode::Http && header()->firmware()->text() != "1.00" &&
       !offLine && shown.tag.size() >= 8) {
     const std::string query = headerQuery(shown.tag.substr(3, 5));

@@ -14,6 +14,7 @@
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
 #include "link/Frame.h"
+#include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
@@ -21,6 +22,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/BusScan.h"
+#include "startup/NodeKind.h"
 #include "startup/PanelSets.h"
 #include "startup/ReadAllModules.h"
 #include "startup/StartupRules.h"
@@ -210,8 +212,7 @@ int MainWindow::scanBus(bool archive) {
 
 QString MainWindow::nodeText(const std::string& text, int index) const {
   if (!session_->tree().valid(index)) return qs(text);
-  const std::string marker = session_->tree().node(index).marker();
-  const bool record = marker.rfind("ON", 0) == 0 || marker == "SOU";
+  const bool record = isModule(nodeKindOf(session_->tree().node(index).tag));
   return qs(record ? cp1250ToUtf8(text) : text);
 }
 
@@ -240,7 +241,7 @@ void MainWindow::applyTitle(const std::string& record, int picture) {
   if (t.cataloguePrefix) header()->prefix()->setText(qs(*t.cataloguePrefix));
   if (t.addressRange) header()->setAddressRange(*t.addressRange);
   if (t.caption) {
-    const bool offLine = picture >= 11 && picture <= 20;
+    const bool offLine = shownOffLine(picture);
     area_.ram->setTitle(qs(*t.caption) + (offLine ? kOffLineSuffix : ""));
     QPalette pal = area_.ram->palette();
     pal.setColor(QPalette::WindowText,
@@ -271,39 +272,38 @@ void MainWindow::showNode(int index) {
   DeviceTree& model = treeModel();
   if (!model.valid(index)) return;
   const TreeNode& node = model.node(index);
-  const std::string marker = node.marker();
-  const bool module = marker.rfind("ON", 0) == 0 || marker == "SOU";
+  const NodeKind kind = nodeKindOf(node.tag);
   WorkArea& a = area_;
-  if (module) {
+  if (isModule(kind)) {
     a.popisUvod->clear();
     session_->setCurrentNode(index);
-    if (marker == "SOU") {
+    if (kind == NodeKind::FileRecord) {
       a.ram->setEnabled(false);
       for (const char* name : {"Obnovit", "Obnovit2"}) widget(name)->hide();
       a.ulozFr->hide();
       // A record whose module is on the bus: previous values from the module itself, so that
       // every difference between file and module shows as a change.
       std::string reference = node.tag;
-      const bool onBus = node.picture < 11;
-      if (onBus) {
+      const bool present = presentModulePicture(node.picture);
+      if (present) {
         reference = Tag_ZeZarizeniDoTagu(link(), session_->prompt(), moduleRef(model, index));
         if (reference.empty()) return;
       }
       Tag_KontrolaZmen(reference);
       Tag_ZTaguDoFramu(model.node(index).tag);
-      showUnitFlags(index, onBus);
+      showUnitFlags(index, present);
     } else {
       a.ulozFr->show();
       widget("Obnovit")->show();
-      widget("Obnovit2")->setVisible(marker == "ON2");
+      widget("Obnovit2")->setVisible(kind == NodeKind::OnLineRecordWithModule);
       a.ram->setEnabled(true);
       pending_.module = true;
-      if (marker == "ON1") {
+      if (kind == NodeKind::OnLineRecordWithoutModule) {
         pending_.module = false;
         Tag_KontrolaZmen(node.tag);
         Tag_ZTaguDoFramu(node.tag);
         showUnitFlags(index, false);
-      } else if (marker == "ON2") {
+      } else if (kind == NodeKind::OnLineRecordWithModule) {
         // A record of the on-line file: marked against what the module holds now, so that a
         // download makes the module match the file. The file's record stays as it is.
         const std::string reference =
@@ -326,17 +326,18 @@ void MainWindow::showNode(int index) {
   a.ram->hide();
   a.ulozFr->hide();
   showPanelSet(kPanelsNone);
-  if (marker == "ORV" || marker == "QVO") {
+  if (kind == NodeKind::BusRoot || kind == NodeKind::OnLineFileRoot) {
     a.popisUvod->setText(qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " "));
-  } else if (marker == "DSL") {
+  } else if (kind == NodeKind::ArchiveFile) {
     const QString file = QString::fromStdString(node.text) + ".zar";
     a.popisUvod->setText(
         qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " \n(" + RE(151)) +
         QFileInfo(file).lastModified().toString("d.M.yy h:mm)"));
-  } else if (marker == "SLO" || marker == "SLN" || marker.empty()) {
+  } else if (kind == NodeKind::FileModelGroup || kind == NodeKind::AddedModelGroup ||
+             kind == NodeKind::BusModelGroup) {
     a.popisUvod->setText(qs(DeviceCountText(model.childCount(index))) +
-                         (marker.empty() ? "" : " "));
-  } else if (marker == "OFF") {
+                         (kind == NodeKind::BusModelGroup ? "" : " "));
+  } else if (kind == NodeKind::ArchiveRoot) {
     a.popisUvod->setText(qs(RE(55)));
   } else {
     a.popisUvod->setText(qs(node.tag));

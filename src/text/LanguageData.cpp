@@ -50,14 +50,4 @@ std::string helpFileName(const std::string& flagToolTip) {
   return "orv" + flagToolTip.substr(0, 2) + ".html";
 }
 
-std::optional<int> helpTopicForModel(const std::string& model) {
-  if (model == "QVR637") return 11;
-  if (model == "QVD174" || model == "QVM147") return 12;
-  if (model == "QVD259") return 13;
-  if (model == "QVF278" || model == "QVF162") return 14;
-  if (model == "QVA243") return 15;
-  if (model == "QVE154") return 16;
-  return std::nullopt;
-}
-
 }  // namespace orv

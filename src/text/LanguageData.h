@@ -39,8 +39,4 @@ std::string missingControlMessage(const std::string& name);
 // language flag's tool tip ("English" -> "En", "Czech" -> "Cz"), ".html".
 std::string helpFileName(const std::string& flagToolTip);
 
-// The help topic of a model (the text of the selected node's parent); nothing means the
-// help's contents.
-std::optional<int> helpTopicForModel(const std::string& model);
-
 }  // namespace orv

@@ -73,11 +73,6 @@ TEST(ModelTraits, LevelModelsShareTheirAddressRangeAmongTheChannels) {
   }
 }
 
-TEST(ModelTraits, HelpTopicsAreTheHelpWindowsTopics) {
-  for (const ModelTraits& t : allModelTraits())
-    EXPECT_EQ(helpTopicForModel(std::string(t.model)).value_or(0), t.helpTopic) << t.model;
-}
-
 TEST(ModelTraits, UnknownModelHasAnEmptyRow) {
   for (std::string_view model : {"QVX999", "", "QVR63", "QVR6377", "qvr637"}) {
     const ModelTraits& t = modelTraits(model);

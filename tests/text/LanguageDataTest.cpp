@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/ModelTraits.h"
 #include "text/Texts.h"
 
 namespace orv {
