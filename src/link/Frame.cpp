@@ -27,17 +27,17 @@ std::string frameQuery(const std::string& queryText) {
   return frameModuleBody(queryText);
 }
 
-int comparedHeadLength(const std::string& frame, bool nucenaOdpoved) {
-  if (!nucenaOdpoved || frame.size() < 3) return 0;
+int comparedHeadLength(const std::string& frame, bool answerRequired) {
+  if (!answerRequired || frame.size() < 3) return 0;
   const std::string six = frame.substr(2, 6);
   const auto pos = six.find(STX);
   return pos == std::string::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
 AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
-                            bool nucenaOdpoved) {
+                            bool answerRequired) {
   AnswerJudgement j;
-  if (received.empty() && !nucenaOdpoved) return j;
+  if (received.empty() && !answerRequired) return j;
 
   std::string text = received;
   const auto soh = text.find(SOH);
@@ -63,7 +63,7 @@ AnswerJudgement judgeAnswer(const std::string& frame, const std::string& receive
     return reject("Not ETB ETX");
 
   const bool yMissing = frame.size() > 1 && frame[1] == 'y' && (text.size() < 2 || text[1] != 'y');
-  const int n = comparedHeadLength(frame, nucenaOdpoved);
+  const int n = comparedHeadLength(frame, answerRequired);
   if (n > 0) {
     const std::string want = frame.substr(2, n);
     const std::string got = text.size() >= 2 ? text.substr(2, n) : std::string();

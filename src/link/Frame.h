@@ -32,7 +32,7 @@ std::string frameQuery(const std::string& queryText);
 // Number of answer characters from position 3 that must repeat the frame: the position of STX
 // within the six frame characters from position 3, 0 when there is none or no answer is
 // required.
-int comparedHeadLength(const std::string& frame, bool nucenaOdpoved);
+int comparedHeadLength(const std::string& frame, bool answerRequired);
 
 enum class AnswerVerdict {
   Empty,     // nothing received and no answer required: silence is a valid outcome
@@ -49,7 +49,7 @@ struct AnswerJudgement {
 
 // Cuts the answer out of the received text and judges it against the frame that was sent.
 AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
-                            bool nucenaOdpoved);
+                            bool answerRequired);
 
 // True when the received text acknowledges the write command: it ends with ETX and its
 // characters 4 to 9 equal the first six characters of the command text.

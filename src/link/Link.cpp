@@ -136,7 +136,7 @@ bool Link::waitForQuietLine(bool drainWithEvents) {
   }
 }
 
-std::string Link::LinkQuery(const std::string& text, bool nucenaOdpoved) {
+std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
   if (restartRequested_) return {};
   // Only the busy drain lets events run, and it shows the indicator blue, so a colour test
   // would never see the nested query: count running queries instead.
@@ -165,7 +165,7 @@ std::string Link::LinkQuery(const std::string& text, bool nucenaOdpoved) {
         collect(sent + timeout, [](const std::string& t) { return !t.empty() && t.back() == ETX; });
     monitorLine('<', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
 
-    const AnswerJudgement j = judgeAnswer(frame, got.text, nucenaOdpoved);
+    const AnswerJudgement j = judgeAnswer(frame, got.text, answerRequired);
     if (j.verdict == AnswerVerdict::Rejected) {
       setIndicator(Indicator::Error);
       ++failures;

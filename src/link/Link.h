@@ -55,7 +55,7 @@ class Link {
 
   // Sends the query and returns the accepted answer from SOH to ETX, or "" (no answer, or the
   // user gave up). A text starting with "JINA" goes out as a bus body.
-  std::string LinkQuery(const std::string& text, bool nucenaOdpoved);
+  std::string LinkQuery(const std::string& text, bool answerRequired);
 
   // Sends the write command and waits for its acknowledgement. Returns true when it was
   // acknowledged ("!" STX is not awaited and counts as done).

@@ -106,10 +106,10 @@ std::string leftPadded(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::string KodZ(const HeaderValues& header, const std::string& ZaSTX) {
+std::string KodZ(const HeaderValues& header, const std::string& afterStx) {
   std::string bank = plain(header.bank);
   if (header.daliPowerOff) bank[0] = charOfCode(static_cast<unsigned char>(bank[0]) + kFlagRaise);
-  return moduleCommand(kHeaderWrite, header.serial) + ZaSTX + bank +
+  return moduleCommand(kHeaderWrite, header.serial) + afterStx + bank +
          plain(header.filterMs / kFilterStepMs) + plain(header.longPressMs / kLongPressStepMs);
 }
 
@@ -129,11 +129,11 @@ std::string addressCharacters(int address, bool enabled) {
   return {charOfCode(tens), charOfCode(address % 10 + '0')};
 }
 
-std::string KodStm(const std::string& serial, int RRkod, const LevelRowValues& row,
+std::string KodStm(const std::string& serial, int channel, const LevelRowValues& row,
                    const NumberFormat&) {
-  std::string text = moduleCommand(charOfCode(kDataWriteBase + RRkod), serial);
+  std::string text = moduleCommand(charOfCode(kDataWriteBase + channel), serial);
   text += addressCharacters(row.address, row.enabled);
-  if (RRkod == 1 || RRkod == 2) text += levelsAndFades(functionDigit(row.function), row);
+  if (channel == 1 || channel == 2) text += levelsAndFades(functionDigit(row.function), row);
   return text;
 }
 
@@ -168,23 +168,23 @@ std::string KodQVB(const std::string& serial, const LevelRowValues& row, int roo
   return text;
 }
 
-std::string KodJmeno(const std::string& serial, int Pozi, const std::string& RRkod) {
-  return moduleCommand(charOfCode(kNameWriteBase + Pozi), serial) + RRkod;
+std::string KodJmeno(const std::string& serial, int channel, const std::string& name) {
+  return moduleCommand(charOfCode(kNameWriteBase + channel), serial) + name;
 }
 
-std::string FormatCasuProQVRyZobrazeni(const std::string& ClearText, int Druh,
+std::string FormatCasuProQVRyZobrazeni(const std::string& moduleDigits, int unit,
                                        const NumberFormat& format) {
   const std::string zeroSeconds = std::string("0") + format.decimalSeparator + "0";
-  if (ClearText.size() != 4 || !allDigits(ClearText)) {
-    if (Druh == 0) return zeroSeconds;
-    if (Druh == 1 || Druh == 2) return "00:00";
+  if (moduleDigits.size() != 4 || !allDigits(moduleDigits)) {
+    if (unit == 0) return zeroSeconds;
+    if (unit == 1 || unit == 2) return "00:00";
     return "0";
   }
-  const std::string first = ClearText.substr(0, 2);
-  const std::string last = ClearText.substr(2, 2);
+  const std::string first = moduleDigits.substr(0, 2);
+  const std::string last = moduleDigits.substr(2, 2);
   const int firstValue = (first[0] - '0') * 10 + (first[1] - '0');
   const int lastValue = (last[0] - '0') * 10 + (last[1] - '0');
-  switch (Druh) {
+  switch (unit) {
     case 0: {
       const int tenths = firstValue * 100 + lastValue;
       return plain(tenths / 10) + format.decimalSeparator + plain(tenths % 10);
@@ -199,34 +199,34 @@ std::string FormatCasuProQVRyZobrazeni(const std::string& ClearText, int Druh,
   }
 }
 
-std::string FormatCasuProQVRyZpet(const std::string& CodedText, int Druh,
+std::string FormatCasuProQVRyZpet(const std::string& shownText, int unit,
                                   const NumberFormat& format) {
   std::size_t separator = std::string::npos;
-  for (std::size_t i = 0; i < CodedText.size(); ++i) {
-    if (isTimeDecimalSeparator(CodedText[i], format)) {
+  for (std::size_t i = 0; i < shownText.size(); ++i) {
+    if (isTimeDecimalSeparator(shownText[i], format)) {
       separator = i;
       break;
     }
   }
   if (separator != std::string::npos) {
     // Seconds with tenths: three digits of whole seconds and the first decimal.
-    const std::string whole = CodedText.substr(0, separator);
-    const std::string decimals = CodedText.substr(separator + 1);
+    const std::string whole = shownText.substr(0, separator);
+    const std::string decimals = shownText.substr(separator + 1);
     if (!allDigits(whole) || !allDigits(decimals)) return "0000";
     return leftPadded(lastChars(whole, 3), 3) + (decimals.empty() ? '0' : decimals[0]);
   }
-  const std::size_t colon = CodedText.find(':');
+  const std::size_t colon = shownText.find(':');
   if (colon != std::string::npos) {
     // Two two-digit halves; a short second half is filled on the right ("1:5" is 01:50).
-    const std::string before = CodedText.substr(0, colon);
-    const std::string after = CodedText.substr(colon + 1);
+    const std::string before = shownText.substr(0, colon);
+    const std::string after = shownText.substr(colon + 1);
     if (!allDigits(before) || !allDigits(after)) return "0000";
     std::string tail = after.substr(0, 2);
     tail.append(2 - tail.size(), '0');
     return leftPadded(lastChars(before, 2), 2) + tail;
   }
   // A bare number: whole seconds in unit 0, the module's digits in the others.
-  const std::string digits = Druh == 0 ? CodedText + "0" : CodedText;
+  const std::string digits = unit == 0 ? shownText + "0" : shownText;
   if (digits.empty() || !allDigits(digits)) return "0000";
   return leftPadded(lastChars(digits, 4), 4);
 }

@@ -27,9 +27,9 @@ struct HeaderValues {
   int longPressMs = 0;        // label `Text(2)`: long-press slider x 100
 };
 
-// `KodZ(ZaSTX)`: "P", serial, STX, ZaSTX, bank character (16 higher with the DALI power off),
+// `KodZ`: "P", serial, STX, `afterStx`, bank character (16 higher with the DALI power off),
 // filter and long press as slider steps.
-std::string KodZ(const HeaderValues& header, const std::string& ZaSTX);
+std::string KodZ(const HeaderValues& header, const std::string& afterStx);
 
 // One relay row (`ReFr`).
 struct RelayRowValues {
@@ -41,7 +41,7 @@ struct RelayRowValues {
   std::string name;      // `RelNaz(k)`
 };
 
-// `KodRel(RRkod)` for relay channel k (1 to 6); the time unit digit only from firmware 1.11.
+// `KodRel` for relay channel k (1 to 6); the time unit digit only from firmware 1.11.
 std::string KodRel(const std::string& serial, int k, const RelayRowValues& row, bool firmware111,
                    const NumberFormat& format = {});
 
@@ -61,15 +61,15 @@ struct LevelRowValues {
   int longFade = 0;       // `StmCas2(k)`
 };
 
-// `KodStm(RRkod)`: rows 1 and 2 carry function, levels and fades; any other number gives the
+// `KodStm` of a channel: rows 1 and 2 carry function, levels and fades; any other number gives the
 // address-only write of that channel or group. The short fade is the shown seconds (comma or
 // period as decimal separator, whatever the format) in tenths, rounded to the nearest tenth
 // with halves away from zero and worked in decimal digits ("0,3" is 003, "1,25" is 013); a
 // text that holds no number counts as 0.
-std::string KodStm(const std::string& serial, int RRkod, const LevelRowValues& row,
+std::string KodStm(const std::string& serial, int channel, const LevelRowValues& row,
                    const NumberFormat& format = {});
 
-// `KodStmQVF162(RRkod)` for DALI group g: full write with input 1's values (digit function
+// `KodStmQVF162` for DALI group g: full write with input 1's values (digit function
 // character) when g is input 1's group, with input 2's values (function character 64 + code)
 // when it is input 2's group, else the address only.
 struct DaliInputs {
@@ -88,16 +88,16 @@ std::string KodStmQVM(const std::string& serial, const LevelRowValues& row);
 std::string KodQVB(const std::string& serial, const LevelRowValues& row, int room, int input,
                    const NumberFormat& format = {});
 
-// `KodJmeno(Pozi, RRkod)`: name (or key text) write, the text unchanged.
-std::string KodJmeno(const std::string& serial, int Pozi, const std::string& RRkod);
+// `KodJmeno`: the name (or key text) write of a channel (or key), the text unchanged.
+std::string KodJmeno(const std::string& serial, int channel, const std::string& name);
 
 // Relay times: the 4-digit module form and the shown text in a unit (0 sec, 1 mm:ss, 2 hh:mm).
 // The shown seconds use the format's decimal separator. The typed text takes the comma as
 // decimal separator in every format and the period too where the format uses it; elsewhere a
 // period is no separator (the time box turns a typed period into the unit's own separator).
-std::string FormatCasuProQVRyZobrazeni(const std::string& ClearText, int Druh,
+std::string FormatCasuProQVRyZobrazeni(const std::string& moduleDigits, int unit,
                                        const NumberFormat& format = {});
-std::string FormatCasuProQVRyZpet(const std::string& CodedText, int Druh,
+std::string FormatCasuProQVRyZpet(const std::string& shownText, int unit,
                                   const NumberFormat& format = {});
 
 }  // namespace orv

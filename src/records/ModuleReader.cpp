@@ -272,13 +272,12 @@ std::string answerData(const std::string& answer) {
   return data;
 }
 
-std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpoved) {
-  return answerData(link.LinkQuery(Retez, NucenaOdpoved));
+std::string CtiVratJenHodn(Link& link, const std::string& query, bool answerRequired) {
+  return answerData(link.LinkQuery(query, answerRequired));
 }
 
 std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
                                  const ReadHooks& hooks) {
-
   std::optional<std::string> record;
   if (link.transportMode() == TransportMode::Http) {
     // The serving program's record is taken as it comes: it already has its layout's length.

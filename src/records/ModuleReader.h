@@ -29,7 +29,7 @@ struct ReadHooks {
 std::string answerData(const std::string& answer);
 
 // Sends the query and returns the data of its answer.
-std::string CtiVratJenHodn(Link& link, const std::string& Retez, bool NucenaOdpoved);
+std::string CtiVratJenHodn(Link& link, const std::string& query, bool answerRequired);
 
 // The module a read is about: what the reader needs of its tree node.
 struct ModuleRef {

@@ -4,12 +4,12 @@
 
 namespace orv {
 
-std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho) {
-  if (ZaDelka <= 0) return {};
-  const std::string padded = ZaText + std::string(ZaDelka, ' ');
-  const std::size_t from = ZaOdkolikatyho > 1 ? static_cast<std::size_t>(ZaOdkolikatyho - 1) : 0;
-  if (from >= padded.size()) return {};
-  return padded.substr(from, ZaDelka);
+std::string ZAROVNEJ(const std::string& text, int width, int from) {
+  if (width <= 0) return {};
+  const std::string padded = text + std::string(width, ' ');
+  const std::size_t start = from > 1 ? static_cast<std::size_t>(from - 1) : 0;
+  if (start >= padded.size()) return {};
+  return padded.substr(start, width);
 }
 
 std::string zeroFilled(long long value, int width) {

@@ -4,9 +4,9 @@
 
 namespace orv {
 
-// Pads the text with ZaDelka spaces and takes ZaDelka characters from position
-// ZaOdkolikatyho (1-based). With position 1 it pads or cuts the text to the width.
-std::string ZAROVNEJ(const std::string& ZaText, int ZaDelka, int ZaOdkolikatyho = 1);
+// Pads the text with `width` spaces and takes `width` characters from position
+// `from` (1-based). With position 1 it pads or cuts the text to the width.
+std::string ZAROVNEJ(const std::string& text, int width, int from = 1);
 
 // Digits of value, zero-filled to width (the "00", "000" number formats). A value wider than
 // the field keeps all its digits; a negative one gets its sign before the zeros ("-05").

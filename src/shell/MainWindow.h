@@ -23,10 +23,10 @@
 #include "shell/EditorHost.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
-#include "widgets/Tool.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
+#include "widgets/Tool.h"
 
 namespace orv {
 
@@ -129,9 +129,9 @@ class MainWindow : public QMainWindow {
 
   // Editors and their change state.
   void ReloadEditorsFromNode(int index);
-  void Tag_ZTaguDoFramu(const std::string& Ttag);
-  void Tag_KontrolaZmen(const std::string& Ttag);
-  bool Zmena(bool ZmenaVseho);
+  void Tag_ZTaguDoFramu(const std::string& tag);
+  void Tag_KontrolaZmen(const std::string& tag);
+  bool Zmena(bool wholeList);
   void RebuildRecordFromEditors();
   EditorHost& editors() { return *host_; }
   const PendingChanges& pendingChanges() const { return pending_; }

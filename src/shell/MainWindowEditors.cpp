@@ -36,24 +36,24 @@ void MainWindow::downloadToModule() {
   }
 }
 
-void MainWindow::Tag_KontrolaZmen(const std::string& Ttag) {
-  if (Ttag.size() <= 17) return;
-  if (!host_->showPrevious(Ttag.substr(3))) message("tag is short");
+void MainWindow::Tag_KontrolaZmen(const std::string& tag) {
+  if (tag.size() <= 17) return;
+  if (!host_->showPrevious(tag.substr(3))) message("tag is short");
 }
 
-void MainWindow::Tag_ZTaguDoFramu(const std::string& Ttag) {
+void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
   area_.ram->show();
   host_->clear();
-  const std::string record = Ttag.size() > 3 ? Ttag.substr(3) : std::string();
+  const std::string record = tag.size() > 3 ? tag.substr(3) : std::string();
   const int node = tree()->currentNode();
   applyTitle(record, treeModel().valid(node) ? treeModel().node(node).picture : 0);
-  if (Ttag.size() <= 9) {
+  if (tag.size() <= 9) {
     readAllModules();
     return;
   }
   if (host_->find<DaliGroupPanel>()->appliesTo(field(record, kModelPos, kModelWidth)))
     area_.stFr[3]->show();
-  host_->show(record, onBus(nodeKindOf(Ttag)));
+  host_->show(record, onBus(nodeKindOf(tag)));
   layOut();
   Zmena(true);
   pending_.file = false;
@@ -80,8 +80,8 @@ void MainWindow::ReloadEditorsFromNode(int index) {
   Tag_ZTaguDoFramu(tag);
 }
 
-bool MainWindow::Zmena(bool ZmenaVseho) {
-  (void)ZmenaVseho;  // the IR list rows are re-marked once the IR panel exists
+bool MainWindow::Zmena(bool wholeList) {
+  (void)wholeList;  // the IR list rows are re-marked once the IR panel exists
   if (area_.ram->isHidden()) return false;
   const bool found = host_->anyMarked();
   if (nodeKindOf(session_->currentMarker()) != NodeKind::OnLineRecordWithoutModule)

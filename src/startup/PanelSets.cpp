@@ -22,9 +22,9 @@ bool levelPanels(PanelSet set) {
 
 }  // namespace
 
-ModuleTitle Titul(const std::string& TTit) {
+ModuleTitle Titul(const std::string& modelAndSerial) {
   ModuleTitle t;
-  const std::string model = TTit.substr(0, 6);
+  const std::string model = modelAndSerial.substr(0, 6);
   t.cataloguePrefix = cataloguePrefix(model);
   const ModelTraits& row = modelTraits(model);
   if (!row.known()) return t;
@@ -45,11 +45,11 @@ ModuleTitle Titul(const std::string& TTit) {
   return t;
 }
 
-PanelVisibility NastavAktivni(int OknoRelStmRid) {
+PanelVisibility NastavAktivni(int panelSet) {
   PanelVisibility v;
   const std::array<std::string, 3> percent = {"Minimum:           %", "Inter:           %",
                                               "Maximum:           %"};
-  switch (OknoRelStmRid) {
+  switch (panelSet) {
     case kPanelsNone:
       v.known = true;
       break;
@@ -61,7 +61,7 @@ PanelVisibility NastavAktivni(int OknoRelStmRid) {
     case kPanelsDali:
       v.known = true;
       v.channelFrames[1] = v.channelFrames[2] = true;
-      v.groupCombos = OknoRelStmRid == kPanelsDali;
+      v.groupCombos = panelSet == kPanelsDali;
       v.levels = true;
       v.limitCaptions = percent;
       v.relayout = true;

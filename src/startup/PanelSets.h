@@ -17,10 +17,10 @@ struct ModuleTitle {
   bool hideSecondChannel = false;              // `StFr(2)` hidden after the panel set
 };
 
-// Caption, prefix, address range and panel set from TTit (model name, then serial number),
-// in the current language, as the model's row of the traits table gives them (`PanelSet` is
-// there too).
-ModuleTitle Titul(const std::string& TTit);
+// Caption, prefix, address range and panel set from `modelAndSerial` (model name, then serial
+// number), in the current language, as the model's row of the traits table gives them (`PanelSet`
+// is there too).
+ModuleTitle Titul(const std::string& modelAndSerial);
 
 // The caption of a record whose module is not on the bus.
 inline constexpr const char* kOffLineSuffix = "   OFF LINE";
@@ -43,6 +43,6 @@ struct PanelVisibility {
   bool relayout = false;  // the window is laid out again afterwards
 };
 
-PanelVisibility NastavAktivni(int OknoRelStmRid);
+PanelVisibility NastavAktivni(int panelSet);
 
 }  // namespace orv
