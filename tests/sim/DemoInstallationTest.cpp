@@ -5,16 +5,20 @@
 #include <set>
 #include <utility>
 
-#include "SimFixture.h"
 #include "files/ZarFile.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
+using test::SimLinkFixture;
+using namespace test::demo;
+
 TEST(DemoInstallation, HoldsOneWellFormedModuleOfEachModel) {
-  const ZarReadResult file = readZarFile(kDemoFile);
+  const ZarReadResult file = readZarFile(test::demoFile());
   ASSERT_TRUE(file.ok) << file.error;
 
   std::set<std::string> models;
@@ -34,7 +38,7 @@ TEST(DemoInstallation, HoldsOneWellFormedModuleOfEachModel) {
 
 TEST(DemoInstallation, NoTwoChannelsShareBankAndAddress) {
   SimBus bus;
-  ASSERT_TRUE(bus.load(kDemoFile));
+  ASSERT_TRUE(bus.load(test::demoFile()));
   std::set<std::pair<int, int>> taken;
   for (std::size_t i = 0; i < bus.moduleCount(); ++i) {
     const SimModule& m = bus.moduleAt(i);
@@ -50,7 +54,7 @@ TEST(DemoInstallation, NoTwoChannelsShareBankAndAddress) {
 }
 
 TEST(DemoInstallation, LinesEndInCrLf) {
-  std::ifstream in(kDemoFile, std::ios::binary);
+  std::ifstream in(test::demoFile(), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -59,4 +63,4 @@ TEST(DemoInstallation, LinesEndInCrLf) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim
