@@ -75,6 +75,7 @@ SimModule* SimBus::module(const std::string& serial) {
 }
 
 void SimBus::receive(const std::string& bytes, std::int64_t nowUs) {
+  receivedBytes_ += bytes;
   for (char c : bytes) {
     std::int64_t at = nowUs;
     if (pacing_) {
@@ -265,6 +266,10 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
   std::string stray;
   for (int i = 0; i < strayBytes; ++i) stray += randomNoiseByte();
   schedule(stray + answer, requestEndUs + kReplyLatencyUs + delayUs);
+}
+
+void SimBus::sendToHost(const std::string& bytes, std::int64_t atUs) {
+  for (char c : bytes) insertAt(atUs, c);
 }
 
 void SimBus::insertAt(std::int64_t atUs, char c) {

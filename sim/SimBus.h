@@ -59,7 +59,16 @@ class SimBus {
   };
   const std::vector<ReceivedFrame>& received() const { return received_; }
   int timesReceived(const std::string& frame) const;
-  void clearReceived() { received_.clear(); }
+  // Every byte the host sent, in order, frame or not.
+  const std::string& receivedBytes() const { return receivedBytes_; }
+  void clearReceived() {
+    received_.clear();
+    receivedBytes_.clear();
+  }
+
+  // Puts bytes on the line toward the host, arriving at atUs: what a device that is not one of
+  // the simulated modules would send.
+  void sendToHost(const std::string& bytes, std::int64_t atUs);
 
   // Faults. A busy line starts at nowUs. The id clears one fault.
   int addFault(const Fault& fault, std::int64_t nowUs = 0);
@@ -108,6 +117,7 @@ class SimBus {
   std::int64_t busLineFreeUs_ = 0;
   std::vector<Scheduled> outgoing_;  // sorted by time
   std::vector<ReceivedFrame> received_;
+  std::string receivedBytes_;
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
