@@ -11,6 +11,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
 #include "text/Texts.h"
@@ -124,7 +125,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::unique_ptr<BusConnection> bus = openBus(options->connection, error);
+  Connection connection = options->connection;
+  if (connection.kind == Connection::Kind::Simulate && connection.installation.empty())
+    connection.installation =
+        orv::sim::demoInstallationPath(QCoreApplication::applicationDirPath().toStdString());
+  std::unique_ptr<BusConnection> bus = openBus(connection, error);
   if (!bus) {
     std::cerr << "orv-cli: " << error << "\n";
     return 1;

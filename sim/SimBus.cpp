@@ -41,8 +41,14 @@ constexpr int kMaskBits = 6;
 
 }  // namespace
 
-std::string demoInstallationPath() {
-  return std::string(ORV_RESOURCES_DIR) + "/demo.zar";
+std::string demoInstallationPath(const std::filesystem::path& programFolder) {
+  constexpr const char* kFileName = "demo.zar";
+  if (!programFolder.empty()) {
+    const std::filesystem::path beside = programFolder / kFileName;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  }
+  return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }
 
 SimBus::SimBus(std::uint32_t seed) : random_(seed) {}

@@ -20,8 +20,10 @@ inline constexpr std::int64_t kReplyLatencyUs = 5000;
 // One character at 19200 baud with 11 bits (start, 8 data, parity, stop): 572.9 us.
 inline constexpr std::int64_t kCharTimeUs = 573;
 
-// The demo installation that comes with the program: one module of each model.
-std::string demoInstallationPath();
+// The demo installation that comes with the program: one module of each model. It lies beside
+// each executable (the build and the installation put it there), so it is looked for in the
+// program's folder first; the copy in the source tree serves a program without one beside it.
+std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
 
 // The simulated module bus: the modules of one installation and the line between them and the
 // host. It is told the time of everything it receives and is asked for the bytes whose time has

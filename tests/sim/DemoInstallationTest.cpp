@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -60,6 +63,24 @@ TEST(DemoInstallation, LinesEndInCrLf) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   for (std::size_t p = bytes.find('\n'); p != std::string::npos; p = bytes.find('\n', p + 1))
     EXPECT_EQ(bytes[p - 1], '\r') << "at byte " << p;
+}
+
+// The build and the installation put demo.zar beside each program; the copy in the source tree
+// serves only a program that has none beside it.
+TEST(DemoInstallation, IsLookedForBesideTheProgramFirst) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("orv-demo-beside-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string sourceTree = test::demoFile();
+
+  EXPECT_EQ(demoInstallationPath(folder), sourceTree) << "nothing beside the program yet";
+  std::ofstream(folder / "demo.zar", std::ios::binary) << test::demoRecordList().front() << "\r\n";
+  EXPECT_EQ(demoInstallationPath(folder), (folder / "demo.zar").string());
+  EXPECT_EQ(demoInstallationPath({}), sourceTree);
+
+  fs::remove_all(folder);
 }
 
 }  // namespace
