@@ -16,6 +16,65 @@ std::optional<int> number(const std::string& s) {
   return std::atoi(s.c_str());
 }
 
+// What a command takes after its name: at most one option of its own and at most one operand.
+struct CommandSyntax {
+  const char* name;
+  const char* option;   // nullptr: none
+  const char* operand;  // nullptr: none
+};
+
+constexpr CommandSyntax kCommands[] = {
+    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
+};
+
+const CommandSyntax* commandSyntax(const std::string& name) {
+  for (const CommandSyntax& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+bool isOptionLike(const std::string& a) {
+  return a.size() > 2 && a.compare(0, 2, "--") == 0;
+}
+
+bool isProgramOption(const std::string& a) {
+  for (const char* o : {"--device", "--port", "--simulate", "--answer", "--trace"})
+    if (a == o) return true;
+  return false;
+}
+
+// The command's arguments: its own option, then its operand; "--" ends the options.
+bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
+                           std::string& error) {
+  bool optionsEnded = false;
+  for (const std::string& a : args) {
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option) {
+        o.required = true;
+        continue;
+      }
+      error = std::string(c.name) + " does not take the option " + a;
+      if (isProgramOption(a))
+        error += " (orv-cli's own options go before the command)";
+      else if (c.operand)
+        error += std::string(" (a ") + c.operand + " that starts with \"--\" goes after \"--\")";
+      return false;
+    } else {
+      o.args.push_back(a);
+    }
+  }
+  const std::size_t wanted = c.operand ? 1 : 0;
+  if (o.args.size() != wanted) {
+    error = c.operand ? std::string(c.name) + " needs one " + c.operand
+                      : std::string(c.name) + " takes no arguments";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -34,16 +93,21 @@ const char* usageText() {
          "  --trace              print the traffic monitor lines to stderr\n"
          "\n"
          "Commands:\n"
-         "  query [--required] TEXT   send TEXT as a query and print the answer on one line\n"
-         "  write TEXT                send TEXT as a write and wait for the acknowledgement\n"
+         "  query [--required] [--] TEXT\n"
+         "                            send TEXT as a query and print the answer on one line\n"
+         "  write [--] TEXT           send TEXT as a write and wait for the acknowledgement\n"
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
          "\n"
+         "The options above go before the command; after it only the command's own\n"
+         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
          "A TEXT starting with JINA is sent as a bus-level frame.\n"
-         "Exit status: 0 on success (an accepted answer, an acknowledged write), 1 otherwise.\n";
+         "Exit status: 0 on success (an accepted answer, an acknowledged write), 2 for a\n"
+         "mistake in the command line, 1 otherwise.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {
@@ -90,12 +154,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       }
     } else if (a == "--trace") {
       o.trace = true;
-    } else if (a.rfind("--", 0) == 0 && o.command.empty()) {
+    } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a;
       return std::nullopt;
     } else {
       o.command = a;
-      o.args.assign(argv.begin() + static_cast<long>(i) + 1, argv.end());
       break;
     }
   }
@@ -107,6 +170,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "no command";
     return std::nullopt;
   }
+  const CommandSyntax* syntax = commandSyntax(o.command);
+  if (!syntax) {
+    error = "unknown command " + o.command;
+    return std::nullopt;
+  }
+  const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }
 

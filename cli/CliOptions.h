@@ -27,11 +27,14 @@ struct Options {
   AnswerPolicy answers;
   bool trace = false;
   std::string command;            // "query", "write", ...
-  std::vector<std::string> args;  // the command's own arguments
+  bool required = false;          // query --required
+  std::vector<std::string> args;  // the command's operands (TEXT, SERIAL, FILE.zar)
 };
 
-// Parses the command line (without the program name). On a mistake returns nothing and puts
-// the reason in `error`.
+// Parses the command line (without the program name). orv-cli's own options come before the
+// command, the command's own options after it; "--" ends the options, so that a TEXT may start
+// with "--". On a mistake (an unknown command or option, an option the command does not take,
+// a missing or extra operand) returns nothing and puts the reason in `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error);
 
 const char* usageText();

@@ -11,6 +11,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
 #include "text/Texts.h"
@@ -75,21 +76,14 @@ class TraceObserver : public LinkObserver {
   void restartRequested() override { std::cerr << "restart requested: orv-cli stops\n"; }
 };
 
-int runQuery(Link& link, const std::vector<std::string>& args) {
-  bool required = false;
-  std::string text;
-  for (const auto& a : args) {
-    if (a == "--required")
-      required = true;
-    else
-      text = a;
-  }
+int runQuery(Link& link, const Options& options) {
+  const std::string text = options.args.size() == 1 ? options.args[0] : std::string();
   const auto bytes = fromControlText(text);
   if (text.empty() || !bytes) {
     std::cerr << "orv-cli: query needs a TEXT (control characters as <STX> ...)\n";
     return 2;
   }
-  const std::string answer = link.LinkQuery(*bytes, required);
+  const std::string answer = link.LinkQuery(*bytes, options.required);
   std::cout << toControlText(answer) << std::endl;
   return answer.empty() ? 1 : 0;
 }
@@ -124,7 +118,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::unique_ptr<BusConnection> bus = openBus(options->connection, error);
+  Connection connection = options->connection;
+  if (connection.kind == Connection::Kind::Simulate && connection.installation.empty())
+    connection.installation =
+        orv::sim::demoInstallationPath(QCoreApplication::applicationDirPath().toStdString());
+  std::unique_ptr<BusConnection> bus = openBus(connection, error);
   if (!bus) {
     std::cerr << "orv-cli: " << error << "\n";
     return 1;
@@ -137,7 +135,7 @@ int main(int argc, char** argv) {
   link.setMonitor(options->trace);
   bus->onLineEvent([&link](const std::string& text) { link.reportLineEvent(text); });
 
-  if (options->command == "query") return runQuery(link, options->args);
+  if (options->command == "query") return runQuery(link, *options);
   if (options->command == "write") return runWrite(link, options->args);
   if (options->command == "scan") return runScan(link, prompt, options->args);
   if (options->command == "read") return runRead(link, prompt, options->args);

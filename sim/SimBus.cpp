@@ -41,8 +41,14 @@ constexpr int kMaskBits = 6;
 
 }  // namespace
 
-std::string demoInstallationPath() {
-  return std::string(ORV_RESOURCES_DIR) + "/demo.zar";
+std::string demoInstallationPath(const std::filesystem::path& programFolder) {
+  constexpr const char* kFileName = "demo.zar";
+  if (!programFolder.empty()) {
+    const std::filesystem::path beside = programFolder / kFileName;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  }
+  return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }
 
 SimBus::SimBus(std::uint32_t seed) : random_(seed) {}
@@ -75,6 +81,7 @@ SimModule* SimBus::module(const std::string& serial) {
 }
 
 void SimBus::receive(const std::string& bytes, std::int64_t nowUs) {
+  receivedBytes_ += bytes;
   for (char c : bytes) {
     std::int64_t at = nowUs;
     if (pacing_) {
@@ -265,6 +272,10 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
   std::string stray;
   for (int i = 0; i < strayBytes; ++i) stray += randomNoiseByte();
   schedule(stray + answer, requestEndUs + kReplyLatencyUs + delayUs);
+}
+
+void SimBus::sendToHost(const std::string& bytes, std::int64_t atUs) {
+  for (char c : bytes) insertAt(atUs, c);
 }
 
 void SimBus::insertAt(std::int64_t atUs, char c) {

@@ -20,8 +20,10 @@ inline constexpr std::int64_t kReplyLatencyUs = 5000;
 // One character at 19200 baud with 11 bits (start, 8 data, parity, stop): 572.9 us.
 inline constexpr std::int64_t kCharTimeUs = 573;
 
-// The demo installation that comes with the program: one module of each model.
-std::string demoInstallationPath();
+// The demo installation that comes with the program: one module of each model. It lies beside
+// each executable (the build and the installation put it there), so it is looked for in the
+// program's folder first; the copy in the source tree serves a program without one beside it.
+std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
 
 // The simulated module bus: the modules of one installation and the line between them and the
 // host. It is told the time of everything it receives and is asked for the bytes whose time has
@@ -59,7 +61,16 @@ class SimBus {
   };
   const std::vector<ReceivedFrame>& received() const { return received_; }
   int timesReceived(const std::string& frame) const;
-  void clearReceived() { received_.clear(); }
+  // Every byte the host sent, in order, frame or not.
+  const std::string& receivedBytes() const { return receivedBytes_; }
+  void clearReceived() {
+    received_.clear();
+    receivedBytes_.clear();
+  }
+
+  // Puts bytes on the line toward the host, arriving at atUs: what a device that is not one of
+  // the simulated modules would send.
+  void sendToHost(const std::string& bytes, std::int64_t atUs);
 
   // Faults. A busy line starts at nowUs. The id clears one fault.
   int addFault(const Fault& fault, std::int64_t nowUs = 0);
@@ -108,6 +119,7 @@ class SimBus {
   std::int64_t busLineFreeUs_ = 0;
   std::vector<Scheduled> outgoing_;  // sorted by time
   std::vector<ReceivedFrame> received_;
+  std::string receivedBytes_;
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
-    "device path to open as a serial port. Without a file the demo installation is loaded.\n"
+    "device path to open as a serial port. Without a file the demo installation is loaded\n"
+    "(demo.zar beside orv-sim).\n"
     "SIGINT or SIGTERM ends it.\n"
     "\n"
     "  --pty        open a pseudo-terminal (required)\n"
@@ -55,6 +57,15 @@ int signalPipe[2] = {-1, -1};
 extern "C" void onSignal(int) {
   const char c = 's';
   [[maybe_unused]] auto n = write(signalPipe[1], &c, 1);
+}
+
+// The folder of this executable, where the demo installation is looked for first.
+std::filesystem::path programFolder(const char* argv0) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+  const std::filesystem::path invoked = std::filesystem::absolute(argv0, ec);
+  return ec ? std::filesystem::path() : invoked.parent_path();
 }
 
 std::int64_t nowUs() {
@@ -174,7 +185,9 @@ int main(int argc, char** argv) {
   }
 
   orv::sim::SimBus bus(options->seed);
-  const std::string file = options->file.empty() ? orv::sim::demoInstallationPath() : options->file;
+  const std::string file = options->file.empty()
+                               ? orv::sim::demoInstallationPath(programFolder(argv[0]))
+                               : options->file;
   std::string error;
   if (!bus.load(file, &error)) {
     std::fprintf(stderr, "orv-sim: %s\n", error.c_str());

@@ -1,5 +1,13 @@
 #include "files/ZarFile.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -68,8 +76,27 @@ std::filesystem::path zarTemporaryPath(const std::filesystem::path& path) {
   return temp;
 }
 
+std::string syncToDisk(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  const int fd = ::_wopen(path.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) return errnoText();
+  const bool synced = ::_commit(fd) == 0;
+  const std::string why = synced ? std::string() : errnoText();
+  ::_close(fd);
+  return why;
+#else
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoText();
+  const bool synced = ::fsync(fd) == 0;
+  const std::string why = synced ? std::string() : errnoText();
+  ::close(fd);
+  return why;
+#endif
+}
+
 ZarWriteResult writeZarFile(const std::filesystem::path& path,
-                            const std::vector<std::string>& lines) {
+                            const std::vector<std::string>& lines, const FileSync& sync) {
   ZarWriteResult result;
   const std::filesystem::path temp = zarTemporaryPath(path);
   const std::string text = zarText(lines);
@@ -88,6 +115,12 @@ ZarWriteResult writeZarFile(const std::filesystem::path& path,
       std::filesystem::remove(temp, ignored);
       return result;
     }
+  }
+  if (const std::string why = sync(temp); !why.empty()) {
+    result.error = temp.string() + ": " + why;
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return result;
   }
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,17 @@ struct ZarWriteResult {
   std::string error;
 };
 
-// Writes the lines atomically: a temporary file in the same folder, then a rename over the
-// target, so a failed save leaves the old file as it was. Never throws.
+// Forces the bytes of a written file to the disk. Empty on success, else why it could not.
+std::string syncToDisk(const std::filesystem::path& path);
+
+using FileSync = std::function<std::string(const std::filesystem::path&)>;
+
+// Writes the lines atomically: a temporary file in the same folder, forced to the disk with
+// `sync`, then a rename over the target, so a failed save (or a power cut during it) leaves the
+// old file as it was. Never throws.
 ZarWriteResult writeZarFile(const std::filesystem::path& path,
-                            const std::vector<std::string>& lines);
+                            const std::vector<std::string>& lines,
+                            const FileSync& sync = syncToDisk);
 
 // The temporary file a save writes before the rename.
 std::filesystem::path zarTemporaryPath(const std::filesystem::path& path);

@@ -19,7 +19,9 @@ class TransportError : public std::runtime_error {
 };
 
 // The byte pipe the link talks through: serial port, datagram relay, HTTP relay or the
-// simulated bus. Bytes are chars with codes 0-255.
+// simulated bus. Bytes are chars with codes 0-255, and every value crosses unchanged in both
+// directions. Each implementation is held to this contract by one shared test suite
+// (tests/support/TransportContract.h).
 class Transport {
  public:
   virtual ~Transport() = default;
@@ -27,11 +29,13 @@ class Transport {
   // Puts the bytes on the line. Throws TransportError when the transport refuses.
   virtual void send(const std::string& bytes) = 0;
 
-  // Everything received since the last call; empty when nothing came.
+  // Everything received since the last call, without waiting; empty when nothing came.
   virtual std::string read() = 0;
 
-  // Blocks (without using the processor) until received bytes are waiting or the link's
-  // clock reaches deadlineMs. Returns true when bytes are waiting.
+  // Blocks (without using the processor) until received bytes are waiting or the clock the
+  // transport was given reaches deadlineMs (a time of that clock, not a span). Returns true
+  // as soon as bytes are waiting, at once when they already are, even past the deadline;
+  // false at the deadline when nothing came.
   virtual bool waitForData(std::int64_t deadlineMs) = 0;
 };
 

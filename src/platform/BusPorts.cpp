@@ -1,11 +1,23 @@
 #include "platform/BusPorts.h"
 
+#include <QCoreApplication>
+
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "platform/SerialPortNames.h"
 #include "platform/SerialTransport.h"
 
 namespace orv {
+
+namespace {
+
+// The folder of the running program, where the demo installation lies beside it.
+std::string programFolder() {
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath().toStdString()
+                                      : std::string();
+}
+
+}  // namespace
 
 BusPorts::BusPorts(Clock& clock) : clock_(clock) {}
 BusPorts::~BusPorts() = default;
@@ -20,8 +32,8 @@ bool BusPorts::probe(int n) {
 std::optional<BusPorts::OpenError> BusPorts::open(int n) {
   close();
   if (n == kSimulatedPort) {
-    const std::string file =
-        installation_.isEmpty() ? sim::demoInstallationPath() : installation_.toStdString();
+    const std::string file = installation_.isEmpty() ? sim::demoInstallationPath(programFolder())
+                                                     : installation_.toStdString();
     // The simulated modules keep what was written to them while the program runs, also when
     // the port is closed and opened again (a reload, another port and back).
     if (!simBus_ || simFile_ != file) {

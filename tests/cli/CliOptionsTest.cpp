@@ -41,11 +41,40 @@ TEST(CliOptions, AnswerPolicyAndTrace) {
   EXPECT_EQ(o->answers.kind, AnswerPolicy::Kind::Yes);
   EXPECT_EQ(o->answers.yesCount, 3);
   EXPECT_TRUE(o->trace);
-  EXPECT_EQ(o->args, (std::vector<std::string>{"--required", "t"}));
+  EXPECT_TRUE(o->required);
+  EXPECT_EQ(o->args, (std::vector<std::string>{"t"}));
   o = parse({"--simulate", "query", "t"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->answers.kind, AnswerPolicy::Kind::No);
   EXPECT_FALSE(o->trace);
+  EXPECT_FALSE(o->required);
+}
+
+// After the command come only the command's own option and its operand; "--" ends the options.
+TEST(CliOptions, CommandArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool required;
+    std::vector<std::string> args;
+  };
+  for (const Case& c : {
+           Case{{"--simulate", "query", "--required", "T"}, true, {"T"}},
+           Case{{"--simulate", "query", "T", "--required"}, true, {"T"}},
+           Case{{"--simulate", "query", "--", "--trace"}, false, {"--trace"}},
+           Case{{"--simulate", "query", "--required", "--", "--required"}, true, {"--required"}},
+           Case{{"--simulate", "query", "--", "--"}, false, {"--"}},
+           Case{{"--simulate", "write", "--", "--x"}, false, {"--x"}},
+           Case{{"--simulate", "write", "-"}, false, {"-"}},
+           Case{{"--simulate", "scan"}, false, {}},
+           Case{{"--simulate", "read", "10231"}, false, {"10231"}},
+           Case{{"--simulate", "backup", "house.zar"}, false, {"house.zar"}},
+       }) {
+    std::string error;
+    const auto o = parse(c.argv, &error);
+    ASSERT_TRUE(o) << c.argv.back() << ": " << error;
+    EXPECT_EQ(o->required, c.required) << c.argv.back();
+    EXPECT_EQ(o->args, c.args) << c.argv.back();
+  }
 }
 
 TEST(CliOptions, MistakesAreNamed) {
@@ -59,11 +88,34 @@ TEST(CliOptions, MistakesAreNamed) {
         Case{{"--simulate", "--answer", "maybe", "query", "x"}, "--answer takes"},
         Case{{"--simulate", "--answer", "yes=", "query", "x"}, "--answer takes"},
         Case{{"--simulate"}, "no command"}, Case{{"--device"}, "--device needs a value"},
-        Case{{"--simulate", "--bogus", "query"}, "unknown option"}}) {
+        Case{{"--simulate", "--bogus", "query"}, "unknown option"},
+        Case{{"--simulate", "frobnicate"}, "unknown command frobnicate"},
+        // Options the command does not take, wherever they stand after it.
+        Case{{"--simulate", "query", "--required", "--trace", "T"},
+             "query does not take the option --trace (orv-cli's own options go before"},
+        Case{{"--simulate", "query", "T", "--trace"}, "query does not take the option --trace"},
+        Case{{"--simulate", "query", "--bogus", "T"},
+             "query does not take the option --bogus (a TEXT that starts with \"--\" goes after"},
+        Case{{"--simulate", "write", "--required", "T"},
+             "write does not take the option --required"},
+        Case{{"--simulate", "scan", "--answer", "yes=1"}, "scan does not take the option --answer"},
+        Case{{"--simulate", "read", "--", "--required", "--x"}, "read needs one SERIAL"},
+        // Operands.
+        Case{{"--simulate", "query", "--required"}, "query needs one TEXT"},
+        Case{{"--simulate", "write", "a", "b"}, "write needs one TEXT"},
+        Case{{"--simulate", "scan", "x"}, "scan takes no arguments"},
+        Case{{"--simulate", "backup"}, "backup needs one FILE.zar"}}) {
     std::string error;
-    EXPECT_FALSE(parse(c.argv, &error));
+    EXPECT_FALSE(parse(c.argv, &error)) << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+TEST(CliOptions, UsageTellsHowToSendATextThatStartsWithDashes) {
+  const std::string usage = usageText();
+  EXPECT_NE(usage.find("query [--required] [--] TEXT"), std::string::npos);
+  EXPECT_NE(usage.find("\"--\" ends the options"), std::string::npos);
+  EXPECT_NE(usage.find("2 for a\nmistake in the command line"), std::string::npos);
 }
 
 }  // namespace

@@ -1,80 +1,206 @@
 #!/usr/bin/env bash
-# orv-cli against orv-sim over a pseudo-terminal: the real serial code path end to end.
-# Usage: cli_over_pty.sh ORV_SIM ORV_CLI DEMO_ZAR
+# orv-cli against orv-sim over a pseudo-terminal: the real serial code path end to end. Each
+# case is a CTest case of its own and starts its own simulators, which end with it (also when it
+# fails or is stopped).
+# Usage: cli_over_pty.sh CASE ORV_SIM ORV_CLI DEMO_ZAR ORV_FOLDER
 set -euo pipefail
-sim=$1 cli=$2 demo=$3
+case_name=$1 sim=$2 cli=$3 demo=$4 orv_folder=$5
 serial=$(head -c 5 "$demo")
+header_query="0${serial}<STX>"
 work=$(mktemp -d)
 pids=()
+
 cleanup() {
+  local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-# Starts orv-sim with the given options and prints its device path.
-start_sim() {
-  local out="$work/sim$#.$RANDOM"
-  "$sim" "$@" --pty "$demo" >"$out" 2>/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -s "$out" ] && break
-    sleep 0.05
-  done
-  head -n 1 "$out"
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
 }
-fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts a simulator (PROGRAM [OPTIONS... FILE]) on a pseudo-terminal and sets `dev` to its device.
+start_sim() {
+  local program=$1
+  shift
+  local n=${#pids[@]}
+  mkfifo "$work/sim$n.out"
+  "$program" --pty "$@" >"$work/sim$n.out" 2>"$work/sim$n.err" &
+  pids+=($!)
+  IFS= read -r -t 10 dev <"$work/sim$n.out" || fail "orv-sim printed no device: $(cat "$work/sim$n.err")"
+}
+
+# Runs orv-cli with the arguments; its output goes to $work/out and $work/err, its exit status to
+# `rc`.
+run_cli() {
+  set +e
+  "$cli" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+  set -e
+}
+
+# How often the --trace of a run (default: the last run_cli) shows the frame of the TEXT sent.
+sends_of() {
+  local trace=$work/err
+  [ $# -lt 2 ] || trace=$work/$2.err
+  grep -c "^[0-9]\{4\} > <SOH>y2$1<ETB><ETX>" "$trace" || true
+}
 
 # A header query is answered with the module's header.
-dev=$(start_sim)
-answer=$("$cli" --device "$dev" query --required "0${serial}<STX>")
-case "$answer" in
-  "<SOH>y20${serial}<STX>"*"<ETB><ETX>") ;;
-  *) fail "header answer: '$answer'" ;;
-esac
+case_query() {
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" query --required "$header_query"
+  [ "$rc" -eq 0 ] || fail "exit status $rc: $(cat "$work/err")"
+  case "$(cat "$work/out")" in
+    "<SOH>y20${serial}<STX>"*"<ETB><ETX>") ;;
+    *) fail "header answer: '$(cat "$work/out")'" ;;
+  esac
+}
+
 # A header write is acknowledged and changes what the module reports.
-"$cli" --device "$dev" write "P${serial}<STX>135" || fail "header write not acknowledged"
-answer2=$("$cli" --device "$dev" query --required "0${serial}<STX>")
-[ "$answer2" = "$(echo "$answer" | cut -c 1-19)135<ETB><ETX>" ] || fail "after write: '$answer2'"
+case_write() {
+  start_sim "$sim" "$demo"
+  local before after
+  before=$("$cli" --device "$dev" query --required "$header_query")
+  "$cli" --device "$dev" write "P${serial}<STX>135" || fail "header write not acknowledged"
+  after=$("$cli" --device "$dev" query --required "$header_query")
+  [ "$after" = "${before:0:19}135<ETB><ETX>" ] || fail "after the write: '$after'"
+}
 
-# A silent module: the frame goes out five times, then the question is answered No.
-dev=$(start_sim --fault "silence:serial=${serial}")
-start=$(date +%s%N)
-set +e
-"$cli" --device "$dev" --trace query --required "0${serial}<STX>" >"$work/out" 2>"$work/err"
-rc=$?
-set -e
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$rc" -eq 1 ] || fail "exit status $rc for a silent module"
-[ "$(cat "$work/out")" = "" ] || fail "printed an answer for a silent module"
-sends=$(grep -c "^[0-9]\{4\} > <SOH>y20${serial}<STX><ETB><ETX>" "$work/err" || true)
-[ "$sends" -eq 5 ] || fail "sent $sends times"
-grep -q "^? Error in answer." "$work/err" || fail "no question"
-grep -q -- "-> No$" "$work/err" || fail "question not answered No"
-[ "$elapsed_ms" -ge 10400 ] || fail "gave up after $elapsed_ms ms"
+# Damaged answers: the frame goes out five times, then the question is answered by the policy
+# (cancel, the only way to give up an OK/Cancel question) and nothing is printed.
+case_damaged_answers() {
+  start_sim "$sim" --fault "damaged:serial=${serial}" "$demo"
+  run_cli --device "$dev" --trace query --required "$header_query"
+  [ "$rc" -eq 1 ] || fail "exit status $rc for damaged answers"
+  [ "$(cat "$work/out")" = "" ] || fail "printed a damaged answer: '$(cat "$work/out")'"
+  [ "$(sends_of "0${serial}<STX>")" -eq 5 ] || fail "sent $(sends_of "0${serial}<STX>") times"
+  grep -q "^? .* -> Cancel$" "$work/err" || fail "no question answered Cancel: $(cat "$work/err")"
+}
 
-# scan lists every module of the installation; backup writes back exactly what the modules hold.
-dev=$(start_sim)
-"$cli" --device "$dev" scan >"$work/scan" || fail "scan failed"
-[ "$(wc -l <"$work/scan")" -eq "$(grep -c . "$demo")" ] || fail "scan listed $(wc -l <"$work/scan")"
-grep -q "^QVR637 ${serial}$" "$work/scan" || fail "scan lacks the relay module"
-"$cli" --device "$dev" backup "$work/backup.zar" >/dev/null 2>&1 || fail "backup failed"
-cmp -s "$work/backup.zar" "$demo" || fail "backup differs from the installation"
+# Starts orv-cli with the arguments in the background as NAME: output in $work/NAME.out and
+# $work/NAME.err; `finish NAME` waits for it and sets `rc`.
+declare -A running
+launch() {
+  local name=$1
+  shift
+  "$cli" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+  running[$name]=$!
+  pids+=($!)
+}
+finish() {
+  set +e
+  wait "${running[$1]}"
+  rc=$?
+  set -e
+}
 
-# A control unit whose key 1 holds three cue rows: exactly four row queries for key 1 (key 13
-# shares its command character and is told apart by the raised tens digit).
-unit=$(grep -a "QVE154" "$demo" | tr -d '\r')
-blank=$(printf '%*s' $((8 * 97)) '')
-printf '%s\r\n' "${unit:0:106}${blank}${unit:$((106 + 8 * 97))}" >"$work/unit.zar"
-unit_serial=${unit:0:5}
-"$sim" --pty "$work/unit.zar" >"$work/unit.dev" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/unit.dev" ] && break; sleep 0.05; done
-"$cli" --device "$(head -n 1 "$work/unit.dev")" --trace read "$unit_serial" >"$work/unit.out" \
-  2>"$work/unit.trace" || fail "reading the control unit failed"
-rows=$(grep -c "^[0-9]\{4\} > <SOH>y21${unit_serial}<STX>[0-9][0-9]<ETB>" "$work/unit.trace" || true)
-[ "$rows" -eq 4 ] || fail "key 1 took $rows row queries"
-[ "$(head -c 20 "$work/unit.out")" = "${unit:0:20}" ] || fail "read printed $(head -c 20 "$work/unit.out")"
+# What waits out the link's 2 s time-out, each on a simulator of its own and side by side: an
+# answer lost once, and the commands over the whole bus, whose scan ends when the bus stays
+# silent for the time-out. (The link's tests prove every timing rule on the virtual clock; this
+# shows the serial port's waits are wired to it.)
+case_time_out_and_bus_wide_commands() {
+  local unit blank unit_serial rows start elapsed_ms
+  start_sim "$sim" --fault "silence:serial=${serial},count=1" "$demo"
+  start=$(date +%s%N)
+  launch lost --device "$dev" --trace query --required "$header_query"
+  start_sim "$sim" "$demo"
+  launch scan --device "$dev" scan
+  start_sim "$sim" "$demo"
+  launch backup --device "$dev" backup "$work/backup.zar"
+  # A control unit whose key 1 holds three cue rows.
+  unit=$(grep -a "QVE154" "$demo" | tr -d '\r')
+  blank=$(printf '%*s' $((8 * 97)) '')
+  printf '%s\r\n' "${unit:0:106}${blank}${unit:$((106 + 8 * 97))}" >"$work/unit.zar"
+  unit_serial=${unit:0:5}
+  start_sim "$sim" "$work/unit.zar"
+  launch read --device "$dev" --trace read "$unit_serial"
 
-echo "orv-cli over orv-sim: all checks passed"
+  # The lost answer: the frame goes out again when the time-out has passed, and the second
+  # answer is taken without a question.
+  finish lost
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+  [ "$rc" -eq 0 ] || fail "lost answer: exit status $rc: $(cat "$work/lost.err")"
+  [ "$(sends_of "0${serial}<STX>" lost)" -eq 2 ] ||
+    fail "lost answer: sent $(sends_of "0${serial}<STX>" lost) times"
+  ! grep -q "^? " "$work/lost.err" || fail "lost answer: asked $(grep "^? " "$work/lost.err")"
+  [ "$elapsed_ms" -ge 2000 ] || fail "lost answer: asked again after $elapsed_ms ms"
+  case "$(cat "$work/lost.out")" in
+    "<SOH>y20${serial}<STX>"*"<ETB><ETX>") ;;
+    *) fail "lost answer: answer after the repeat: '$(cat "$work/lost.out")'" ;;
+  esac
+
+  # scan lists every module of the installation.
+  finish scan
+  [ "$rc" -eq 0 ] || fail "scan failed ($rc): $(cat "$work/scan.err")"
+  [ "$(wc -l <"$work/scan.out")" -eq "$(grep -c . "$demo")" ] ||
+    fail "scan listed $(wc -l <"$work/scan.out")"
+  grep -q "^QVR637 ${serial}$" "$work/scan.out" || fail "scan lacks the relay module"
+
+  # backup writes back exactly what the modules hold.
+  finish backup
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/backup.err")"
+  cmp -s "$work/backup.zar" "$demo" || fail "backup differs from the installation"
+
+  # read: exactly four row queries for key 1 (key 13 shares its command character and is told
+  # apart by the raised tens digit), and the record printed.
+  finish read
+  [ "$rc" -eq 0 ] || fail "reading the control unit failed ($rc): $(tail -n 3 "$work/read.err")"
+  rows=$(grep -c "^[0-9]\{4\} > <SOH>y21${unit_serial}<STX>[0-9][0-9]<ETB>" "$work/read.err" || true)
+  [ "$rows" -eq 4 ] || fail "key 1 took $rows row queries"
+  [ "$(head -c 20 "$work/read.out")" = "${unit:0:20}" ] ||
+    fail "read printed $(head -c 20 "$work/read.out")"
+}
+
+# Options a command does not take stop orv-cli before anything is sent.
+case_options_after_the_command() {
+  start_sim "$sim" --verbose "$demo"
+  local args
+  for args in "query --required --trace $header_query" "query $header_query --trace" \
+    "write --required P${serial}<STX>135" "scan --bogus"; do
+    # shellcheck disable=SC2086 # the words are the command line
+    run_cli --device "$dev" $args
+    [ "$rc" -eq 2 ] || fail "exit status $rc for: $args"
+    grep -q "does not take the option" "$work/err" || fail "no reason for: $args: $(cat "$work/err")"
+  done
+  run_cli --device "$dev" query -- "$header_query"
+  [ "$rc" -eq 0 ] || fail "a TEXT after -- was not sent ($rc): $(cat "$work/err")"
+  # The simulator saw only the frame of the last command.
+  [ "$(grep -c . "$work/sim0.err")" -eq 1 ] || fail "frames sent: $(cat "$work/sim0.err")"
+}
+
+# The build puts the demo installation beside each program, and a program takes the one beside
+# it before the source tree's.
+case_demo_beside_the_program() {
+  local folder
+  for folder in "$orv_folder" "$(dirname "$sim")" "$(dirname "$cli")"; do
+    cmp -s "$folder/demo.zar" "$demo" || fail "no demo installation beside the program in $folder"
+  done
+  # Copies of the programs beside an installation of their own: one module, serial 99999.
+  mkdir "$work/elsewhere"
+  cp "$sim" "$cli" "$work/elsewhere/"
+  printf '99999%s\r\n' "$(head -n 1 "$demo" | tr -d '\r' | cut -c 6-)" >"$work/elsewhere/demo.zar"
+  start_sim "$work/elsewhere/$(basename "$sim")"
+  run_cli --device "$dev" query --required "099999<STX>"
+  [ "$rc" -eq 0 ] || fail "orv-sim did not load the installation beside it ($rc)"
+  cli="$work/elsewhere/$(basename "$cli")"
+  run_cli --simulate query --required "099999<STX>"
+  [ "$rc" -eq 0 ] || fail "orv-cli --simulate did not load the installation beside it ($rc)"
+}
+
+case "$case_name" in
+  Query) case_query ;;
+  Write) case_write ;;
+  DamagedAnswers) case_damaged_answers ;;
+  TimeOutAndBusWideCommands) case_time_out_and_bus_wide_commands ;;
+  OptionsAfterTheCommand) case_options_after_the_command ;;
+  DemoBesideTheProgram) case_demo_beside_the_program ;;
+  *) fail "no such case" ;;
+esac

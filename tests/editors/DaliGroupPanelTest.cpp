@@ -16,25 +16,20 @@
 #include "PanelFixture.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/ModuleAddress.h"
-#include "widgets/UpDown.h"
-#include "files/ZarFile.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
-#include "widgets/QtText.h"
+#include "support/DemoRecords.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/QtText.h"
+#include "widgets/UpDown.h"
 
 namespace orv {
 namespace {
 
 // The gateway of the demo installation: all 15 groups on, group g at address g.
 std::string demoGatewayRecord() {
-  const ZarReadResult zar = readZarFile(ORV_DEMO_ZAR);
-  EXPECT_TRUE(zar.ok) << zar.error;
-  for (const std::string& r : zar.records)
-    if (r.substr(5, 6) == "QVF162") return r;
-  ADD_FAILURE() << "no QVF162 in the demo installation";
-  return {};
+  return test::demoRecordOfModel("QVF162");
 }
 
 // The demo record with group g's address characters replaced (a first character raised by 16

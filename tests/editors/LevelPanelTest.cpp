@@ -20,11 +20,11 @@
 #include "PanelFixture.h"
 #include "editors/LevelPanel.h"
 #include "files/Cp1250.h"
-#include "files/ZarFile.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
 #include "startup/PanelSets.h"
+#include "support/DemoRecords.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
@@ -99,12 +99,7 @@ class LevelRecord {
 };
 
 std::string demoRecord(const std::string& model) {
-  const ZarReadResult zar = readZarFile(ORV_DEMO_ZAR);
-  EXPECT_TRUE(zar.ok) << zar.error;
-  for (const std::string& r : zar.records)
-    if (r.substr(5, 6) == model) return r;
-  ADD_FAILURE() << "no " << model << " in the demo installation";
-  return {};
+  return test::demoRecordOfModel(model);
 }
 
 // A module write as the link gets it: command character, serial number, STX, data.

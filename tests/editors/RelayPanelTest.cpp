@@ -16,11 +16,11 @@
 
 #include "PanelFixture.h"
 #include "editors/RelayPanel.h"
-#include "files/ZarFile.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
@@ -427,11 +427,7 @@ TEST_F(RelayPanelTest, FirmwareBelow111LoadsSecondsAndRefusesOtherUnits) {
 // ---- Loading and marks ---------------------------------------------------------------------
 
 TEST_F(RelayPanelTest, DemoModuleLoadsEveryRow) {
-  const ZarReadResult zar = readZarFile(ORV_DEMO_ZAR);
-  ASSERT_TRUE(zar.ok) << zar.error;
-  std::string relay;
-  for (const std::string& r : zar.records)
-    if (r.substr(5, 6) == "QVR637") relay = r;
+  const std::string relay = test::demoRecordOfModel("QVR637");
   ASSERT_FALSE(relay.empty());
   const DeviceRecord record(relay);
   loadBoth(relay);

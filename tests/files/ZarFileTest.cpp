@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "files/ZarFile.h"
 
@@ -91,6 +93,41 @@ TEST_F(ZarFileTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(bytesOf(file), "old content\r\n");
+}
+
+// The temporary file reaches the disk before it replaces the old one, so a power cut after the
+// rename cannot leave an empty or partial file in place of the old one.
+TEST_F(ZarFileTest, SaveSyncsTheWholeTemporaryFileBeforeTheRename) {
+  const fs::path file = dir / "house.zar";
+  writeBytes(file, "old content\r\n");
+  std::vector<fs::path> synced;
+  const auto sync = [&](const fs::path& p) {
+    synced.push_back(p);
+    EXPECT_EQ(bytesOf(p), kRelay + "\r\n") << "synced before it was written out";
+    EXPECT_EQ(bytesOf(file), "old content\r\n") << "renamed before it was synced";
+    return std::string();
+  };
+  ASSERT_TRUE(writeZarFile(file, {kRelay}, sync).ok);
+  EXPECT_EQ(synced, std::vector<fs::path>{zarTemporaryPath(file)});
+  EXPECT_EQ(bytesOf(file), kRelay + "\r\n");
+}
+
+TEST_F(ZarFileTest, AFailedSyncKeepsTheOldFileAndSaysWhy) {
+  const fs::path file = dir / "house.zar";
+  writeBytes(file, "old content\r\n");
+  const auto failing = [](const fs::path&) { return std::string("Input/output error"); };
+  const ZarWriteResult result = writeZarFile(file, {kRelay}, failing);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("Input/output error"), std::string::npos) << result.error;
+  EXPECT_EQ(bytesOf(file), "old content\r\n");
+  EXPECT_FALSE(fs::exists(zarTemporaryPath(file)));
+}
+
+TEST_F(ZarFileTest, SyncToDiskTellsWhyItCannot) {
+  const fs::path file = dir / "synced.zar";
+  writeBytes(file, "bytes\r\n");
+  EXPECT_EQ(syncToDisk(file), "");
+  EXPECT_NE(syncToDisk(dir / "missing.zar"), "");
 }
 
 TEST_F(ZarFileTest, SavingIntoAMissingFolderFails) {

@@ -6,7 +6,7 @@
 #include "link/LinkFixture.h"
 #include "text/Texts.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 const std::string kSerial = "12345";
@@ -31,9 +31,9 @@ bool contains(const std::vector<T>& v, const U& s) {
 
 TEST_F(LinkTest, SilenceWithoutRequiredAnswerIsAnEmptyAnswerAfterTheTimeOut) {
   EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
-  EXPECT_EQ(clock.now, kQueryTimeoutSerialMs);
+  EXPECT_EQ(clock.nowMs(), kQueryTimeoutSerialMs);
   EXPECT_EQ(transport.sent.size(), 1u);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.texts.empty());
   for (const auto& l : observer.lines) EXPECT_NE(l.substr(5, 1), "E") << l;
 }
 
@@ -44,10 +44,10 @@ TEST_F(LinkTest, SilenceWithRequiredAnswerRepeatsFourTimesThenAsks) {
   const std::int64_t cycle = kQueryTimeoutSerialMs + kRetrySpacingMs;
   EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, cycle, 2 * cycle, 3 * cycle, 4 * cycle}));
   for (const auto& s : transport.sent) EXPECT_EQ(s.bytes, frameModuleBody(kHeaderQuery));
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].at, 4 * cycle + kQueryTimeoutSerialMs);
-  EXPECT_EQ(prompt.asked[0].buttons, Buttons::YesNoCancel);
-  EXPECT_EQ(prompt.asked[0].text, RE(75) + "\n" + RE(152));
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.timesMs[0], 4 * cycle + kQueryTimeoutSerialMs);
+  EXPECT_EQ(prompt.buttons[0], Buttons::YesNoCancel);
+  EXPECT_EQ(prompt.texts[0], RE(75) + "\n" + RE(152));
   EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /1"));
   EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /5"));
   EXPECT_EQ(observer.statuses.back(), "");
@@ -61,8 +61,8 @@ TEST_F(LinkTest, YesRepeatsAtOnceAndEveryFurtherFailureAsksAgain) {
   const std::int64_t cycle = kQueryTimeoutSerialMs + kRetrySpacingMs;
   ASSERT_EQ(transport.sent.size(), 6u);
   EXPECT_EQ(transport.sent[5].at, 4 * cycle + kQueryTimeoutSerialMs);
-  ASSERT_EQ(prompt.asked.size(), 2u);
-  EXPECT_EQ(prompt.asked[1].at, transport.sent[5].at + kQueryTimeoutSerialMs);
+  ASSERT_EQ(prompt.texts.size(), 2u);
+  EXPECT_EQ(prompt.timesMs[1], transport.sent[5].at + kQueryTimeoutSerialMs);
   EXPECT_TRUE(contains(observer.statuses, "Answer error: Not SOH /6"));
 }
 
@@ -84,8 +84,8 @@ TEST_F(LinkTest, AcceptedAnswerIsCutFromSohToEtxAndTakenWhenEtxArrives) {
         {3, "xx" + answer.substr(0, 5)}, {7, answer.substr(5)}, {9, "zz"}};
   };
   EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), answer);
-  EXPECT_EQ(clock.now, 7);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_EQ(clock.nowMs(), 7);
+  EXPECT_TRUE(prompt.texts.empty());
 }
 
 TEST_F(LinkTest, DamagedAnswerIsRepeatedAtOnceThenOkCancelQuestion) {
@@ -95,9 +95,9 @@ TEST_F(LinkTest, DamagedAnswerIsRepeatedAtOnceThenOkCancelQuestion) {
   prompt.answers = {Answer::Cancel};
   EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
   EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, 10, 20, 30, 40}));
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].buttons, Buttons::OkCancel);
-  EXPECT_EQ(prompt.asked[0].text, RE(8) + "\n" + RE(152));
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.buttons[0], Buttons::OkCancel);
+  EXPECT_EQ(prompt.texts[0], RE(8) + "\n" + RE(152));
   EXPECT_EQ(observer.restarts, 0);
   EXPECT_TRUE(contains(observer.statuses, RE(8) + " /5"));
 }
@@ -119,7 +119,7 @@ TEST_F(LinkTest, BusyLineIsDrainedWithEventsAndFollowedBy500ms) {
   transport.reply = answerAfter(5, moduleAnswer(kHeaderQuery, ";123"));
   EXPECT_FALSE(link.LinkQuery(kHeaderQuery, false).empty());
   EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{kBusyWaitMs}));
-  EXPECT_GT(clock.eventRuns, 0);
+  EXPECT_GT(clock.eventRuns(), 0);
   EXPECT_TRUE(contains(observer.lines, "0001 E Line is bussy, waiting 500 ms"));
   EXPECT_TRUE(contains(observer.indicators, Indicator::Error));
 }
@@ -129,25 +129,25 @@ TEST_F(LinkTest, LineThatNeverFallsSilentIsPutToTheUser) {
   prompt.answers = {Answer::Yes, Answer::No};
   EXPECT_EQ(link.LinkQuery(kHeaderQuery, true), "");
   EXPECT_TRUE(transport.sent.empty());
-  ASSERT_EQ(prompt.asked.size(), 2u);
-  EXPECT_EQ(prompt.asked[0].at, kBusyLineLimitMs);
-  EXPECT_EQ(prompt.asked[1].at, 2 * kBusyLineLimitMs);
-  EXPECT_EQ(prompt.asked[0].text.rfind(kBusyLineText, 0), 0u);
+  ASSERT_EQ(prompt.texts.size(), 2u);
+  EXPECT_EQ(prompt.timesMs[0], kBusyLineLimitMs);
+  EXPECT_EQ(prompt.timesMs[1], 2 * kBusyLineLimitMs);
+  EXPECT_EQ(prompt.texts[0].rfind(kBusyLineText, 0), 0u);
   EXPECT_EQ(observer.indicators.back(), Indicator::Idle);
 }
 
 TEST_F(LinkTest, QueryStartedWhileAnotherWaitsReportsDataConflict) {
   transport.preload("noise");
   bool nested = false;
-  clock.onEvents = [&] {
+  clock.onEvents([&] {
     if (nested) return;
     nested = true;
     link.LinkQuery(kHeaderQuery, false);
-  };
+  });
   link.LinkQuery(kHeaderQuery, false);
-  ASSERT_FALSE(prompt.asked.empty());
-  EXPECT_EQ(prompt.asked[0].text, kDataConflictText);
-  EXPECT_EQ(prompt.asked[0].buttons, Buttons::Ok);
+  ASSERT_FALSE(prompt.texts.empty());
+  EXPECT_EQ(prompt.texts[0], kDataConflictText);
+  EXPECT_EQ(prompt.buttons[0], Buttons::Ok);
 }
 
 TEST_F(LinkTest, BusLevelQueryGoesOutAsBusBodyAndEchoIsChecked) {
@@ -190,15 +190,15 @@ TEST_F(LinkTest, MonitorSwitchOffWritesNoLinesButShowsTheSame) {
 TEST_F(LinkTest, RemoteTransportsWaitLonger) {
   link.setTransportMode(TransportMode::Datagram);
   link.LinkQuery(kHeaderQuery, false);
-  EXPECT_EQ(clock.now, kQueryTimeoutRemoteMs);
+  EXPECT_EQ(clock.nowMs(), kQueryTimeoutRemoteMs);
 }
 
 TEST_F(LinkTest, TransportFaultIsReportedOnceAndTheExchangeGoesOn) {
   transport.closed = true;
   EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].text, RE(74) + "13 The port is not open.");
-  EXPECT_EQ(clock.now, kQueryTimeoutSerialMs);
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], RE(74) + "13 The port is not open.");
+  EXPECT_EQ(clock.nowMs(), kQueryTimeoutSerialMs);
 }
 
 // ---- writes ----
@@ -208,7 +208,7 @@ const std::string kHeaderWrite = std::string("P") + kSerial + STX + "123";
 TEST_F(LinkTest, AcknowledgedWriteSucceeds) {
   transport.reply = answerAfter(8, moduleAnswer(kHeaderWrite, ""));
   EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
-  EXPECT_EQ(clock.now, 8);
+  EXPECT_EQ(clock.nowMs(), 8);
   ASSERT_EQ(observer.lines.size(), 2u);
   EXPECT_EQ(observer.lines[0], "0001 = " + frameModuleBody(kHeaderWrite));
   EXPECT_EQ(observer.lines[1].substr(0, 7), "0001 > ");
@@ -217,7 +217,7 @@ TEST_F(LinkTest, AcknowledgedWriteSucceeds) {
 
 TEST_F(LinkTest, ScanOpeningWriteReturnsAtOnce) {
   EXPECT_TRUE(link.LinkWrite(std::string("!") + STX));
-  EXPECT_EQ(clock.now, 0);
+  EXPECT_EQ(clock.nowMs(), 0);
   EXPECT_EQ(transport.waits, 0);
   ASSERT_EQ(transport.sent.size(), 1u);
   EXPECT_EQ(transport.sent[0].bytes, frameModuleBody(std::string("!") + STX));
@@ -244,9 +244,9 @@ TEST_F(LinkTest, UnacknowledgedWriteAsksWithTheCommandText) {
   EXPECT_FALSE(link.LinkWrite(kHeaderWrite));
   const std::int64_t cycle = kWriteTimeoutSerialMs + kRetrySpacingMs;
   EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{0, cycle, 2 * cycle, 3 * cycle, 4 * cycle}));
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].text, RE(135) + "\n" + kHeaderWrite + "\n" + RE(152));
-  EXPECT_EQ(prompt.asked[0].buttons, Buttons::YesNoCancel);
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], RE(135) + "\n" + kHeaderWrite + "\n" + RE(152));
+  EXPECT_EQ(prompt.buttons[0], Buttons::YesNoCancel);
 }
 
 TEST_F(LinkTest, TextWaitingBeforeAWriteIsReadAwayAndFollowedBy500ms) {
@@ -255,17 +255,17 @@ TEST_F(LinkTest, TextWaitingBeforeAWriteIsReadAwayAndFollowedBy500ms) {
   EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
   EXPECT_EQ(sendTimes(), (std::vector<std::int64_t>{kBusyWaitMs}));
   EXPECT_TRUE(contains(observer.lines, "0001 E Line is bussy, waiting 500 ms"));
-  EXPECT_EQ(clock.eventRuns, 0);
+  EXPECT_EQ(clock.eventRuns(), 0);
 }
 
 TEST_F(LinkTest, LinkWaitUsesASigned16BitCount) {
   link.LinkWait(250);
-  EXPECT_EQ(clock.now, 250);
+  EXPECT_EQ(clock.nowMs(), 250);
   link.LinkWait(70000);  // wraps to 4464
-  EXPECT_EQ(clock.now, 250 + 4464);
+  EXPECT_EQ(clock.nowMs(), 250 + 4464);
   link.LinkWait(-5);
-  EXPECT_EQ(clock.now, 250 + 4464);
+  EXPECT_EQ(clock.nowMs(), 250 + 4464);
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

@@ -15,6 +15,7 @@
 #include "TestApplication.h"
 #include "link/SerialEvents.h"
 #include "link/SteadyClock.h"
+#include "support/LinePayloads.h"
 
 namespace orv {
 namespace {
@@ -30,12 +31,6 @@ std::int64_t processorTimeMs() {
     return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_usec / 1000;
   };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-std::string everyByteValue() {
-  std::string s;
-  for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
-  return s;
 }
 
 class SerialTransportOverPty : public ::testing::Test {
@@ -62,61 +57,18 @@ class SerialTransportOverPty : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-struct Payload {
-  const char* name;
-  std::string bytes;
-};
-
-void PrintTo(const Payload& payload, std::ostream* os) {
-  *os << payload.name;
-}
-
-class SerialTransportPayload : public SerialTransportOverPty,
-                               public ::testing::WithParamInterface<Payload> {};
+// What crosses the line unchanged and how waits end is the contract of every transport
+// (SerialTransportContractTest.cpp); here what only the serial port has: parity marks, the
+// processor left alone while waiting, a device that goes away, a port that is not open.
 
 // 0xFF reaches the program doubled (the terminal's parity marking) and must come out single;
 // text that looks like a mark must come out as sent, with no damage reported.
-const Payload kPayloads[] = {
-    {"query_frame", std::string("\x01y2012345\x02\x17\x03")},
-    {"every_byte_value", everyByteValue()},
-    {"mark_lookalikes", std::string("\xFF\x00Z\xFF\xFF\xFF", 6)},
-    {"trailing_ff", std::string("AB\xFF")},
-};
-
-TEST_P(SerialTransportPayload, ArrivesUnchanged) {
-  const std::string& bytes = GetParam().bytes;
-  pty.write(bytes);
-  EXPECT_EQ(receive(bytes.size()), bytes);
+TEST_F(SerialTransportOverPty, UndamagedBytesAreNotReportedAsDamaged) {
+  for (const test::Payload& p : test::kLinePayloads) {
+    pty.write(p.bytes);
+    EXPECT_EQ(receive(p.bytes.size()), p.bytes) << p.what;
+  }
   EXPECT_TRUE(events.empty()) << events.front();
-}
-
-TEST_P(SerialTransportPayload, LeavesUnchanged) {
-  const std::string& bytes = GetParam().bytes;
-  transport.send(bytes);
-  EXPECT_EQ(pty.read(bytes.size(), 2000), bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, SerialTransportPayload, ::testing::ValuesIn(kPayloads),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-constexpr int kArrivalMs = 150;
-
-TEST_F(SerialTransportOverPty, WaitEndsWhenBytesArrive) {
-  const std::int64_t start = clock.nowMs();
-  std::thread bus([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kArrivalMs));
-    pty.write("ok");
-  });
-  const bool arrived = transport.waitForData(start + 2000);
-  const std::int64_t elapsed = clock.nowMs() - start;
-  bus.join();
-  EXPECT_TRUE(arrived);
-  EXPECT_GE(elapsed, kArrivalMs - 5);
-  EXPECT_LT(elapsed, kArrivalMs + 150);
-  // Bytes already waiting answer at once, even past the deadline.
-  EXPECT_TRUE(transport.waitForData(clock.nowMs() - 1));
-  EXPECT_EQ(receive(2), "ok");
-  EXPECT_FALSE(transport.waitForData(clock.nowMs() - 1));
 }
 
 TEST_F(SerialTransportOverPty, SilentWaitEndsAtDeadlineWithoutUsingProcessor) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 
 #include "TestApplication.h"
@@ -8,39 +7,18 @@
 #include "link/Link.h"
 #include "platform/QtClock.h"
 #include "platform/SerialTransport.h"
+#include "support/DemoRecords.h"
+#include "support/ScriptedPrompt.h"
 
 namespace orv {
 namespace {
-
-// Gives up on every question, so a failing exchange ends the test instead of repeating.
-class GiveUpPrompt : public Prompt {
- public:
-  Answer ask(const std::string& text, Buttons buttons) override {
-    questions.push_back(text);
-    return buttons == Buttons::Ok         ? Answer::Ok
-           : buttons == Buttons::OkCancel ? Answer::Cancel
-                                          : Answer::No;
-  }
-  std::vector<std::string> questions;
-};
-
-// The serial number of the first module of the demo installation.
-std::string firstDemoSerial() {
-  QFile file(QStringLiteral(ORV_DEMO_ZAR));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  while (!file.atEnd()) {
-    const QByteArray line = file.readLine().trimmed();
-    if (line.size() >= 5) return line.left(5).toStdString();
-  }
-  return {};
-}
 
 class SimulatorOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ensureApplication();
     sim.start(QStringLiteral(ORV_SIM_PATH),
-              {QStringLiteral("--pty"), QStringLiteral(ORV_DEMO_ZAR)});
+              {QStringLiteral("--pty"), QString::fromStdString(test::demoFile())});
     ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
     QByteArray out;
     while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
@@ -60,11 +38,10 @@ class SimulatorOverPty : public ::testing::Test {
 };
 
 TEST_F(SimulatorOverPty, HeaderQueryIsAnswered) {
-  const std::string serial = firstDemoSerial();
-  ASSERT_EQ(serial.size(), 5u);
+  const std::string serial = test::demoRecordList().front().substr(0, 5);
 
   QtClock clock;
-  GiveUpPrompt prompt;
+  test::ScriptedPrompt prompt;
   LinkObserver observer;
   SerialTransport transport(clock);
   ASSERT_TRUE(transport.open(device)) << transport.errorText().toStdString();
@@ -75,7 +52,7 @@ TEST_F(SimulatorOverPty, HeaderQueryIsAnswered) {
   ASSERT_FALSE(answer.empty()) << "no accepted answer";
   EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + serial);
   EXPECT_EQ(answer.back(), ETX);
-  EXPECT_TRUE(prompt.questions.empty()) << prompt.questions.front();
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
 }
 
 }  // namespace

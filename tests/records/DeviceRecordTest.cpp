@@ -6,21 +6,14 @@
 #include <map>
 #include <string>
 
-#include "SimBus.h"
-#include "files/ZarFile.h"
+#include "support/DemoRecords.h"
 
 namespace orv {
 namespace {
 
 // The demo installation's records by serial number.
 const std::map<std::string, std::string>& demo() {
-  static const std::map<std::string, std::string> records = [] {
-    std::map<std::string, std::string> m;
-    for (const std::string& r : readZarFile(sim::demoInstallationPath()).records)
-      m[r.substr(0, 5)] = r;
-    return m;
-  }();
-  return records;
+  return test::demoRecords();
 }
 
 std::string name(const std::string& text) {

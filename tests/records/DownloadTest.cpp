@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedPrompt.h"
-#include "SimBus.h"
-#include "SimTransport.h"
-#include "VirtualClock.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleReader.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/ReadAllModules.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
 namespace orv {
 namespace {
@@ -46,13 +44,7 @@ std::string visible(const std::string& bytes) {
 // ---------------------------------------------------------------------------------------------
 // Records: the demo installation's, and the edits a user makes in the panels.
 
-std::string demoRecord(const std::string& serial) {
-  sim::SimBus bus;
-  EXPECT_TRUE(bus.load(sim::demoInstallationPath()));
-  const sim::SimModule* m = bus.module(serial);
-  EXPECT_NE(m, nullptr) << serial;
-  return m ? m->record() : std::string();
-}
+using test::demoRecord;
 
 // Relay module at firmware 1.10: eight data characters per channel, no time unit.
 std::string relay110() {
@@ -221,10 +213,8 @@ void PrintTo(const DownloadCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public test::SimLinkFixture {
  protected:
-  void SetUp() override { link.setTransport(&transport); }
-
   // The module alone on the bus, as `record` describes it.
   void install(const std::string& record) {
     bus.setModules({record});
@@ -244,12 +234,6 @@ class DownloadTest : public ::testing::Test {
     return Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, tree.add(group, "", serial, "ONL")));
   }
 
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  ScriptedPrompt prompt;
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
   DeviceTree tree;
 };
 
@@ -279,7 +263,7 @@ TEST_P(WriteOrder, IsTheHeaderQueryThenTheModelsWritesFrameByFrame) {
   for (const Write& w : GetParam().writes)
     expected.push_back(frameModuleBody(commandOf(target, w)));
   expectFrames(received(), expected);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.texts.empty());
 }
 
 TEST_P(WriteOrder, LeavesTheModuleHoldingWhatIsReadBack) {
@@ -288,7 +272,7 @@ TEST_P(WriteOrder, LeavesTheModuleHoldingWhatIsReadBack) {
   ASSERT_NE(target.text(), start);
   EXPECT_EQ(bus.module(target.serial())->record(), target.text());
   EXPECT_EQ(readBack(target.serial()), "ONL" + target.text());
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.texts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WriteOrder, ::testing::ValuesIn(kCases));
@@ -412,7 +396,7 @@ TEST_F(DownloadTest, SilentHeaderQueryIsNotRepeatedAndTheWritesFollow) {
   for (const Write& w : headerAndChannels(6, 9))
     expected.push_back(frameModuleBody(commandOf(target, w)));
   expectFrames(received(), expected);
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.texts.empty());
   EXPECT_EQ(bus.module("10231")->record(), target.text());
 }
 
@@ -431,7 +415,7 @@ TEST_F(DownloadTest, UnacknowledgedWriteDoesNotStopTheDownload) {
     for (int i = 0; i < (unanswered ? 1 + kAutomaticRepeats : 1); ++i) expected.push_back(frame);
   }
   expectFrames(received(), expected);
-  EXPECT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.texts.size(), 1u);
   // The module took every write; only its answers were lost.
   EXPECT_EQ(bus.module("10231")->record(), target.text());
 }

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "SimBus.h"
 #include "SimModule.h"
-#include "files/ZarFile.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
+#include "support/DemoRecords.h"
 
 namespace orv {
 namespace {
@@ -381,13 +380,7 @@ TEST(RelayTime, RoundTripsEveryModuleTime) {
 // Record -> panel values -> record, over the demo installation.
 
 const std::map<std::string, std::string>& demo() {
-  static const std::map<std::string, std::string> records = [] {
-    std::map<std::string, std::string> m;
-    for (const std::string& r : readZarFile(sim::demoInstallationPath()).records)
-      m[r.substr(0, 5)] = r;
-    return m;
-  }();
-  return records;
+  return test::demoRecords();
 }
 
 // The demo relay module as firmware 1.10 has it: no time-unit digit in the blocks.

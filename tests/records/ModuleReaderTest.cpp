@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "SimBus.h"
-#include "SimTransport.h"
-#include "ScriptedPrompt.h"
-#include "VirtualClock.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
 namespace orv {
 namespace {
@@ -70,21 +68,16 @@ std::string dali(char firmware, char group4Function) {
 // A model the layouts do not know: common beginning only.
 const std::string kUnknown = "12345QVX9991025";
 
-// Serials of the demo installation and of the extra modules.
-const char* const kDemoSerials[] = {"10231", "20417", "20533", "30112", "40021", "40107",
-                                    "50233", "60044", "70015", "80310", "90120", "95001"};
+// Serials of the extra modules.
 const char* const kRelay110 = "10232";
 const char* const kUnit115 = "95002";
 const char* const kUnknownSerial = "12345";
-const char* const kIr = "90120";
+const std::string& kIr = test::demo::kIr;
 
-class ModuleReaderTest : public ::testing::Test {
+class ModuleReaderTest : public test::SimLinkFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(bus.load(sim::demoInstallationPath(), &error)) << error;
     for (const std::string& r : {relay110(), unit115(), kUnknown}) bus.addModule(r);
-    link.setTransport(&transport);
   }
 
   // The module's node under its model group, as the bus scan leaves it.
@@ -108,17 +101,12 @@ class ModuleReaderTest : public ::testing::Test {
     return bus.timesReceived(frameModuleBody(commandText));
   }
 
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  ScriptedPrompt prompt;
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
   DeviceTree tree;
 };
 
 std::vector<std::string> allSerials() {
-  std::vector<std::string> serials(std::begin(kDemoSerials), std::end(kDemoSerials));
+  std::vector<std::string> serials;
+  for (const auto& [serial, record] : test::demoRecords()) serials.push_back(serial);
   serials.insert(serials.end(), {kRelay110, kUnit115, kUnknownSerial});
   return serials;
 }
@@ -134,7 +122,7 @@ TEST_P(LosslessRead, GivesTheModulesOwnRecordAtItsLayoutLength) {
   EXPECT_EQ(tag, "ONL" + record);
   EXPECT_EQ(static_cast<int>(tag.size()) - 3, recordLayoutOf(record).length);
   EXPECT_EQ(label, firmwareText(record[kFirmwarePos - 1]));
-  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(prompt.texts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, LosslessRead, ::testing::ValuesIn(allSerials()));
@@ -168,9 +156,9 @@ TEST_F(ModuleReaderTest, IrListAsksDescriptionAndTimingOnlyForEntriesWithAPayloa
     const std::string number = (e < 10 ? "0" : "") + std::to_string(e);
     const bool hasCode = !trimRight(held.irEntry(e)).empty();
     filled += hasCode;
-    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "2" + number), 1) << e;
-    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "1" + number), hasCode) << e;
-    EXPECT_EQ(framesOf("0" + std::string(kIr) + STX + "3" + number), hasCode) << e;
+    EXPECT_EQ(framesOf("0" + kIr + STX + "2" + number), 1) << e;
+    EXPECT_EQ(framesOf("0" + kIr + STX + "1" + number), hasCode) << e;
+    EXPECT_EQ(framesOf("0" + kIr + STX + "3" + number), hasCode) << e;
   }
   EXPECT_GT(filled, 0);
   EXPECT_EQ(frames(), 1 + 2 * 2 + 64 + 2 * filled + 1);
@@ -271,8 +259,8 @@ TEST_P(SilentModule, IsPutToTheUserWithText96) {
   prompt.answers = {c.choice};
   int rescans = 0;
   const std::string tag = read("10231", {.rescan = [&] { ++rescans; }});
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0], "Interface is not conected. Interfaces will be reload.");
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], "Interface is not conected. Interfaces will be reload.");
   EXPECT_EQ(rescans, c.rescanned ? 1 : 0);
   EXPECT_EQ(tag, c.rescanned ? "" : "ONL" + simRecord("10231"));
   EXPECT_EQ(framesOf(std::string("010231") + STX), c.headerQueries);
@@ -290,8 +278,8 @@ TEST_F(ModuleReaderTest, FaultWhileAssemblingIsReportedAndTheReadGoesOn) {
                                  values.push_back(value);
                                  if (value == 2) throw std::out_of_range("channel 3");
                                }});
-  ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0], "Error in function Tag_ZeZarizeniDoTagu (9=channel 3)");
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], "Error in function Tag_ZeZarizeniDoTagu (9=channel 3)");
   const DeviceRecord got(tag.substr(3));
   const DeviceRecord held(simRecord("10231"));
   ASSERT_EQ(got.text().size(), held.text().size());
@@ -320,7 +308,7 @@ TEST_P(LostAnswer, LeavesBlanksAndTheLayoutLength) {
   const DeviceRecord got(read(c.serial).substr(3));
   const DeviceRecord held(simRecord(c.serial));
   ASSERT_EQ(got.text().size(), held.text().size());
-  EXPECT_EQ(prompt.asked.size(), 1u);  // the link's question after its repeats, answered No
+  EXPECT_EQ(prompt.texts.size(), 1u);  // the link's question after its repeats, answered No
   for (int n = 1; n <= held.layout().channels; ++n) {
     const bool lostHere = n == c.channel;
     EXPECT_EQ(got.data(n),
@@ -401,7 +389,7 @@ class HttpRead : public ::testing::Test {
   }
 
   sim::VirtualClock clock;
-  ScriptedPrompt prompt;
+  test::ScriptedPrompt prompt;
   LinkObserver observer;
   Link link{clock, prompt, observer};
   DeviceTree tree;
@@ -452,8 +440,8 @@ TEST_P(SilentRelay, IsAskedAgainAndPutToTheUserAfterTenEmptyAnswers) {
   const std::string tag = readOver(relay);
   EXPECT_EQ(tag, c.complete ? "ON2" + recordOf(2000) : "");
   EXPECT_EQ(static_cast<int>(relay.requests.size()), c.requests);
-  ASSERT_EQ(static_cast<int>(prompt.asked.size()), c.questions);
-  for (const std::string& q : prompt.asked) EXPECT_EQ(q, "No answer after question\nTAG00,80310");
+  ASSERT_EQ(static_cast<int>(prompt.texts.size()), c.questions);
+  for (const std::string& q : prompt.texts) EXPECT_EQ(q, "No answer after question\nTAG00,80310");
   for (int i = 0; i < std::min(c.silent, c.requests); ++i)
     EXPECT_EQ(relay.requests[i], "TAG00,80310") << i;
 }

@@ -2,8 +2,6 @@
 // marks, the per-module address and the record rebuild, on the simulated demo bus.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,23 +27,11 @@
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
+#include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
 
 namespace orv {
 namespace {
-
-class QuietPrompt : public Prompt {
- public:
-  Answer ask(const std::string& text, Buttons) override {
-    texts.push_back(text);
-    if (answers.empty()) return Answer::Ok;
-    const Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::vector<std::string> texts;
-  std::deque<Answer> answers;
-};
 
 class EditorsTest : public ::testing::Test {
  protected:
@@ -79,7 +65,7 @@ class EditorsTest : public ::testing::Test {
   QTemporaryDir folder;
   sim::VirtualClock clock;
   MemorySettings settings;
-  QuietPrompt prompt;
+  test::ScriptedPrompt prompt;
   std::unique_ptr<MainWindow> window;
 };
 

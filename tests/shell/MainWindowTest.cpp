@@ -17,24 +17,11 @@
 #include "VirtualClock.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
+#include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
 
 namespace orv {
 namespace {
-
-class RecordingPrompt : public Prompt {
- public:
-  Answer ask(const std::string& text, Buttons) override {
-    texts.push_back(text);
-    return Answer::Ok;
-  }
-  void message(const std::string& title, const std::string& text) override {
-    titles.push_back(title);
-    texts.push_back(text);
-  }
-  std::vector<std::string> texts;
-  std::vector<std::string> titles;
-};
 
 // Entries the partner edition hides.
 const char* kMakerOnly[] = {"menVizu",      "MenMonZap",   "menRemote", "menModnEntry",
@@ -88,7 +75,7 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir folder;
   sim::VirtualClock clock;
   MemorySettings settings;
-  RecordingPrompt prompt;
+  test::ScriptedPrompt prompt;
   std::set<int> openablePorts{1};
   bool started = false;
   int restarts = 0;

@@ -1,20 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <utility>
 
-#include "SimFixture.h"
 #include "files/ZarFile.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
+using test::SimLinkFixture;
+using namespace test::demo;
+
 TEST(DemoInstallation, HoldsOneWellFormedModuleOfEachModel) {
-  const ZarReadResult file = readZarFile(kDemoFile);
+  const ZarReadResult file = readZarFile(test::demoFile());
   ASSERT_TRUE(file.ok) << file.error;
 
   std::set<std::string> models;
@@ -34,7 +41,7 @@ TEST(DemoInstallation, HoldsOneWellFormedModuleOfEachModel) {
 
 TEST(DemoInstallation, NoTwoChannelsShareBankAndAddress) {
   SimBus bus;
-  ASSERT_TRUE(bus.load(kDemoFile));
+  ASSERT_TRUE(bus.load(test::demoFile()));
   std::set<std::pair<int, int>> taken;
   for (std::size_t i = 0; i < bus.moduleCount(); ++i) {
     const SimModule& m = bus.moduleAt(i);
@@ -50,7 +57,7 @@ TEST(DemoInstallation, NoTwoChannelsShareBankAndAddress) {
 }
 
 TEST(DemoInstallation, LinesEndInCrLf) {
-  std::ifstream in(kDemoFile, std::ios::binary);
+  std::ifstream in(test::demoFile(), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -58,5 +65,23 @@ TEST(DemoInstallation, LinesEndInCrLf) {
     EXPECT_EQ(bytes[p - 1], '\r') << "at byte " << p;
 }
 
+// The build and the installation put demo.zar beside each program; the copy in the source tree
+// serves only a program that has none beside it.
+TEST(DemoInstallation, IsLookedForBesideTheProgramFirst) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("orv-demo-beside-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string sourceTree = test::demoFile();
+
+  EXPECT_EQ(demoInstallationPath(folder), sourceTree) << "nothing beside the program yet";
+  std::ofstream(folder / "demo.zar", std::ios::binary) << test::demoRecordList().front() << "\r\n";
+  EXPECT_EQ(demoInstallationPath(folder), (folder / "demo.zar").string());
+  EXPECT_EQ(demoInstallationPath({}), sourceTree);
+
+  fs::remove_all(folder);
+}
+
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "SimFixture.h"
+#include "link/Frame.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
-class BusLevel : public SimFixture {
+using test::SimLinkFixture;
+using namespace test::demo;
+
+class BusLevel : public SimLinkFixture {
  protected:
   // The answer to a bus-level query, judged as the link judges it.
   std::string query(const std::string& jinaText) {
@@ -94,4 +99,4 @@ TEST_F(BusLevel, WholeFramesAreNotAnswered) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "SimFixture.h"
+#include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
+
+using test::SimLinkFixture;
+using namespace test::demo;
 
 std::string cmd(char c, const std::string& serial, const std::string& data = "") {
   return std::string(1, c) + serial + STX + data;
@@ -17,7 +22,7 @@ struct QueryCase {
   std::string data;
 };
 
-class ModuleCommands : public SimFixture {};
+class ModuleCommands : public SimLinkFixture {};
 
 TEST_F(ModuleCommands, QueriesAreAnsweredFromTheRecord) {
   const QueryCase cases[] = {
@@ -182,4 +187,4 @@ TEST_F(ModuleCommands, NoiseAndUnfinishedFramesAreDropped) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
-#include "SimFixture.h"
+#include "link/Frame.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
-class Faults : public SimFixture {
+using test::SimLinkFixture;
+using namespace test::demo;
+
+class Faults : public SimLinkFixture {
  protected:
   const std::string header = std::string("0") + kRelay + STX;
   const std::string headerFrame = frameModuleBody(header);
@@ -104,7 +109,7 @@ TEST_F(Faults, DamageAlwaysReadsAsAParityError) {
   const std::string stateFrame = frameQuery(relayStateQuery(0, 1));
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     SimBus other(seed);
-    other.load(kDemoFile);
+    other.load(test::demoFile());
     Fault f;
     f.kind = FaultKind::DamagedChar;
     other.addFault(f);
@@ -162,7 +167,7 @@ TEST_F(Faults, ClosedPortRefusesEveryOperation) {
 TEST_F(Faults, RandomPartsRepeatWithTheSeed) {
   auto damagedAnswer = [this](std::uint32_t seed) {
     SimBus other(seed);
-    other.load(kDemoFile);
+    other.load(test::demoFile());
     Fault f;
     f.kind = FaultKind::DamagedChar;
     other.addFault(f);
@@ -208,4 +213,4 @@ TEST(FaultSyntax, KindAndSettings) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

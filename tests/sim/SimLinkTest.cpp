@@ -1,38 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
-#include "SimFixture.h"
+#include "link/Frame.h"
 #include "link/Link.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
-// Answers the link's questions from a script; an unscripted question gives up.
-class ScriptedPrompt : public Prompt {
- public:
-  Answer ask(const std::string& text, Buttons) override {
-    questions.push_back(text);
-    if (script.empty()) return Answer::No;
-    const Answer a = script.front();
-    script.pop_front();
-    return a;
-  }
-  std::deque<Answer> script;
-  std::vector<std::string> questions;
-};
+using test::SimLinkFixture;
+using namespace test::demo;
 
-class OverLink : public SimFixture {
+class OverLink : public SimLinkFixture {
  protected:
-  void SetUp() override {
-    SimFixture::SetUp();
-    link.setTransport(&transport);
-  }
-
-  ScriptedPrompt prompt;
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
   const std::string header = std::string("0") + kRelay + STX;
 };
 
@@ -40,7 +21,7 @@ TEST_F(OverLink, HeaderQueryIsAnsweredAfterTheLatency) {
   const std::int64_t t0 = clock.nowMs();
   EXPECT_EQ(link.LinkQuery(header, true), frameModuleBody(header + ";025"));
   EXPECT_EQ(clock.nowMs() - t0, kReplyLatencyUs / 1000);
-  EXPECT_TRUE(prompt.questions.empty());
+  EXPECT_TRUE(prompt.texts.empty());
 }
 
 TEST_F(OverLink, WrittenNameIsReadBack) {
@@ -54,10 +35,10 @@ TEST_F(OverLink, SilentModuleGetsTheFrameFiveTimesThenTheQuestion) {
   f.kind = FaultKind::Silence;
   f.serial = kRelay;
   transport.addFault(f);
-  prompt.script = {Answer::No};
+  prompt.answers = {Answer::No};
   EXPECT_EQ(link.LinkQuery(header, true), "");
   EXPECT_EQ(bus.timesReceived(frameModuleBody(header)), 5);
-  EXPECT_EQ(prompt.questions.size(), 1u);
+  EXPECT_EQ(prompt.texts.size(), 1u);
 }
 
 TEST_F(OverLink, DamagedAnswerIsAskedAgain) {
@@ -80,4 +61,4 @@ TEST_F(OverLink, ScanFindsTheInstallation) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

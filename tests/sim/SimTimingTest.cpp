@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "SimFixture.h"
+#include "link/Frame.h"
 #include "link/SteadyClock.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 
-namespace orv::sim::test {
+namespace orv::sim {
 namespace {
 
-class Timing : public SimFixture {
+using test::SimLinkFixture;
+using namespace test::demo;
+
+class Timing : public SimLinkFixture {
  protected:
   const std::string frame = frameModuleBody(std::string("0") + kRelay + STX);
   const std::string answer = frameModuleBody(std::string("0") + kRelay + STX + ";025");
@@ -70,7 +75,7 @@ TEST_F(Timing, PacedAnswersShareTheLine) {
 
 TEST(TimingOnARealClock, WaitSleepsUntilTheAnswer) {
   SimBus bus;
-  ASSERT_TRUE(bus.load(kDemoFile));
+  ASSERT_TRUE(bus.load(test::demoFile()));
   SteadyClock clock;
   SimTransport transport(bus, clock);
   const std::int64_t t0 = clock.nowMs();
@@ -83,4 +88,4 @@ TEST(TimingOnARealClock, WaitSleepsUntilTheAnswer) {
 }
 
 }  // namespace
-}  // namespace orv::sim::test
+}  // namespace orv::sim

@@ -6,11 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "SimBus.h"
 #include "SimTransport.h"
-#include "VirtualClock.h"
-#include "files/ZarFile.h"
 #include "link/Frame.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -42,17 +41,12 @@ class RecordingLine : public Transport {
   sim::SimTransport& inner_;
 };
 
-class GiveUpPrompt : public Prompt {
- public:
-  Answer ask(const std::string&, Buttons) override { return Answer::No; }
-};
-
 // A record of the demo installation with another serial number.
 std::string withSerial(const std::string& record, const std::string& serial) {
   return serial + record.substr(5);
 }
 
-class BusScanTest : public ::testing::Test {
+class BusScanTest : public test::SimLinkFixture {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,12 +54,8 @@ class BusScanTest : public ::testing::Test {
              ("orv-scan-" + std::string(info->test_suite_name()) + "-" + info->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const ZarReadResult demo = readZarFile(sim::demoInstallationPath());
-    ASSERT_TRUE(demo.ok) << demo.error;
-    for (const std::string& r : demo.records) {
-      if (r.substr(5, 6) == "QVR637") relay = r;
-      if (r.substr(5, 6) == "QVD174") dimmer = r;
-    }
+    relay = test::demoRecordOfModel("QVR637");
+    dimmer = test::demoRecordOfModel("QVD174");
     ASSERT_FALSE(relay.empty());
     ASSERT_FALSE(dimmer.empty());
     link.setTransport(&line);
@@ -94,13 +84,7 @@ class BusScanTest : public ::testing::Test {
     return out;
   }
 
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport simLine{bus, clock};
-  RecordingLine line{simLine};
-  GiveUpPrompt prompt;
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
+  RecordingLine line{transport};
   DeviceTree tree;
   fs::path folder;
   std::string relay, dimmer;

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "SimBus.h"
-#include "files/ZarFile.h"
 #include "records/RecordText.h"
 #include "startup/BusScan.h"
+#include "support/DemoRecords.h"
 
 namespace orv {
 namespace {
@@ -20,10 +19,7 @@ std::string recordWithNames(const std::string& line, const std::vector<int>& nam
 }
 
 std::string demoRecord(const std::string& model) {
-  const auto file = readZarFile(sim::demoInstallationPath());
-  for (const auto& r : file.records)
-    if (r.substr(5, 6) == model) return r;
-  return {};
+  return test::demoRecordOfModel(model);
 }
 
 TEST(TreeTexts, ChannelNamesByModelType) {

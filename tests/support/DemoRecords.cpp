@@ -1,0 +1,47 @@
+#include "support/DemoRecords.h"
+
+#include <gtest/gtest.h>
+
+#include "SimBus.h"
+#include "files/ZarFile.h"
+
+namespace orv::test {
+
+const std::string& demoFile() {
+  static const std::string path = sim::demoInstallationPath();
+  return path;
+}
+
+const std::vector<std::string>& demoRecordList() {
+  static const std::vector<std::string> records = [] {
+    const ZarReadResult file = readZarFile(demoFile());
+    if (!file.ok) ADD_FAILURE() << file.error;
+    return file.records;
+  }();
+  return records;
+}
+
+const std::map<std::string, std::string>& demoRecords() {
+  static const std::map<std::string, std::string> records = [] {
+    std::map<std::string, std::string> bySerial;
+    for (const std::string& r : demoRecordList()) bySerial[r.substr(0, 5)] = r;
+    return bySerial;
+  }();
+  return records;
+}
+
+std::string demoRecord(const std::string& serial) {
+  const auto it = demoRecords().find(serial);
+  if (it != demoRecords().end()) return it->second;
+  ADD_FAILURE() << "no module " << serial << " in the demo installation";
+  return {};
+}
+
+std::string demoRecordOfModel(const std::string& model) {
+  for (const std::string& r : demoRecordList())
+    if (r.compare(5, model.size(), model) == 0) return r;
+  ADD_FAILURE() << "no " << model << " in the demo installation";
+  return {};
+}
+
+}  // namespace orv::test
