@@ -6,7 +6,8 @@
 // the refresh of every node after the modules are read, and showing the view; then the whole
 // main window's start-up ("/a", simulated bus, virtual clock). Not a test: it prints figures.
 //
-//   archive_bench [N ...]
+//   archive_bench [N ...]          the table, for N files (default 0 100 1000)
+//   archive_bench --write DIR N    only writes N files into DIR (see time_program.sh)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -62,7 +63,25 @@ Cost measure(const std::function<void()>& step) {
   return {wall.count(), cpuMsNow() - cpu};
 }
 
-// A folder of `files` configuration files, removed again with the object.
+// Writes `files` configuration files of 50 modules each into the folder: the demo's modules
+// in turn, every module with a serial number of its own.
+void writeInstallation(const fs::path& folder, const std::vector<std::string>& modules, int files) {
+  int next = 0;
+  for (int f = 0; f < files; ++f) {
+    std::vector<std::string> lines;
+    for (int m = 0; m < kModulesPerFile; ++m, ++next) {
+      char serial[8];
+      std::snprintf(serial, sizeof serial, "%05d", next % 100000);
+      lines.push_back(serial + modules[next % modules.size()].substr(orv::kSerialWidth));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "site%04d.zar", f);
+    const orv::ZarWriteResult w = orv::writeZarFile(folder / name, lines);
+    if (!w.ok) std::fprintf(stderr, "%s\n", w.error.c_str());
+  }
+}
+
+// A temporary folder of configuration files, removed again with the object.
 class Installation {
  public:
   Installation(const std::vector<std::string>& modules, int files)
@@ -70,20 +89,7 @@ class Installation {
                 ("orv-bench-" + std::to_string(getpid()) + "-" + std::to_string(files))) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    int next = 0;
-    for (int f = 0; f < files; ++f) {
-      std::vector<std::string> lines;
-      for (int m = 0; m < kModulesPerFile; ++m, ++next) {
-        // The demo's modules in turn, each file with its own serial numbers.
-        char serial[8];
-        std::snprintf(serial, sizeof serial, "%05d", next % 100000);
-        lines.push_back(serial + modules[next % modules.size()].substr(orv::kSerialWidth));
-      }
-      char name[32];
-      std::snprintf(name, sizeof name, "site%04d.zar", f);
-      const orv::ZarWriteResult w = orv::writeZarFile(folder_ / name, lines);
-      if (!w.ok) std::fprintf(stderr, "%s\n", w.error.c_str());
-    }
+    writeInstallation(folder_, modules, files);
   }
   ~Installation() { fs::remove_all(folder_); }
   const fs::path& folder() const { return folder_; }
@@ -168,10 +174,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietPlatformNotes);
   QApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {0, 100, 1000};
-
   const orv::ZarReadResult demo = orv::readZarFile(orv::sim::demoInstallationPath());
   if (!demo.ok || demo.records.empty()) {
     std::fprintf(stderr, "demo installation: %s\n", demo.error.c_str());
@@ -183,6 +185,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "demo record %s: %zu characters, layout %d\n", r.substr(0, 11).c_str(),
                    r.size(), layout.length);
   }
+
+  // --write FOLDER N: only the files, for timing the program itself (time_program.sh).
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    writeInstallation(argv[2], demo.records, std::atoi(argv[3]));
+    return 0;
+  }
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {0, 100, 1000};
 
   std::printf("%6s %7s %6s | %-13s %-13s %-13s %-13s %-13s | %-13s\n", "files", "MB", "nodes",
               "scan", "rebuild", "select", "refresh", "show", "window");
