@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace orv {
@@ -43,7 +43,10 @@ ZarReadResult readZarFile(const std::filesystem::path& path) {
     result.error = path.string() + ": " + errnoText();
     return result;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The whole file in large blocks, not character by character.
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string text = std::move(whole).str();
   if (in.bad()) {
     result.error = path.string() + ": read failed";
     return result;
