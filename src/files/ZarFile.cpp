@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace orv {
@@ -43,10 +42,13 @@ ZarReadResult readZarFile(const std::filesystem::path& path) {
     result.error = path.string() + ": " + errnoText();
     return result;
   }
-  // The whole file in large blocks, not character by character.
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  const std::string text = std::move(whole).str();
+  // The whole file in large blocks into room made for it once, not character by character.
+  std::string text;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec)
+    text.reserve(static_cast<std::size_t>(size));
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     result.error = path.string() + ": read failed";
     return result;

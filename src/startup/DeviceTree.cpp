@@ -4,15 +4,15 @@
 
 namespace orv {
 
-int DeviceTree::add(int parent, const std::string& key, const std::string& text,
-                    const std::string& tag, int picture, int selectedPicture) {
+int DeviceTree::add(int parent, const std::string& key, const std::string& text, std::string tag,
+                    int picture, int selectedPicture) {
   if (parent != 0 && !valid(parent)) return 0;
   if (!key.empty() && findKey(key) != 0) return 0;
   TreeNode n;
   n.parent = parent;
   n.key = key;
   n.text = text;
-  n.tag = tag;
+  n.tag = std::move(tag);
   n.picture = picture;
   n.selectedPicture = selectedPicture;
   nodes_.push_back(std::move(n));

@@ -44,7 +44,7 @@ class DeviceTree {
 
   // Adds a node under `parent` (0: a root). Returns its index, or 0 when the key is taken or
   // the parent does not exist.
-  int add(int parent, const std::string& key, const std::string& text, const std::string& tag = {},
+  int add(int parent, const std::string& key, const std::string& text, std::string tag = {},
           int picture = 0, int selectedPicture = 0);
   // The node with the key, or 0.
   int findKey(const std::string& key) const;
