@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,9 +155,11 @@ Figures run(const fs::path& folder) {
   env.simulate = true;
   env.restart = [] {};
   env.clock = &clock;
+  // Until the window shows; closing it is not start-up.
+  std::unique_ptr<orv::MainWindow> window;
   out.window = measure([&] {
-    orv::MainWindow window(env);
-    window.startUp("/a");
+    window = std::make_unique<orv::MainWindow>(env);
+    window->startUp("/a");
     QApplication::processEvents();
   });
   return out;
