@@ -57,9 +57,7 @@ void DeviceTreeView::apply(int index) {
   }
   // A new item shows the view's own font and text colour until its node asks for others.
   if (node.bold != shown.bold) {
-    QFont f = font();
-    f.setBold(node.bold);
-    item->setFont(0, f);
+    item->setFont(0, node.bold ? boldFont_ : font());
     shown.bold = node.bold;
   }
   if (node.colour != shown.colour) {
@@ -92,6 +90,9 @@ QTreeWidgetItem* DeviceTreeView::makeBranch(int index) {
 void DeviceTreeView::rebuild() {
   const QSignalBlocker quiet(this);
   clear();
+  // One bold font shared by every bold node.
+  boldFont_ = font();
+  boldFont_.setBold(true);
   const std::size_t count = static_cast<std::size_t>(model_.count());
   items_.assign(count, nullptr);
   shown_.assign(count, Shown{});

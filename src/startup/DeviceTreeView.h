@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QTreeWidget>
@@ -58,6 +59,7 @@ class DeviceTreeView : public QTreeWidget {
   std::vector<QTreeWidgetItem*> items_;  // by node index - 1
   std::vector<Shown> shown_;             // by node index - 1
   QHash<std::pair<int, int>, QIcon> icons_;
+  QFont boldFont_;
   int lastHover_ = -1;
 };
 
