@@ -51,7 +51,8 @@ class DeviceTree {
   // Children in display order: sorted by text where the parent sorts them, else as added.
   std::vector<int> children(int index) const;
   std::vector<int> roots() const { return children(0); }
-  // Children as added (0: the roots); empty for a node that does not exist.
+  // Children as added (0: the roots); empty for a node that does not exist. The list holds
+  // only until the tree changes.
   const std::vector<int>& childrenAsAdded(int index) const;
   int childCount(int index) const { return static_cast<int>(childrenAsAdded(index).size()); }
   // The texts from the root down, joined by "\" ("ARCHIVE\house\QVR637\10231").
