@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace orv {
@@ -51,7 +50,13 @@ ZarReadResult readZarFile(const std::filesystem::path& path) {
     result.error = path.string() + ": " + errnoText();
     return result;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The whole file in large blocks into room made for it once, not character by character.
+  std::string text;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec)
+    text.reserve(static_cast<std::size_t>(size));
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     result.error = path.string() + ": read failed";
     return result;

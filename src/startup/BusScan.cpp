@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+#include <unordered_set>
 
 #include "files/ZarFile.h"
 #include "link/Frame.h"
@@ -52,7 +53,11 @@ int addNode(DeviceTree& tree, int parent, const std::string& key, const std::str
 // groups hang directly under those, so the group is the child that shows the model name.
 int modelGroup(DeviceTree& tree, int parent, const std::string& key, const std::string& model,
                const std::string& tag) {
-  for (int child : tree.children(parent))
+  // The group normally holds its key; another node may have taken it, so look further then.
+  if (const int keyed = tree.findKey(key);
+      keyed != 0 && tree.node(keyed).parent == parent && tree.node(keyed).text == model)
+    return keyed;
+  for (int child : tree.childrenAsAdded(parent))
     if (tree.node(child).text == model) return child;
   const int group = addNode(tree, parent, key, model, tag, kPictureGroup, kPictureGroupSelected);
   TreeNode& n = tree.node(group);
@@ -100,18 +105,20 @@ int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
   return count;
 }
 
-// True when there is a bus node tagged exactly "ONL" whose text is the serial, among nodes 2..last.
-bool onBus(const DeviceTree& tree, int lastBusNode, const std::string& serial) {
+// Serial numbers of the bus nodes tagged exactly "ONL" among nodes 2..last: a record with one
+// of them is a module that is present.
+std::unordered_set<std::string> serialsOnBus(const DeviceTree& tree, int lastBusNode) {
+  std::unordered_set<std::string> serials;
   for (int i = 2; i <= lastBusNode; ++i) {
     const TreeNode& n = tree.node(i);
-    if (n.tag == kMarkerOnline && n.text == serial) return true;
+    if (n.tag == kMarkerOnline) serials.insert(n.text);
   }
-  return false;
+  return serials;
 }
 
 // One file of the ARCHIVE. Returns false (and the reason) when it could not be read.
-bool addFile(DeviceTree& tree, int archiveRoot, int lastBusNode, const std::filesystem::path& path,
-             std::string* error) {
+bool addFile(DeviceTree& tree, int archiveRoot, const std::unordered_set<std::string>& onBus,
+             const std::filesystem::path& path, std::string* error) {
   const std::string name = utf8Name(path);
   const std::string base = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
   const int file = addNode(tree, archiveRoot, base + kFileKeySuffix, base, kMarkerFile,
@@ -124,7 +131,7 @@ bool addFile(DeviceTree& tree, int archiveRoot, int lastBusNode, const std::file
     const std::string serial = field(line, 1, 5);
     const std::string model = field(line, 6, 6);
     int picture = pictureForTypeCode(field(line, 8, 2), true);
-    if (onBus(tree, lastBusNode, serial)) {
+    if (onBus.count(serial)) {
       picture -= kPictureInFileOffset;
       match = true;
     }
@@ -196,7 +203,7 @@ std::vector<std::filesystem::path> configurationFiles(const std::filesystem::pat
 
 ArchiveResult buildArchive(DeviceTree& tree, const std::filesystem::path& folder) {
   ArchiveResult result;
-  const int lastBusNode = tree.count();
+  const std::unordered_set<std::string> onBus = serialsOnBus(tree, tree.count());
   result.root = addNode(tree, 0, kArchiveRootKey, kArchiveRootText, kMarkerArchiveRoot,
                         kPictureArchiveRoot, kPictureArchiveRoot);
   TreeNode& root = tree.node(result.root);
@@ -206,7 +213,7 @@ ArchiveResult buildArchive(DeviceTree& tree, const std::filesystem::path& folder
 
   for (const auto& path : configurationFiles(folder, &result.listingError)) {
     std::string error;
-    if (!addFile(tree, result.root, lastBusNode, path, &error))
+    if (!addFile(tree, result.root, onBus, path, &error))
       result.unreadableFiles.push_back({utf8Name(path), error});
   }
   return result;

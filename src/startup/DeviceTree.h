@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -10,6 +11,7 @@ namespace orv {
 enum class NodeColour { Default, DarkRed, Blue };
 
 struct TreeNode {
+  // Parent and key are the tree's own bookkeeping: `add` sets them and they stay as they are.
   int parent = 0;  // 0 for a root
   std::string key;
   std::string text;
@@ -30,7 +32,9 @@ struct TreeNode {
 
 // The device tree `Tre` as the system's procedures see it: nodes numbered from 1 in the order
 // they were added (the order the algorithms walk), each with an optional unique key. The
-// window's tree view shows this model; it is never the store of truth.
+// window's tree view shows this model; it is never the store of truth. Each node's children and
+// the keys are indexed, so that an installation of tens of thousands of records is listed,
+// looked up and shown in time proportional to its size.
 class DeviceTree {
  public:
   int count() const { return static_cast<int>(nodes_.size()); }
@@ -40,22 +44,22 @@ class DeviceTree {
 
   // Adds a node under `parent` (0: a root). Returns its index, or 0 when the key is taken or
   // the parent does not exist.
-  int add(int parent, const std::string& key, const std::string& text, const std::string& tag = {},
+  int add(int parent, const std::string& key, const std::string& text, std::string tag = {},
           int picture = 0, int selectedPicture = 0);
   // The node with the key, or 0.
   int findKey(const std::string& key) const;
   // Children in display order: sorted by text where the parent sorts them, else as added.
   std::vector<int> children(int index) const;
   std::vector<int> roots() const { return children(0); }
-  int childCount(int index) const;
+  // Children as added (0: the roots); empty for a node that does not exist. The list holds
+  // only until the tree changes.
+  const std::vector<int>& childrenAsAdded(int index) const;
+  int childCount(int index) const { return static_cast<int>(childrenAsAdded(index).size()); }
   // The texts from the root down, joined by "\" ("ARCHIVE\house\QVR637\10231").
   std::string fullPath(int index) const;
   // Removes a node and everything under it; later nodes move up.
   void remove(int index);
-  void clear() {
-    nodes_.clear();
-    ++revision_;
-  }
+  void clear();
 
   // Changes each time the structure changes, so that a view knows when to rebuild.
   std::uint64_t revision() const { return revision_; }
@@ -63,6 +67,9 @@ class DeviceTree {
 
  private:
   std::vector<TreeNode> nodes_;
+  // children_[i]: the children of node i in the order they were added; children_[0]: the roots.
+  std::vector<std::vector<int>> children_ = {{}};
+  std::unordered_map<std::string, int> keys_;  // key -> node
   std::uint64_t revision_ = 0;
 };
 

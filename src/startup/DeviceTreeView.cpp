@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <functional>
 
 namespace orv {
 namespace {
@@ -30,49 +29,85 @@ QString DeviceTreeView::pictureFile(int picture) {
   return QFile::exists(file) ? file : QString();
 }
 
-void DeviceTreeView::apply(QTreeWidgetItem* item, const TreeNode& node) {
-  item->setText(0, QString::fromStdString(node.text));
+const QIcon& DeviceTreeView::icon(int picture, int selectedPicture) {
+  const std::pair<int, int> key(picture, selectedPicture);
+  auto it = icons_.find(key);
+  if (it != icons_.end()) return *it;
+  // Each picture file is read once; every node with the same pictures shares the icon.
   QIcon icon;
-  if (const QString normal = pictureFile(node.picture); !normal.isEmpty())
+  if (const QString normal = pictureFile(picture); !normal.isEmpty())
     icon.addFile(normal, QSize(), QIcon::Normal);
-  if (const QString selected = pictureFile(node.selectedPicture); !selected.isEmpty())
+  if (const QString selected = pictureFile(selectedPicture); !selected.isEmpty())
     icon.addFile(selected, QSize(), QIcon::Selected);
-  item->setIcon(0, icon);
-  QFont f = font();
-  f.setBold(node.bold);
-  item->setFont(0, f);
-  switch (node.colour) {
-    case NodeColour::DarkRed:
-      item->setForeground(0, QColor(170, 0, 0));
-      break;
-    case NodeColour::Blue:
-      item->setForeground(0, QColor(0, 0, 255));
-      break;
-    case NodeColour::Default:
-      item->setForeground(0, palette().color(QPalette::Text));
-      break;
+  return *icons_.insert(key, icon);
+}
+
+void DeviceTreeView::apply(int index) {
+  QTreeWidgetItem* item = items_[index - 1];
+  const TreeNode& node = model_.node(index);
+  Shown& shown = shown_[index - 1];
+  if (node.text != shown.text) {
+    item->setText(0, QString::fromStdString(node.text));
+    shown.text = node.text;
   }
+  if (node.picture != shown.picture || node.selectedPicture != shown.selectedPicture) {
+    item->setIcon(0, icon(node.picture, node.selectedPicture));
+    shown.picture = node.picture;
+    shown.selectedPicture = node.selectedPicture;
+  }
+  // A new item shows the view's own font and text colour until its node asks for others.
+  if (node.bold != shown.bold) {
+    item->setFont(0, node.bold ? boldFont_ : font());
+    shown.bold = node.bold;
+  }
+  if (node.colour != shown.colour) {
+    switch (node.colour) {
+      case NodeColour::DarkRed:
+        item->setForeground(0, QColor(170, 0, 0));
+        break;
+      case NodeColour::Blue:
+        item->setForeground(0, QColor(0, 0, 255));
+        break;
+      case NodeColour::Default:
+        item->setData(0, Qt::ForegroundRole, QVariant());
+        break;
+    }
+    shown.colour = node.colour;
+  }
+}
+
+QTreeWidgetItem* DeviceTreeView::makeBranch(int index) {
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, kIndexRole, index);
+  items_[index - 1] = item;
+  apply(index);
+  QList<QTreeWidgetItem*> children;
+  for (int child : model_.children(index)) children.append(makeBranch(child));
+  item->addChildren(children);
+  return item;
 }
 
 void DeviceTreeView::rebuild() {
   const QSignalBlocker quiet(this);
   clear();
-  items_.assign(model_.count(), nullptr);
-  // Parents always come before their children, so one pass in display order builds it all.
-  std::vector<int> pending = model_.roots();
-  std::function<void(int, QTreeWidgetItem*)> addBranch = [&](int index, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setData(0, kIndexRole, index);
-    apply(item, model_.node(index));
-    items_[index - 1] = item;
-    for (int child : model_.children(index)) addBranch(child, item);
-    item->setExpanded(model_.node(index).expanded);
-  };
-  for (int root : pending) addBranch(root, nullptr);
+  // One bold font shared by every bold node.
+  boldFont_ = font();
+  boldFont_.setBold(true);
+  const std::size_t count = static_cast<std::size_t>(model_.count());
+  items_.assign(count, nullptr);
+  shown_.assign(count, Shown{});
+  // The branches are made outside the view and handed to it at once: one insertion, not one
+  // per node.
+  QList<QTreeWidgetItem*> roots;
+  for (int root : model_.roots()) roots.append(makeBranch(root));
+  addTopLevelItems(roots);
+  // An item opens only once it is in the view.
+  for (int i = 1; i <= model_.count(); ++i)
+    if (model_.node(i).expanded) items_[i - 1]->setExpanded(true);
 }
 
 void DeviceTreeView::refreshNode(int index) {
-  if (QTreeWidgetItem* i = item(index)) apply(i, model_.node(index));
+  if (QTreeWidgetItem* i = item(index); i && model_.valid(index)) apply(index);
 }
 
 QTreeWidgetItem* DeviceTreeView::item(int index) const {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
 #include "startup/DeviceTree.h"
 
@@ -35,10 +40,26 @@ class DeviceTreeView : public QTreeWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  void apply(QTreeWidgetItem* item, const TreeNode& node);
+  // What an item shows of its node, so that a refresh with nothing new costs nothing.
+  struct Shown {
+    std::string text;
+    int picture = -1;
+    int selectedPicture = -1;
+    NodeColour colour = NodeColour::Default;
+    bool bold = false;
+  };
+
+  // The items of a node and everything under it, not yet in the view.
+  QTreeWidgetItem* makeBranch(int index);
+  // Shows the node on its item; only what changed since the item last showed it is set.
+  void apply(int index);
+  const QIcon& icon(int picture, int selectedPicture);
 
   DeviceTree& model_;
   std::vector<QTreeWidgetItem*> items_;  // by node index - 1
+  std::vector<Shown> shown_;             // by node index - 1
+  QHash<std::pair<int, int>, QIcon> icons_;
+  QFont boldFont_;
   int lastHover_ = -1;
 };
 

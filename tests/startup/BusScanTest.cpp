@@ -376,6 +376,25 @@ TEST_F(ArchiveTest, OnlyANodeTaggedExactlyOnlCountsAsOnTheBus) {
   }
 }
 
+TEST_F(ArchiveTest, GroupWhoseKeyIsTakenStillGathersItsRecords) {
+  // A file named ".zar" has an empty base name: its relay group's key would be "QVR637", which
+  // the bus group holds already.
+  addBusModule("10231", "ONL");
+  writeFile(".zar", "20001QVR637x\r\n20003QVD174z\r\n20002QVR637y\r\n");
+  buildArchive(tree, folder);
+  const int busGroup = tree.findKey("QVR637");
+  EXPECT_EQ(tree.node(busGroup).parent, 1);
+  EXPECT_EQ(tree.childCount(busGroup), 1);
+  const int file = tree.findKey("file");
+  ASSERT_NE(file, 0);
+  const std::vector<int> groups = tree.children(file);
+  ASSERT_EQ(texts(groups), (std::vector<std::string>{"QVR637", "QVD174"}));
+  EXPECT_EQ(tree.node(groups[0]).key, "");
+  EXPECT_EQ(tree.node(groups[1]).key, "QVD174");
+  EXPECT_EQ(texts(tree.children(groups[0])), (std::vector<std::string>{"20001", "20002"}));
+  EXPECT_EQ(tree.node(file).tag, "DSL3");
+}
+
 TEST_F(ArchiveTest, EmptyFileHasNoChildren) {
   writeFile("empty.zar", "");
   buildArchive(tree, folder);
