@@ -92,17 +92,7 @@ std::string edited(const std::string& record) {
 // The gateway's inputs moved from groups 1 and 2 to groups 3 and 7: the levels go with them,
 // groups 1 and 2 keep their addresses only.
 std::string onThreeAndSeven(const std::string& record) {
-  const RecordLayout layout = recordLayoutOf(record);
-  std::string t = record;
-  auto levelsOf = [&](int g) { return field(t, layout.blockPos(g) + 2, 12); };
-  const std::string input1 = levelsOf(1);
-  const std::string input2 = levelsOf(2);
-  setField(t, layout.blockPos(1) + 2, std::string(12, ' '));
-  setField(t, layout.blockPos(2) + 2, std::string(12, ' '));
-  setField(t, layout.blockPos(3) + 2, input1);
-  setField(t, layout.blockPos(7) + 2, input2);
-  setField(t, kDaliInput1Pos, "37");
-  return t;
+  return test::daliInputsOnGroupsThreeAndSeven(record);
 }
 
 // ---------------------------------------------------------------------------------------------

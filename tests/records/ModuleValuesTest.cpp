@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "SimBus.h"
 #include "SimModule.h"
-#include "files/ZarFile.h"
 #include "records/DeviceRecord.h"
 #include "records/Download.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
 
 namespace orv {
 namespace {
@@ -31,16 +30,8 @@ constexpr char firmwareChar(int version) {
 // ---------------------------------------------------------------------------------------------
 // Records: the demo installation's, and the same in the layouts of other firmware.
 
-const std::vector<std::string>& demoRecords() {
-  static const std::vector<std::string> records = readZarFile(sim::demoInstallationPath()).records;
-  return records;
-}
-
 std::string demoRecord(std::string_view model) {
-  for (const std::string& r : demoRecords())
-    if (field(r, kModelPos, kModelWidth) == model) return r;
-  ADD_FAILURE() << "no demo record of " << model;
-  return {};
+  return test::demoRecordOfModel(std::string(model));
 }
 
 std::string withFirmware(std::string record, char firmware) {
@@ -79,17 +70,7 @@ std::string inFirmware(const std::string& record, char firmware) {
 // The demo gateway with its inputs moved from groups 1 and 2 to groups 3 and 7: the levels go
 // with them, groups 1 and 2 keep their addresses only.
 std::string daliOnThreeAndSeven() {
-  std::string t = demoRecord(kModelDaliGateway);
-  const RecordLayout layout = recordLayoutOf(t);
-  auto levelsOf = [&](int g) { return field(t, layout.blockPos(g) + 2, 12); };
-  const std::string input1 = levelsOf(1);
-  const std::string input2 = levelsOf(2);
-  setField(t, layout.blockPos(1) + 2, std::string(12, ' '));
-  setField(t, layout.blockPos(2) + 2, std::string(12, ' '));
-  setField(t, layout.blockPos(3) + 2, input1);
-  setField(t, layout.blockPos(7) + 2, input2);
-  setField(t, kDaliInput1Pos, "37");
-  return t;
+  return test::daliInputsOnGroupsThreeAndSeven(demoRecord(kModelDaliGateway));
 }
 
 std::string dimmerChannel2Off() {
@@ -119,7 +100,7 @@ void PrintTo(const RecordCase& c, std::ostream* os) {
 // with flags the demo does not use.
 std::vector<RecordCase> recordCases() {
   std::vector<RecordCase> cases;
-  for (const std::string& r : demoRecords())
+  for (const std::string& r : test::demoRecordList())
     cases.push_back({"demo " + field(r, kSerialPos, kSerialWidth), r});
   const auto justBelow = [](int version) { return static_cast<char>(firmwareChar(version) - 1); };
   for (const ModelTraits& t : allModelTraits()) {

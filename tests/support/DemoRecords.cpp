@@ -4,6 +4,9 @@
 
 #include "SimBus.h"
 #include "files/ZarFile.h"
+#include "records/DeviceRecord.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
 
 namespace orv::test {
 
@@ -42,6 +45,20 @@ std::string demoRecordOfModel(const std::string& model) {
     if (r.compare(5, model.size(), model) == 0) return r;
   ADD_FAILURE() << "no " << model << " in the demo installation";
   return {};
+}
+
+std::string daliInputsOnGroupsThreeAndSeven(const std::string& daliRecord) {
+  const RecordLayout layout = recordLayoutOf(daliRecord);
+  std::string t = daliRecord;
+  auto levelsOf = [&](int g) { return field(t, layout.blockPos(g) + 2, 12); };
+  const std::string input1 = levelsOf(1);
+  const std::string input2 = levelsOf(2);
+  setField(t, layout.blockPos(1) + 2, std::string(12, ' '));
+  setField(t, layout.blockPos(2) + 2, std::string(12, ' '));
+  setField(t, layout.blockPos(3) + 2, input1);
+  setField(t, layout.blockPos(7) + 2, input2);
+  setField(t, kDaliInput1Pos, "37");
+  return t;
 }
 
 }  // namespace orv::test

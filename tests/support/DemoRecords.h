@@ -33,4 +33,8 @@ std::string demoRecord(const std::string& serial);
 // The record of its first module of the model ("QVR637"); fails the test when there is none.
 std::string demoRecordOfModel(const std::string& model);
 
+// A DALI gateway record whose two inputs moved from groups 1 and 2 to groups 3 and 7: the
+// levels go with them, groups 1 and 2 keep their addresses only.
+std::string daliInputsOnGroupsThreeAndSeven(const std::string& daliRecord);
+
 }  // namespace orv::test
