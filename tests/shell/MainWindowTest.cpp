@@ -17,6 +17,7 @@
 #include "VirtualClock.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
+#include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
 
@@ -301,6 +302,35 @@ TEST_F(MainWindowTest, DemoBusAndArchiveAreReadIntoTheTree) {
   emit w->tree()->pointerOver(relay);
   EXPECT_TRUE(w->statusPanels()->statusText().contains(QString::fromUtf8("Kuchyň")))
       << w->statusPanels()->statusText().toStdString();
+}
+
+TEST_F(MainWindowTest, DamagedArchiveRecordsNeverEndTheProgram) {
+  // Records too short for anything, bytes that are no record, and the record of a relay module
+  // that is not on the bus, cut in its second channel.
+  const std::string relay = "10299" + test::demoRecord(test::demo::kRelay).substr(5);
+  QFile file(QDir(folder.path()).filePath("damaged.zar"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const std::string lines =
+      "1234\r\n1\r\n12\r\n\x01\xff\x80\x7fgarbage\r\n" + relay.substr(0, 50) + "\r\n";
+  file.write(lines.data(), static_cast<qint64>(lines.size()));
+  file.close();
+  const QString before = QDir::currentPath();
+  auto w = start("/a");
+  QDir::setCurrent(before);
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  std::vector<int> records;
+  for (int i = 1; i <= tree.count(); ++i)
+    if (tree.node(i).marker() == "SOU") records.push_back(i);
+  ASSERT_EQ(records.size(), 5u);
+  prompt.texts.clear();
+  for (int i : records) w->tree()->selectNode(i);
+  // The cut relay record is reported once as short.
+  EXPECT_EQ(std::count(prompt.texts.begin(), prompt.texts.end(), "tag is short"), 1);
+  // The window goes on: a module of the bus still shows.
+  w->tree()->selectNode(tree.findKey("QVR637") + 1);
+  auto* ram = qobject_cast<QGroupBox*>(w->widget("Ram"));
+  EXPECT_EQ(ram->title().left(6), "QVR637");
 }
 
 }  // namespace
