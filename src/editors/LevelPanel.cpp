@@ -23,7 +23,6 @@
 #include "files/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
-#include "records/RecordText.h"
 #include "startup/PanelSets.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
@@ -44,7 +43,6 @@ constexpr int kShortFadeMaxTenths = 999;
 
 // Language texts.
 constexpr int kCaptionTexts = 10;  // StPop(8(k-1)+j) shows text 10 + j
-constexpr int kFirstFunctionText = 30;
 constexpr int kChannelText = 91;
 constexpr int kDoubleButtonText = 214;
 constexpr int kDuplicateAddressText = 78;

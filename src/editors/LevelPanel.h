@@ -60,7 +60,7 @@ class LevelPanel : public QWidget, public ModuleEditor {
   LevelRowValues values(int k) const;
   int room() const;   // amplifier room index 0-14
   int input() const;  // amplifier audio input index 0-3
-  // QVF162: the groups chosen in the assignment lists and the two input rows.
+  // The DALI gateway: the groups chosen in the assignment lists and the two input rows.
   DaliInputs daliInputs() const;
   // The rows the loaded model uses: 2 for two-channel models and the DALI inputs, else 1.
   int channelCount() const { return channels_; }

@@ -20,7 +20,6 @@
 #include "files/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
-#include "records/RecordText.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
