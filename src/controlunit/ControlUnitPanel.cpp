@@ -4,10 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <algorithm>
 
-#include "records/DeviceRecord.h"
-#include "records/Download.h"
+#include "records/ModuleValues.h"
 #include "text/Texts.h"
 #include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
@@ -66,17 +64,15 @@ void ControlUnitPanel::showFlags(int flags) {
 }
 
 bool ControlUnitPanel::appliesTo(const std::string& model) const {
-  return model == "QVE154";
+  return model == kModelControlUnit;
 }
 
 void ControlUnitPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
   // The unit's own fields have no controls yet: they are written back as stored, so that a
   // header download never changes them.
-  const DeviceRecord record(stored);
-  if (record.model() != "QVE154") return;
-  values.controlUnit.bootScene = std::max(0, record.bootScene());
-  values.controlUnit.daylightSaving = record.flags() != '4';
-  values.controlUnit.unitAddress = std::max(0, record.unitAddress());
+  const ModuleEditorValues kept = decodeRecord(stored);
+  if (kept.model != kModelControlUnit) return;
+  values.controlUnit = kept.controlUnit;
 }
 
 void ControlUnitPanel::applyTexts() {

@@ -16,8 +16,7 @@
 #include <algorithm>
 
 #include "files/Cp1250.h"
-#include "records/DeviceRecord.h"
-#include "records/Download.h"
+#include "records/ModuleValues.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -181,36 +180,42 @@ void DaliGroupPanel::clear() {
 }
 
 void DaliGroupPanel::load(const std::string& record) {
+  showValues(decodeRecord(record));
+}
+
+bool DaliGroupPanel::loadPrevious(const std::string& record) {
+  return showPrevious(decodeRecord(record));
+}
+
+void DaliGroupPanel::showValues(const ModuleEditorValues& shown) {
   clear();
   loading_ = true;
-  const DeviceRecord r(record);
-  for (int g = 1; g <= kGroups; ++g) {
-    const Row& row = rows_[g - 1];
-    const ChannelAddress a = r.address(g);
-    row.enable->setChecked(!a.switchedOff);
-    // A damaged address loads as 0 rather than stopping the load.
-    row.address->setText(QString::number(std::max(0, a.value)));
-    row.name->setText(qs(cp1250ToUtf8(r.name(g))));
-    updateRowState(g);
-  }
+  for (int g = 1; g <= kGroups; ++g) showGroup(g, shown.daliGroups[g - 1]);
   markAll();
   loading_ = false;
 }
 
-bool DaliGroupPanel::loadPrevious(const std::string& record) {
-  const DeviceRecord r(record);
-  const RecordLayout& layout = r.layout();
-  bool complete = layout.channels == kGroups;
-  for (int g = 1; g <= kGroups && complete; ++g) {
-    if (static_cast<int>(r.block(g).size()) < layout.blockWidth) {
+void DaliGroupPanel::showGroup(int g, const DaliGroupValues& group) {
+  const Row& row = rows_[g - 1];
+  row.enable->setChecked(group.enabled);
+  // The box holds addresses up to its maximum; the previous value keeps the record's.
+  row.address->setText(QString::number(std::min(group.address, kMaxAddress)));
+  row.name->setText(qs(cp1250ToUtf8(group.name)));
+  updateRowState(g);
+}
+
+bool DaliGroupPanel::showPrevious(const ModuleEditorValues& previous) {
+  bool complete = true;
+  for (int g = 1; g <= kGroups; ++g) {
+    if (!previous.fit.blockWhole(g)) {
       complete = false;
       break;
     }
     const Row& row = rows_[g - 1];
-    const ChannelAddress a = r.address(g);
-    setPreviousValue(row.enable, a.switchedOff ? "0" : "1");
-    setPreviousValue(row.address, QString::number(std::max(0, a.value)));
-    setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(g))));
+    const DaliGroupValues& group = previous.daliGroups[g - 1];
+    setPreviousValue(row.enable, group.enabled ? "1" : "0");
+    setPreviousValue(row.address, QString::number(group.address));
+    setPreviousValue(row.name, qs(cp1250ToUtf8(group.name)));
   }
   const bool wasLoading = loading_;
   loading_ = true;
@@ -338,20 +343,12 @@ bool DaliGroupPanel::eventFilter(QObject* watched, QEvent* event) {
 namespace orv {
 
 bool DaliGroupPanel::appliesTo(const std::string& model) const {
-  return model == "QVF162";
+  return model == kModelDaliGateway;
 }
 
 void DaliGroupPanel::connectTo(const EditorSignals& notify) {
   connect(this, &DaliGroupPanel::edited, this, notify.edited);
   connect(this, &DaliGroupPanel::enabledChanged, this, notify.channelsEnabledChanged);
-}
-
-void DaliGroupPanel::showRecord(const std::string& record) {
-  load(record);
-}
-
-bool DaliGroupPanel::showPrevious(const std::string& record) {
-  return loadPrevious(record);
 }
 
 void DaliGroupPanel::collect(ModuleEditorValues& values, const std::string&) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editors/ModuleEditor.h"
+#include "records/ModuleValues.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -17,7 +18,7 @@ class QScrollBar;
 
 namespace orv {
 
-// The DALI group list `StFr(3)` of a QVF162: 15 groups, each switched on or off, with its
+// The DALI group list `StFr(3)` of the DALI gateway: 15 groups, each switched on or off, with its
 // address (0 to 32) and name. The rows lie two groups side by side on an inner widget
 // (`stFrScroluje`) that scrolls vertically; its bar `stFrScroll` shows only when the rows do not
 // fit. Every control carries its previous value and change mark like the other panels.
@@ -33,10 +34,9 @@ class DaliGroupPanel : public QWidget, public ModuleEditor {
 
   explicit DaliGroupPanel(QWidget* parent = nullptr);
 
-  // Shown values of the 15 group blocks: enabled state, address without its flag, name.
+  // The 15 groups of a record, decoded as the editor host decodes it: shown and previous
+  // values.
   void load(const std::string& record);
-  // Previous values of the same fields ("1"/"0", address, name); false: "tag is short" (the
-  // groups after the short block keep their old previous values).
   bool loadPrevious(const std::string& record);
   // Empties the addresses and names (`PrVymaz`).
   void clear() override;
@@ -63,8 +63,11 @@ class DaliGroupPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
-  void showRecord(const std::string& record) override;
-  bool showPrevious(const std::string& record) override;
+  // Shown values of the 15 groups: enabled state, address without its flag, name.
+  void showValues(const ModuleEditorValues& shown) override;
+  // Previous values of the same fields ("1"/"0", address, name); false: "tag is short" (the
+  // groups after the short block keep their old previous values).
+  bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void setOnLineAllowed(bool onBus, bool bankAsStored) override;
   QString changePrefix() const override { return "Stm"; }
@@ -100,6 +103,7 @@ class DaliGroupPanel : public QWidget, public ModuleEditor {
   static constexpr int kHeadingRows = 1;
 
   Row makeOwnRow(int g);
+  void showGroup(int g, const DaliGroupValues& group);
   void placeRow(int g);
   void connectRow(int g);
   void enableClicked(int g);

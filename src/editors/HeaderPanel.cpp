@@ -9,34 +9,13 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "records/Download.h"
-#include "records/RecordText.h"
+#include "records/ModuleValues.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
 #include "widgets/UpDown.h"
 
 namespace orv {
-namespace {
-
-int digitAt(const std::string& record, int pos) {
-  const char c = charAt(record, pos);
-  return c >= '0' && c <= '9' ? c - '0' : 0;
-}
-
-// QVF162 keeps the DALI power option as the bank digit raised by 16.
-bool daliPowerFlag(const std::string& record) {
-  const auto c = static_cast<unsigned char>(charAt(record, 13));
-  return field(record, 6, 6) == "QVF162" && c >= 64 && c <= 80;
-}
-
-QString bankText(const std::string& record) {
-  const char c = charAt(record, 13);
-  const char digit = daliPowerFlag(record) ? static_cast<char>(c - 16) : c;
-  return QString::number(digit >= '0' && digit <= '9' ? digit - '0' : 0);
-}
-
-}  // namespace
 
 bool isNumericKeyAllowed(int key, const QString& text) {
   if (key == Qt::Key_Backspace) return true;
@@ -197,25 +176,28 @@ void HeaderPanel::clear() {
   loading_ = false;
 }
 
-void HeaderPanel::loadPrevious(const std::string& record) {
-  if (record.size() <= 14) return;
-  setPreviousValue(bank_, bankText(record));
-  setPreviousValue(daliPower_, daliPowerFlag(record) ? "0" : "1");
-  setPreviousValue(ms_[0], QString::number(kFilterStepMs * digitAt(record, 14)));
-  setPreviousValue(ms_[1], QString::number(kLongPressStepMs * digitAt(record, 15)));
+bool HeaderPanel::showPrevious(const ModuleEditorValues& previous) {
+  if (!previous.fit.header) return true;
+  const HeaderValues& h = previous.header;
+  setPreviousValue(bank_, QString::number(h.bank));
+  setPreviousValue(daliPower_, h.daliPowerOff ? "0" : "1");
+  setPreviousValue(ms_[0], QString::number(h.filterMs));
+  setPreviousValue(ms_[1], QString::number(h.longPressMs));
+  return true;
 }
 
-void HeaderPanel::load(const std::string& record) {
+void HeaderPanel::showValues(const ModuleEditorValues& shown) {
+  const HeaderValues& h = shown.header;
   loading_ = true;
-  serial_->setText(qs(field(record, 1, 5)));
-  firmware_->setText(record.size() >= 12 ? qs(firmwareText(record[11])) : QString());
-  const bool dali = field(record, 6, 6) == "QVF162";
-  daliPower_->setVisible(dali);
-  daliPower_->setEnabled(dali && record.size() >= 12 && firmwareAtLeast(record[11], 1, 8));
-  daliPower_->setChecked(!daliPowerFlag(record));
-  bank_->setText(bankText(record));
+  serial_->setText(qs(h.serial));
+  firmware_->setText(qs(shown.firmwareLabel));
+  daliPower_->setVisible(shown.choices.daliPowerShown);
+  daliPower_->setEnabled(shown.choices.daliPowerEnabled);
+  daliPower_->setChecked(!h.daliPowerOff);
+  bank_->setText(QString::number(h.bank));
+  const int positions[2] = {h.filterMs / kFilterStepMs, h.longPressMs / kLongPressStepMs};
   for (int k = 1; k <= 2; ++k) {
-    sliders_[k - 1]->setValue(digitAt(record, 13 + k));
+    sliders_[k - 1]->setValue(positions[k - 1]);
     sliderMoved(k);  // the label follows even when the position did not change
   }
   markControl(daliPower_,
@@ -262,15 +244,6 @@ bool HeaderPanel::appliesTo(const std::string&) const {
 
 void HeaderPanel::connectTo(const EditorSignals& notify) {
   connect(this, &HeaderPanel::edited, this, notify.edited);
-}
-
-void HeaderPanel::showRecord(const std::string& record) {
-  load(record);
-}
-
-bool HeaderPanel::showPrevious(const std::string& record) {
-  loadPrevious(record);
-  return true;
 }
 
 void HeaderPanel::applyTexts() {

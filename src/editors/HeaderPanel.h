@@ -42,10 +42,6 @@ class HeaderPanel : public QWidget, public ModuleEditor {
 
   // Empties the module address, the bank and the serial number (`PrVymaz`).
   void clear() override;
-  // Shown values from a record.
-  void load(const std::string& record);
-  // Previous values from a record (bank, DALI power, millisecond labels).
-  void loadPrevious(const std::string& record);
   HeaderValues values() const;
 
   void setAddressRange(int maximum);
@@ -58,8 +54,10 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
-  void showRecord(const std::string& record) override;
-  bool showPrevious(const std::string& record) override;
+  // Serial number, firmware, bank, sliders and the DALI power option.
+  void showValues(const ModuleEditorValues& shown) override;
+  // Previous values of bank, DALI power and millisecond labels, when the header is whole.
+  bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void applyTexts() override;
   QString changePrefix() const override { return "Text"; }

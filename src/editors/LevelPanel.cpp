@@ -22,8 +22,7 @@
 
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "records/Download.h"
-#include "records/RecordText.h"
+#include "records/ModuleValues.h"
 #include "startup/PanelSets.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
@@ -44,7 +43,6 @@ constexpr int kShortFadeMaxTenths = 999;
 
 // Language texts.
 constexpr int kCaptionTexts = 10;  // StPop(8(k-1)+j) shows text 10 + j
-constexpr int kFirstFunctionText = 30;
 constexpr int kChannelText = 91;
 constexpr int kDoubleButtonText = 214;
 constexpr int kDuplicateAddressText = 78;
@@ -65,30 +63,19 @@ constexpr int kMin = 0;
 constexpr int kInter = 1;
 constexpr int kMax = 2;
 
-// Function codes (item data of `StmFun`).
-constexpr int kNoAction = 0;
+// Function codes (item data of `StmFun`) that decide which boxes a row shows.
 constexpr int kToggle = 1;
 constexpr int kSolidState = 2;
 constexpr int kDimmer = 3;
 constexpr int kThreeButton = 4;
-constexpr int kFluorescent = 5;
-constexpr int kClimateToggle = 5;  // the climate list: record code + 4
-constexpr int kClimateOffset = 4;
-constexpr int kDaliInput2Raise = 16;  // group function character 64 + code for input 2
 
 constexpr int kRooms = 15;
-constexpr int kInputs = 4;
-constexpr int kDaliGroups = 15;
 
 // The item data role of the function lists holds the code; this one the text number.
 constexpr int kTextRole = Qt::UserRole + 1;
 
 bool typesCharacter(const QKeyEvent* e) {
   return !e->text().isEmpty() && e->text()[0].isPrint();
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 QChar decimalSeparator() {
@@ -132,77 +119,11 @@ std::optional<int> fadeHundredths(const QString& text) {
   return whole * 100 + decimals;
 }
 
-// A DALI group's function character is 48 + code for input 1 and 64 + code for input 2.
-int daliFunction(char c) {
-  int code = static_cast<unsigned char>(c) - '0';
-  if (code > 15) code -= kDaliInput2Raise;
-  return code;
-}
-
-bool validFunctionChar(char c, BlockKind kind) {
-  if (isDigit(c)) return true;
-  const int code = static_cast<unsigned char>(c) - '0';
-  return kind == BlockKind::DaliGroup && code >= kDaliInput2Raise && code <= kDaliInput2Raise + 9;
-}
-
-// Damaged numeric fields of a level block get default digits in a working copy, so that one
-// bad character does not stop loading: address "00", function "0" ("no action"; climate "1",
-// toggle), levels "00"/"00"/"99" (climate 16 and 31 degrees), short fade "000", long fade
-// "00", amplifier room and input "0" (room A, Stream 1). Short blocks are left alone (they are
-// "tag is short"), and so are DALI groups that answered with their address only. The record
-// itself is not changed.
-DeviceRecord repairedLevelRecord(const std::string& record) {
-  DeviceRecord r(record);
-  const RecordLayout& layout = r.layout();
-  const bool climate = layout.blockKind == BlockKind::Climate;
-  for (int n = 1; n <= layout.channels; ++n) {
-    if (static_cast<int>(r.block(n).size()) < layout.blockWidth) continue;
-    if (r.address(n).value < 0) r.set(n, BlockField::Address, "00");
-    const bool addressOnly =
-        layout.blockKind == BlockKind::DaliGroup && trimRight(r.data(n).substr(2)).empty();
-    if (addressOnly) continue;
-    const char f = r.function(n);
-    if (!validFunctionChar(f, layout.blockKind) || (climate && f != '1' && f != '2'))
-      r.set(n, BlockField::Function, climate ? "1" : "0");
-    if (r.number(n, BlockField::Minimum) < 0) r.set(n, BlockField::Minimum, climate ? "16" : "00");
-    if (!climate && r.number(n, BlockField::Inter) < 0) r.set(n, BlockField::Inter, "00");
-    if (r.number(n, BlockField::Maximum) < 0) r.set(n, BlockField::Maximum, climate ? "31" : "99");
-    if (climate) continue;
-    if (r.number(n, BlockField::FadeShort) < 0) r.set(n, BlockField::FadeShort, "000");
-    if (r.number(n, BlockField::FadeLong) < 0) r.set(n, BlockField::FadeLong, "00");
-    if (layout.blockKind == BlockKind::Amplifier) {
-      const int room = r.amplifierRoom(n);
-      const int input = r.amplifierInput(n);
-      const std::string c = r.get(n, BlockField::RoomInput);
-      if (c.empty() || static_cast<unsigned char>(c[0]) < '0' || room >= kRooms || input >= kInputs)
-        r.set(n, BlockField::RoomInput, "0");
-    }
-  }
-  return r;
-}
-
-int functionCodeOf(const DeviceRecord& r, int block) {
-  const char c = r.function(block);
-  switch (r.layout().blockKind) {
-    case BlockKind::Climate:
-      return c - '0' + kClimateOffset;
-    case BlockKind::DaliGroup:
-      return daliFunction(c);
-    default:
-      return c - '0';
-  }
-}
-
-bool isLevelKind(BlockKind kind) {
-  return kind == BlockKind::Dimmer || kind == BlockKind::Climate || kind == BlockKind::Amplifier ||
-         kind == BlockKind::DaliGroup;
-}
-
-// The groups the inputs show; group numbers outside 1 to 15 count as not found (groups 1, 2).
-DaliInputGroups inputGroupsOf(const DeviceRecord& r) {
-  const DaliInputGroups g = r.daliInputs();
-  if (g.input1 < 1 || g.input1 > kDaliGroups || g.input2 < 1 || g.input2 > kDaliGroups) return {};
-  return g;
+// The shown times and fades with the user's decimal separator.
+NumberFormat shownFormat() {
+  NumberFormat format;
+  format.decimalSeparator = decimalSeparator().toLatin1();
+  return format;
 }
 
 // The amplifier's "Audio input:" caption in the current language.
@@ -411,7 +332,7 @@ void LevelPanel::buildAmplifier() {
 }
 
 void LevelPanel::setFrameTitles() {
-  const bool dali = panelSet_ == kPanelsDali && model_ == "QVF162";
+  const bool dali = panelSet_ == kPanelsDali && model_ == kModelDaliGateway;
   for (int k = 1; k <= kRows; ++k) {
     rows_[k - 1].frame->setTitle(dali ? QString("%1. ").arg(k) + qs(RE(kDoubleButtonText))
                                       : QString("   %1. ").arg(k) + qs(RE(kChannelText)));
@@ -496,15 +417,12 @@ void LevelPanel::clear() {
   loading_ = wasLoading;
 }
 
-void LevelPanel::fillFunctions(int k, const std::vector<int>& codes) {
+void LevelPanel::fillFunctions(int k, const std::vector<FunctionChoice>& choices) {
   QComboBox* list = rows_[k - 1].function;
   list->clear();
-  for (const int code : codes) {
-    const int text = code >= kClimateToggle && model_ == "QVM147"
-                         ? kFirstFunctionText + code - kClimateOffset
-                         : kFirstFunctionText + code;
-    list->addItem(qs(RE(text)), code);
-    list->setItemData(list->count() - 1, text, kTextRole);
+  for (const FunctionChoice& choice : choices) {
+    list->addItem(qs(RE(choice.text)), choice.itemData);
+    list->setItemData(list->count() - 1, choice.text, kTextRole);
   }
   list->setCurrentIndex(-1);
 }
@@ -525,38 +443,31 @@ void LevelPanel::showRow(int k, bool shown) {
 }
 
 void LevelPanel::load(const std::string& record) {
+  showValues(decodeRecord(record, shownFormat()));
+}
+
+bool LevelPanel::loadPrevious(const std::string& record) {
+  return showPrevious(decodeRecord(record, shownFormat()));
+}
+
+void LevelPanel::showValues(const ModuleEditorValues& shown) {
   clear();
-  const DeviceRecord original(record);
-  const RecordLayout& layout = original.layout();
-  model_ = original.model();
-  serial_ = original.serial();
-  blockKind_ = layout.blockKind;
-  if (!isLevelKind(layout.blockKind)) {
+  const ModelTraits& traits = modelTraits(shown.model);
+  model_ = shown.model;
+  serial_ = shown.serial();
+  channels_ = shown.choices.levelRows;
+  if (channels_ == 0) {
     blockKind_ = BlockKind::None;
-    channels_ = 0;
     for (int k = 1; k <= kRows; ++k) updateOnLineEnabled(k);
     return;
   }
-  const bool climate = layout.blockKind == BlockKind::Climate;
-  const bool dali = layout.blockKind == BlockKind::DaliGroup;
-  const bool amplifier = layout.blockKind == BlockKind::Amplifier;
-  const int wanted = climate ? kPanelsClimate : dali ? kPanelsDali : kPanelsPercent;
-  if (panelSet_ != wanted) setPanelSet(wanted);
+  blockKind_ = traits.blockKind;
+  const bool dali = blockKind_ == BlockKind::DaliGroup;
+  const bool amplifier = blockKind_ == BlockKind::Amplifier;
+  if (panelSet_ != traits.panelSet) setPanelSet(traits.panelSet);
 
   loading_ = true;
-  const DeviceRecord r = repairedLevelRecord(record);
-  const char firmware = r.firmwareChar();
-  channels_ = dali ? kRows : std::clamp(layout.channels, 1, kRows);
-  loadedGroups_ = dali ? inputGroupsOf(r) : DaliInputGroups{};
-
-  std::vector<int> codes;
-  if (climate) {
-    codes = {kClimateToggle, kClimateToggle + 1};
-  } else {
-    codes = {kNoAction, kToggle, kSolidState, kDimmer};
-    if (model_ == "QVD174" && firmwareAtLeast(firmware, 1, 6)) codes.push_back(kThreeButton);
-    if (model_ == "QVA243" && firmwareAtLeast(firmware, 1, 3)) codes.push_back(kFluorescent);
-  }
+  loadedGroups_ = dali ? DaliInputGroups{shown.dali.group1, shown.dali.group2} : DaliInputGroups{};
   for (int k = 1; k <= kRows; ++k) {
     Row& row = rows_[k - 1];
     {
@@ -566,15 +477,14 @@ void LevelPanel::load(const std::string& record) {
     row.levelLabel->hide();
     showRow(k, k <= channels_);
     if (k > channels_) continue;
-    fillFunctions(k, codes);
-    const int block = dali ? (k == 1 ? loadedGroups_.input1 : loadedGroups_.input2) : k;
-    loadRow(k, r, block, climate, dali);
+    fillFunctions(k, shown.choices.functions);
+    loadRow(k, shown.levels[k - 1], shown.levelNames[k - 1]);
   }
 
   amplifier_->setVisible(amplifier);
   if (amplifier) {
-    roomList_->setCurrentIndex(std::clamp(r.amplifierRoom(1), 0, kRooms - 1));
-    inputList_->setCurrentIndex(std::clamp(r.amplifierInput(1), 0, kInputs - 1));
+    roomList_->setCurrentIndex(shown.amplifierRoom);
+    inputList_->setCurrentIndex(shown.amplifierInput);
     roomPicture_->setPixmap(roomBadge(roomList_->currentIndex()));
   }
 
@@ -582,11 +492,11 @@ void LevelPanel::load(const std::string& record) {
     for (int k = 1; k <= kRows; ++k) {
       QComboBox* list = rows_[k - 1].group;
       list->clear();
-      for (int g = 1; g <= kDaliGroups; ++g)
+      for (int g = 1; g <= kDaliGroupRows; ++g)
         if (g != 3 - k) list->addItem(QString::number(g));
       const int group = k == 1 ? loadedGroups_.input1 : loadedGroups_.input2;
       list->setCurrentIndex(list->findText(QString::number(group)));
-      list->setEnabled(firmwareAtLeast(firmware, 1, 10));
+      list->setEnabled(shown.choices.daliInputListsEnabled);
     }
   }
   setFrameTitles();
@@ -598,53 +508,50 @@ void LevelPanel::load(const std::string& record) {
   }
 }
 
-void LevelPanel::loadRow(int k, const DeviceRecord& r, int block, bool climate, bool dali) {
+// DALI inputs: address, enabled state and name are those of the group the input shows; they
+// stay hidden (the group list edits them) and address the on-line level frames.
+void LevelPanel::loadRow(int k, const LevelRowValues& values, const std::string& name) {
   Row& row = rows_[k - 1];
-  // DALI inputs: address, enabled state and name are those of the group the input shows; they
-  // stay hidden (the group list edits them) and address the on-line level frames.
-  (void)dali;
-  const ChannelAddress address = r.address(block);
-  row.enable->setChecked(!address.switchedOff);
-  row.address->setText(QString::number(std::max(0, address.value)));
-  StmFunNastav(k, functionCodeOf(r, block));
+  const bool climate = blockKind_ == BlockKind::Climate;
+  row.enable->setChecked(values.enabled);
+  // The box holds addresses up to its maximum; the previous value keeps the record's.
+  row.address->setText(QString::number(std::min(values.address, kMaxAddress)));
+  StmFunNastav(k, values.function);
   functionChanged(k);  // the visibility, even when the list stayed as it was
-  const BlockField levels[3] = {BlockField::Minimum, BlockField::Inter, BlockField::Maximum};
+  const int levels[3] = {values.minimum, values.inter, values.maximum};
   for (int j = 0; j < 3; ++j) {
     if (climate && j == kInter) continue;
-    row.levels[j]->setText(QString::number(std::max(0, r.number(block, levels[j]))));
+    row.levels[j]->setText(QString::number(levels[j]));
   }
   if (!climate) {
-    row.shortFade->setText(tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
-    row.longFade->setText(QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
+    row.shortFade->setText(qs(values.shortFade));
+    row.longFade->setText(QString::number(values.longFade));
   }
-  row.name->setText(qs(cp1250ToUtf8(r.name(block))));
+  row.name->setText(qs(cp1250ToUtf8(name)));
 }
 
-bool LevelPanel::loadPrevious(const std::string& record) {
-  const DeviceRecord original(record);
-  const RecordLayout& layout = original.layout();
-  if (!isLevelKind(layout.blockKind)) return true;
-  const bool climate = layout.blockKind == BlockKind::Climate;
-  const bool dali = layout.blockKind == BlockKind::DaliGroup;
-  const DeviceRecord r = repairedLevelRecord(record);
-  const DaliInputGroups groups = dali ? inputGroupsOf(r) : DaliInputGroups{};
-  const int rows = dali ? kRows : std::clamp(layout.channels, 1, kRows);
+bool LevelPanel::showPrevious(const ModuleEditorValues& previous) {
+  const int rows = previous.choices.levelRows;
+  if (rows == 0) return true;
+  const BlockKind kind = modelTraits(previous.model).blockKind;
+  const bool climate = kind == BlockKind::Climate;
+  const bool dali = kind == BlockKind::DaliGroup;
   bool complete = true;
   for (int k = 1; k <= rows; ++k) {
-    const int block = dali ? (k == 1 ? groups.input1 : groups.input2) : k;
-    if (static_cast<int>(original.block(block).size()) < layout.blockWidth) {
+    const int block = !dali ? k : k == 1 ? previous.dali.group1 : previous.dali.group2;
+    if (!previous.fit.blockWhole(block)) {
       complete = false;
       break;
     }
-    loadPreviousRow(k, r, block, climate);
+    loadPreviousRow(k, previous.levels[k - 1], previous.levelNames[k - 1], climate);
   }
-  if (complete && layout.blockKind == BlockKind::Amplifier) {
-    setPreviousValue(roomList_, QString::number(std::clamp(r.amplifierRoom(1), 0, kRooms - 1)));
-    setPreviousValue(inputList_, QString::number(std::clamp(r.amplifierInput(1), 0, kInputs - 1)));
+  if (complete && kind == BlockKind::Amplifier) {
+    setPreviousValue(roomList_, QString::number(previous.amplifierRoom));
+    setPreviousValue(inputList_, QString::number(previous.amplifierInput));
   }
   if (complete && dali) {
-    setPreviousValue(rows_[0].group, QString::number(groups.input1));
-    setPreviousValue(rows_[1].group, QString::number(groups.input2));
+    setPreviousValue(rows_[0].group, QString::number(previous.dali.group1));
+    setPreviousValue(rows_[1].group, QString::number(previous.dali.group2));
   }
   const bool wasLoading = loading_;
   loading_ = true;
@@ -653,25 +560,22 @@ bool LevelPanel::loadPrevious(const std::string& record) {
   return complete;
 }
 
-void LevelPanel::loadPreviousRow(int k, const DeviceRecord& r, int block, bool climate) {
+// The previous values in the text form the marks compare: "1"/"0" for the enable box, the
+// function's item data, numbers as the record holds them, the short fade as shown. The climate
+// row has no intermediate level and no fades: they stay empty.
+void LevelPanel::loadPreviousRow(int k, const LevelRowValues& values, const std::string& name,
+                                 bool climate) {
   Row& row = rows_[k - 1];
-  const ChannelAddress address = r.address(block);
-  setPreviousValue(row.enable, address.switchedOff ? "0" : "1");
-  setPreviousValue(row.address, QString::number(std::max(0, address.value)));
-  setPreviousValue(row.function, QString::number(functionCodeOf(r, block)));
-  const BlockField levels[3] = {BlockField::Minimum, BlockField::Inter, BlockField::Maximum};
-  for (int j = 0; j < 3; ++j) {
-    setPreviousValue(row.levels[j], climate && j == kInter
-                                        ? QString()
-                                        : QString::number(std::max(0, r.number(block, levels[j]))));
-  }
-  setPreviousValue(
-      row.shortFade,
-      climate ? QString() : tenthsText(std::max(0, r.number(block, BlockField::FadeShort))));
-  setPreviousValue(
-      row.longFade,
-      climate ? QString() : QString::number(std::max(0, r.number(block, BlockField::FadeLong))));
-  setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(block))));
+  setPreviousValue(row.enable, values.enabled ? "1" : "0");
+  setPreviousValue(row.address, QString::number(values.address));
+  setPreviousValue(row.function, QString::number(values.function));
+  const int levels[3] = {values.minimum, values.inter, values.maximum};
+  for (int j = 0; j < 3; ++j)
+    setPreviousValue(row.levels[j],
+                     climate && j == kInter ? QString() : QString::number(levels[j]));
+  setPreviousValue(row.shortFade, climate ? QString() : qs(values.shortFade));
+  setPreviousValue(row.longFade, climate ? QString() : QString::number(values.longFade));
+  setPreviousValue(row.name, qs(cp1250ToUtf8(name)));
 }
 
 // ---- Values ----------------------------------------------------------------------------------
@@ -987,8 +891,7 @@ void LevelPanel::onLineToggled(int k, bool on) {
 }
 
 std::string LevelPanel::openingCommand(int k, int* block) const {
-  NumberFormat format;
-  format.decimalSeparator = decimalSeparator().toLatin1();
+  const NumberFormat format = shownFormat();
   const LevelRowValues row = values(k);
   switch (blockKind_) {
     case BlockKind::Amplifier:
@@ -1101,20 +1004,20 @@ bool LevelPanel::eventFilter(QObject* watched, QEvent* event) {
 namespace orv {
 
 bool LevelPanel::appliesTo(const std::string& model) const {
-  return isLevelKind(recordLayout(model, ' ').blockKind);
+  switch (modelTraits(model).blockKind) {
+    case BlockKind::Dimmer:
+    case BlockKind::Climate:
+    case BlockKind::Amplifier:
+    case BlockKind::DaliGroup:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void LevelPanel::connectTo(const EditorSignals& notify) {
   connect(this, &LevelPanel::edited, this, notify.edited);
   connect(this, &LevelPanel::enabledChanged, this, notify.channelsEnabledChanged);
-}
-
-void LevelPanel::showRecord(const std::string& record) {
-  load(record);
-}
-
-bool LevelPanel::showPrevious(const std::string& record) {
-  return loadPrevious(record);
 }
 
 void LevelPanel::collect(ModuleEditorValues& values, const std::string&) const {

@@ -9,6 +9,7 @@
 #include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
+#include "records/ModelTraits.h"
 #include "startup/BusServices.h"
 
 class QCheckBox;
@@ -46,11 +47,9 @@ class LevelPanel : public QWidget, public ModuleEditor {
   void setPanelSet(int set);
   int panelSet() const { return panelSet_; }
 
-  // Shown values from a record (`Tag_ZTaguDoFramu`, steps 6 to 9). A record of a model without
-  // level rows only empties the rows.
+  // The rows of a record, decoded as the editor host decodes it: shown values
+  // (`Tag_ZTaguDoFramu`) and previous values (`Tag_KontrolaZmen`).
   void load(const std::string& record);
-  // Previous values from a record (`Tag_KontrolaZmen`); false: "tag is short" (the rows
-  // before the short block keep the values loaded).
   bool loadPrevious(const std::string& record);
   // Empties the rows (`PrVymaz`).
   void clear() override;
@@ -61,7 +60,7 @@ class LevelPanel : public QWidget, public ModuleEditor {
   LevelRowValues values(int k) const;
   int room() const;   // amplifier room index 0-14
   int input() const;  // amplifier audio input index 0-3
-  // QVF162: the groups chosen in the assignment lists and the two input rows.
+  // The DALI gateway: the groups chosen in the assignment lists and the two input rows.
   DaliInputs daliInputs() const;
   // The rows the loaded model uses: 2 for two-channel models and the DALI inputs, else 1.
   int channelCount() const { return channels_; }
@@ -94,8 +93,12 @@ class LevelPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
-  void showRecord(const std::string& record) override;
-  bool showPrevious(const std::string& record) override;
+  // Shown values (steps 6 to 9 of `Tag_ZTaguDoFramu`). Values of a model without level rows
+  // only empty the rows.
+  void showValues(const ModuleEditorValues& shown) override;
+  // Previous values; false: "tag is short" (the rows before the short block keep the values
+  // loaded).
+  bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void applyTexts() override { retranslate(); }
   void setOnLineAllowed(bool onBus, bool bankAsStored) override;
@@ -157,12 +160,12 @@ class LevelPanel : public QWidget, public ModuleEditor {
   void buildRow(int k);
   void buildAmplifier();
   void setFrameTitles();
-  void fillFunctions(int k, const std::vector<int>& codes);
+  void fillFunctions(int k, const std::vector<FunctionChoice>& choices);
   void StmFunNastav(int k, int code);
   int functionCode(int k) const;
   // Loading.
-  void loadRow(int k, const DeviceRecord& r, int block, bool climate, bool dali);
-  void loadPreviousRow(int k, const DeviceRecord& r, int block, bool climate);
+  void loadRow(int k, const LevelRowValues& values, const std::string& name);
+  void loadPreviousRow(int k, const LevelRowValues& values, const std::string& name, bool climate);
   void showRow(int k, bool shown);
   // Handlers.
   void enableClicked(int k);

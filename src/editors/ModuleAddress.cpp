@@ -1,5 +1,7 @@
 #include "editors/ModuleAddress.h"
 
+#include "records/ModelTraits.h"
+
 namespace orv {
 
 ModuleAddressing channelAddressesFor(const std::string& model, int M, int enabledGroups) {
@@ -21,7 +23,7 @@ ModuleAddressing channelAddressesFor(const std::string& model, int M, int enable
     case 'A':
     case 'T':
     case 'M':  // the climate controller is a one-channel model like the others
-      if (model == "QVF162") {
+      if (model == kModelDaliGateway) {
         const int n = enabledGroups;
         while (n > 0 && r.moduleAddress > 0 && r.moduleAddress * n + n > kLargestLevelAddress)
           --r.moduleAddress;

@@ -20,7 +20,8 @@ struct EditorSignals {
 
 // One panel of the module editor area (header, relay rows, level rows, DALI group list, key
 // panel, IR panel). The editor host runs the loading, change-state, rebuild and download loops
-// over every registered editor; an editor only shows values and hands them back.
+// over every registered editor; an editor only shows values and hands them back, and never
+// reads a record itself.
 class ModuleEditor {
  public:
   virtual ~ModuleEditor() = default;
@@ -30,10 +31,12 @@ class ModuleEditor {
   virtual void connectTo(const EditorSignals& notify) = 0;
   virtual void setServices(BusServices* bus) { (void)bus; }
 
-  // Shown values from the record (`Tag_ZTaguDoFramu`), for a model the panel applies to.
-  virtual void showRecord(const std::string& record) = 0;
-  // Previous values from the record (`Tag_KontrolaZmen`); false: the record is too short.
-  virtual bool showPrevious(const std::string& record) = 0;
+  // Shown values of a record (`Tag_ZTaguDoFramu`), for a model the panel applies to. The
+  // host decodes the record once and hands the same values to every panel.
+  virtual void showValues(const ModuleEditorValues& shown) = 0;
+  // Previous values of a record (`Tag_KontrolaZmen`); false: the record is too short for the
+  // panel's part (`previous.fit`), and the controls before the short block keep what they got.
+  virtual bool showPrevious(const ModuleEditorValues& previous) = 0;
   // Adds what the panel shows to the values a download or a record rebuild encodes.
   // `stored` is the shown node's record.
   virtual void collect(ModuleEditorValues& values, const std::string& stored) const = 0;

@@ -19,9 +19,7 @@
 
 #include "files/Cp1250.h"
 #include "link/Frame.h"
-#include "records/DeviceRecord.h"
-#include "records/Download.h"
-#include "records/RecordText.h"
+#include "records/ModuleValues.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
@@ -60,31 +58,6 @@ bool pairsWith(int f, int other) {
 // A key that types a visible character (as opposed to backspace, delete, Enter, arrows).
 bool typesCharacter(const QKeyEvent* e) {
   return !e->text().isEmpty() && e->text()[0].isPrint();
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Damaged numeric fields of a relay block get default digits in a working copy, so that one
-// bad character does not stop loading: address "00", function "0" (no action), time "0000",
-// pairing "0" (none), unit "0" (sec). The record itself is not changed.
-DeviceRecord repairedRelayRecord(const std::string& record) {
-  DeviceRecord r(record);
-  for (int k = 1; k <= r.layout().channels; ++k) {
-    if (r.number(k, BlockField::Address) < 0) r.set(k, BlockField::Address, "00");
-    if (!isDigit(r.function(k))) r.set(k, BlockField::Function, "0");
-    if (r.number(k, BlockField::RelayTime) < 0) r.set(k, BlockField::RelayTime, "0000");
-    if (r.number(k, BlockField::RelayPair) < 0) r.set(k, BlockField::RelayPair, "0");
-    const std::string unit = r.get(k, BlockField::RelayUnit);
-    if (!unit.empty() && (unit[0] < '0' || unit[0] > '2')) r.set(k, BlockField::RelayUnit, "0");
-  }
-  return r;
-}
-
-int unitOf(const DeviceRecord& r, int k) {
-  const int unit = r.number(k, BlockField::RelayUnit);
-  return unit < 0 ? 0 : unit;  // before firmware 1.11 there is no unit: seconds
 }
 
 // The state button's two pictures: a dark lamp (relay off) and a lit one (relay on).
@@ -270,62 +243,72 @@ void RelayPanel::clear() {
 }
 
 void RelayPanel::load(const std::string& record) {
+  showValues(decodeRecord(record, numberFormat()));
+}
+
+bool RelayPanel::loadPrevious(const std::string& record) {
+  return showPrevious(decodeRecord(record, numberFormat()));
+}
+
+void RelayPanel::showValues(const ModuleEditorValues& shown) {
   clear();
   loading_ = true;
-  const DeviceRecord r = repairedRelayRecord(record);
-  firmware111_ = firmwareAtLeast(r.firmwareChar(), 1, 11);
+  firmware111_ = shown.choices.relayTimeUnits;
   onLine_->setChecked(false);
-  const NumberFormat format = numberFormat();
-  for (int k = 1; k <= kRows; ++k) {
-    Row& row = rows_[k - 1];
-    const int f = r.function(k) - '0';
-    row.function->setCurrentIndex(f);
-    row.shownFunction = f;
-    row.name->setText(qs(cp1250ToUtf8(r.name(k))));
-    const int unit = firmware111_ ? unitOf(r, k) : 0;
-    row.unit->setCurrentIndex(unit);
-    row.shownUnit = unit;
-    row.time->setText(
-        qs(FormatCasuProQVRyZobrazeni(r.get(k, BlockField::RelayTime), unit, format)));
-    const std::string pair = r.get(k, BlockField::RelayPair);
-    const int partner = pair.empty() ? 0 : pair[0] - '0';
-    row.pairing->setText(qs(pair));
-    if (partner > 0) {
-      setNumberColour(k, classicColour(kPairPaletteBase + k));
-      if (partner <= kRows) setNumberColour(partner, classicColour(kPairPaletteBase + k));
-    }
-    setTimeVisible(k, f >= kFirstTimedFunction);
-    row.pairing->setVisible(pairable(f) || partner > 0);
-    row.address->setText(QString::number(std::max(0, r.number(k, BlockField::Address))));
-  }
+  for (int k = 1; k <= kRows; ++k) showRow(k, shown.relays[k - 1]);
   markAll();
   loading_ = false;
 }
 
-bool RelayPanel::loadPrevious(const std::string& record) {
-  const DeviceRecord original(record);
-  const RecordLayout& layout = original.layout();
-  const DeviceRecord r = repairedRelayRecord(record);
-  const bool unitPresent = firmwareAtLeast(original.firmwareChar(), 1, 11);
-  bool complete = layout.channels == kRows;
-  for (int k = 1; k <= kRows && complete; ++k) {
-    if (static_cast<int>(original.block(k).size()) < layout.blockWidth) {
+void RelayPanel::showRow(int k, const RelayRowValues& values) {
+  Row& row = rows_[k - 1];
+  const int f = values.function;
+  row.function->setCurrentIndex(f);
+  row.shownFunction = f;
+  row.name->setText(qs(cp1250ToUtf8(values.name)));
+  row.unit->setCurrentIndex(values.timeUnit);
+  row.shownUnit = values.timeUnit;
+  row.time->setText(qs(values.timeText));
+  const int partner = values.pairing - '0';
+  row.pairing->setText(QString(QChar(values.pairing)));
+  if (partner > 0) {
+    setNumberColour(k, classicColour(kPairPaletteBase + k));
+    if (partner <= kRows) setNumberColour(partner, classicColour(kPairPaletteBase + k));
+  }
+  setTimeVisible(k, f >= kFirstTimedFunction);
+  row.pairing->setVisible(pairable(f) || partner > 0);
+  // The box holds addresses up to its maximum; the previous value keeps the record's.
+  row.address->setText(QString::number(std::min(values.address, kMaxAddress)));
+}
+
+bool RelayPanel::showPrevious(const ModuleEditorValues& previous) {
+  bool complete = true;
+  for (int k = 1; k <= kRows; ++k) {
+    if (!previous.fit.blockWhole(k)) {
       complete = false;
       break;
     }
-    Row& row = rows_[k - 1];
-    setPreviousValue(row.function, QString(QChar(r.function(k))));
-    setPreviousValue(row.unit, QString::number(unitPresent ? unitOf(r, k) : 0));
-    setPreviousValue(row.time, qs(r.get(k, BlockField::RelayTime)));
-    setPreviousValue(row.pairing, qs(r.get(k, BlockField::RelayPair)));
-    setPreviousValue(row.name, qs(cp1250ToUtf8(r.name(k))));
-    setPreviousValue(row.address, QString::number(r.number(k, BlockField::Address)));
+    showPreviousRow(k, previous.relays[k - 1], previous.relayTimeDigits[k - 1]);
   }
   const bool wasLoading = loading_;
   loading_ = true;
   markAll();
   loading_ = wasLoading;
   return complete;
+}
+
+// The previous values in the text form the marks compare: the function and unit as their
+// list index, the time as the record's four digits (shown in the row's current unit when
+// compared), the pairing as its digit.
+void RelayPanel::showPreviousRow(int k, const RelayRowValues& values,
+                                 const std::string& timeDigits) {
+  Row& row = rows_[k - 1];
+  setPreviousValue(row.function, QString::number(values.function));
+  setPreviousValue(row.unit, QString::number(values.timeUnit));
+  setPreviousValue(row.time, qs(timeDigits));
+  setPreviousValue(row.pairing, QString(QChar(values.pairing)));
+  setPreviousValue(row.name, qs(cp1250ToUtf8(values.name)));
+  setPreviousValue(row.address, QString::number(values.address));
 }
 
 RelayRowValues RelayPanel::values(int k) const {
@@ -666,19 +649,11 @@ bool RelayPanel::eventFilter(QObject* watched, QEvent* event) {
 namespace orv {
 
 bool RelayPanel::appliesTo(const std::string& model) const {
-  return model == "QVR637";
+  return model == kModelRelay;
 }
 
 void RelayPanel::connectTo(const EditorSignals& notify) {
   connect(this, &RelayPanel::edited, this, notify.edited);
-}
-
-void RelayPanel::showRecord(const std::string& record) {
-  load(record);
-}
-
-bool RelayPanel::showPrevious(const std::string& record) {
-  return loadPrevious(record);
 }
 
 void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {

@@ -22,7 +22,7 @@ class QToolButton;
 
 namespace orv {
 
-// The relay panel `ReFr`: six rows of a QVR637 (address, function, time and unit, pairing,
+// The relay panel `ReFr`: six rows of the relay module (address, function, time and unit, pairing,
 // name, on-line state). Every control carries its previous value and change mark; the panel
 // tells the window after each edit (`edited`) so that the window recomputes the change state.
 class RelayPanel : public QWidget, public ModuleEditor {
@@ -32,9 +32,9 @@ class RelayPanel : public QWidget, public ModuleEditor {
   // The bus and the shown module (none: on-line actions do nothing).
   void setServices(BusServices* services) override { bus_ = services; }
 
-  // Loads the six rows from a record (shown values; `Tag_ZTaguDoFramu`).
+  // The six rows of a record, decoded as the editor host decodes it: shown values
+  // (`Tag_ZTaguDoFramu`) and previous values (`Tag_KontrolaZmen`; false: "tag is short").
   void load(const std::string& record);
-  // Loads the previous values from a record (`Tag_KontrolaZmen`); false: "tag is short".
   bool loadPrevious(const std::string& record);
   // Empties the rows (`PrVymaz`).
   void clear() override;
@@ -56,8 +56,8 @@ class RelayPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
-  void showRecord(const std::string& record) override;
-  bool showPrevious(const std::string& record) override;
+  void showValues(const ModuleEditorValues& shown) override;
+  bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void applyTexts() override;
   void setOnLineAllowed(bool onBus, bool bankAsStored) override;
@@ -113,6 +113,9 @@ class RelayPanel : public QWidget, public ModuleEditor {
   static constexpr int kColState = 7;
 
   void buildRow(QGridLayout* grid, int k, const QIcon& statePicture);
+  // Loading: the controls of row k from values, and their previous values.
+  void showRow(int k, const RelayRowValues& values);
+  void showPreviousRow(int k, const RelayRowValues& values, const std::string& timeDigits);
   // Addresses.
   bool neverConfigured() const;
   void addressChanged(int k);

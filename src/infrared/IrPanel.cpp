@@ -1,9 +1,6 @@
 #include "infrared/IrPanel.h"
 
-#include <algorithm>
-
-#include "records/DeviceRecord.h"
-#include "records/Download.h"
+#include "records/ModuleValues.h"
 #include "widgets/NamedControls.h"
 
 namespace orv {
@@ -25,16 +22,13 @@ IrPanel::IrPanel(QWidget* parent) : QWidget(parent) {
 }
 
 bool IrPanel::appliesTo(const std::string& model) const {
-  return model == "QVW281";
+  return model == kModelIrInterface;
 }
 
 void IrPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
-  const DeviceRecord record(stored);
-  if (record.model() != "QVW281") return;
-  for (int k = 1; k <= kIrChannels; ++k) {
-    values.irChannels[k - 1].address = std::max(0, record.address(k).value);
-    values.irChannels[k - 1].name = record.name(k);
-  }
+  const ModuleEditorValues kept = decodeRecord(stored);
+  if (kept.model != kModelIrInterface) return;
+  values.irChannels = kept.irChannels;
 }
 
 }  // namespace orv

@@ -17,8 +17,8 @@ class IrPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals&) override {}
-  void showRecord(const std::string&) override {}
-  bool showPrevious(const std::string&) override { return true; }
+  void showValues(const ModuleEditorValues&) override {}
+  bool showPrevious(const ModuleEditorValues&) override { return true; }
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void clear() override {}
   QString changePrefix() const override { return "Iro"; }

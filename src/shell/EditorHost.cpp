@@ -9,7 +9,8 @@
 #include "editors/ModuleEditor.h"
 #include "editors/RelayPanel.h"
 #include "records/DeviceRecord.h"
-#include "records/Encoders.h"
+#include "records/ModelTraits.h"
+#include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "widgets/ChangeMarks.h"
@@ -54,9 +55,10 @@ std::vector<ModuleEditor*> EditorHost::applying() const {
 void EditorHost::show(const std::string& record, bool onBus) {
   shownModel_ = field(record, kModelPos, kModelWidth);
   onBus_ = onBus;
+  const ModuleEditorValues shown = decodeRecord(record, RelayPanel::numberFormat());
   for (ModuleEditor* e : editors_) {
     if (!e->appliesTo(shownModel_)) continue;
-    e->showRecord(record);
+    e->showValues(shown);
     e->setAddressMode(addressMode_);
   }
   header_->setModuleAddress(addressMode_ == 0 ? derivedModuleAddress(record, true) : QString());
@@ -65,8 +67,9 @@ void EditorHost::show(const std::string& record, bool onBus) {
 
 bool EditorHost::showPrevious(const std::string& record) {
   const std::string model = field(record, kModelPos, kModelWidth);
+  const ModuleEditorValues previous = decodeRecord(record, RelayPanel::numberFormat());
   for (ModuleEditor* e : editors_) {
-    if (e->appliesTo(model) && !e->showPrevious(record)) return false;
+    if (e->appliesTo(model) && !e->showPrevious(previous)) return false;
   }
   setPreviousValue(header_->address(),
                    addressMode_ == 0 ? derivedModuleAddress(record, false) : QString());
@@ -123,7 +126,7 @@ std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
     channels = 0;
     return addresses;
   }
-  if (model == "QVF162") {
+  if (model == kModelDaliGateway) {
     for (int g = 1; g <= kDaliGroupRows; ++g) {
       const auto a = record.address(g);
       if (!a.switchedOff) addresses.push_back(a.value);
@@ -131,7 +134,7 @@ std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
     channels = addresses.empty() ? 2 : static_cast<int>(addresses.size());
     return addresses;
   }
-  channels = model == "QVW281" ? kIrChannels : record.channelDigit();
+  channels = model == kModelIrInterface ? kIrChannels : record.channelDigit();
   for (int k = 1; k <= channels; ++k) addresses.push_back(record.address(k).value);
   return addresses;
 }
@@ -170,64 +173,19 @@ void EditorHost::reapplyModuleAddress() {
 
 std::string EditorHost::rebuiltTag(const std::string& tag, bool& lengthError) const {
   lengthError = false;
+  const std::string marker = tag.substr(0, 3);
   const std::string record = tag.size() > 3 ? tag.substr(3) : std::string();
-  const ModuleEditorValues v = values(record);
-  const HeaderValues& h = v.header;
-  // Marker, serial number, model and firmware as they stand.
-  std::string text = tag.substr(0, 3 + kFirmwarePos);
-  text += std::to_string(h.bank);
-  text += std::to_string(h.filterMs / HeaderPanel::kFilterStepMs);
-  text += std::to_string(h.longPressMs / HeaderPanel::kLongPressStepMs);
-  const std::string serial = record.substr(0, kSerialWidth);
-  // The data part of a write command: what follows command character, serial number and STX.
-  auto data = [](const std::string& command) { return command.substr(7); };
-  switch (charAt(record, kKindLetterPos)) {
-    case 'R':
-      for (int k = 1; k <= kRelayRows; ++k) {
-        const RelayRowValues& row = v.relays[k - 1];
-        text += data(KodRel(serial, k, row, firmwareAtLeast(v.firmware, 1, 11), v.format));
-        text += ZAROVNEJ(row.name, kNameWidth);
-      }
-      break;
-    case 'D':
-    case 'F':
-    case 'A':
-    case 'T': {
-      const bool dali = v.model == "QVF162";
-      const int channels = dali ? kDaliGroupRows : std::max(0, DeviceRecord(record).channelDigit());
-      for (int k = 1; k <= channels; ++k) {
-        LevelRowValues row = k <= kLevelRows ? v.levels[k - 1] : LevelRowValues{};
-        std::string name = k <= kLevelRows ? v.levelNames[k - 1] : std::string();
-        if (dali) {
-          row.address = v.daliGroups[k - 1].address;
-          row.enabled = v.daliGroups[k - 1].enabled;
-          name = v.daliGroups[k - 1].name;
-        }
-        text += ZAROVNEJ(data(KodStm(serial, k, row, v.format)), 14);
-        text += ZAROVNEJ(name, kNameWidth);
-      }
-      break;
-    }
-    case 'B': {
-      const int channels = std::max(0, DeviceRecord(record).channelDigit());
-      for (int k = 1; k <= channels && k <= kLevelRows; ++k) {
-        text += ZAROVNEJ(
-            data(KodQVB(serial, v.levels[k - 1], v.amplifierRoom, v.amplifierInput, v.format)), 15);
-        text += ZAROVNEJ(v.levelNames[k - 1], kNameWidth);
-      }
-      break;
-    }
-    case 'E':
-    case 'W':
+  const RebuiltRecord rebuilt = rebuildRecord(values(record), record);
+  switch (rebuilt.outcome) {
+    case RebuildOutcome::Rebuilt:
+      return marker + rebuilt.record;
+    case RebuildOutcome::KeptAsStored:
       return {};  // their own fields have no editors yet: the stored record stands
-    default:
-      break;  // no rebuild: the length test below refuses it
+    case RebuildOutcome::LengthMismatch:
+      break;
   }
-  if (text.size() != tag.size()) {
-    lengthError = true;
-    return {};
-  }
-  return text;
+  lengthError = true;
+  return {};
 }
 
 }  // namespace orv

@@ -178,6 +178,20 @@ TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
   EXPECT_EQ(tree.node(climate).tag, before);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.back(), RE(201));
+
+  // The control unit's and the IR interface's own fields have no editors: the stored record
+  // stands, without a message.
+  for (const char* model : {"QVE154", "QVW281"}) {
+    const int kept = select(model);
+    tree.node(kept).tag.replace(0, 3, "ON1");
+    window->tree()->selectNode(node);
+    window->tree()->selectNode(kept);
+    const std::string stored = tree.node(kept).tag;
+    prompt.texts.clear();
+    window->RebuildRecordFromEditors();
+    EXPECT_EQ(tree.node(kept).tag, stored) << model;
+    EXPECT_TRUE(prompt.texts.empty()) << model;
+  }
 }
 
 }  // namespace

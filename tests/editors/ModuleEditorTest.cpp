@@ -1,0 +1,265 @@
+// The editor panels behind the editor host's interface: the models they apply to, values shown
+// and taken as previous values without any record, and the fields the control unit and IR
+// panels write back as stored.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controlunit/ControlUnitPanel.h"
+#include "editors/DaliGroupPanel.h"
+#include "editors/HeaderPanel.h"
+#include "editors/LevelPanel.h"
+#include "editors/RelayPanel.h"
+#include "files/ZarFile.h"
+#include "infrared/IrPanel.h"
+#include "records/ModuleValues.h"
+#include "records/RecordText.h"
+#include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
+#include "widgets/QtText.h"
+
+namespace orv {
+namespace {
+
+std::string demoRecord(std::string_view model) {
+  const ZarReadResult zar = readZarFile(ORV_DEMO_ZAR);
+  EXPECT_TRUE(zar.ok) << zar.error;
+  for (const std::string& r : zar.records)
+    if (field(r, kModelPos, kModelWidth) == model) return r;
+  ADD_FAILURE() << "no " << model << " in the demo installation";
+  return {};
+}
+
+// Values of a model with every block whole, as decoding a whole record gives them.
+ModuleEditorValues wholeValues(std::string_view model, char firmware) {
+  ModuleEditorValues v;
+  v.model = std::string(model);
+  v.firmware = firmware;
+  v.choices.functions = functionChoices(modelTraits(model), firmware);
+  v.fit = {true, 15, true};
+  return v;
+}
+
+// Every panel of the editor area under one root, as the window registers them (public: the
+// case tables reach them).
+class ModuleEditorTest : public ::testing::Test {
+ public:
+  QWidget root;
+  HeaderPanel* header = new HeaderPanel(&root);
+  RelayPanel* relay = new RelayPanel(&root);
+  LevelPanel* level = new LevelPanel(&root);
+  DaliGroupPanel* groups = new DaliGroupPanel(&root);
+  ControlUnitPanel* unit = new ControlUnitPanel(&root);
+  IrPanel* ir = new IrPanel(&root);
+};
+
+// ---- Models --------------------------------------------------------------------------------
+
+TEST_F(ModuleEditorTest, PanelsApplyToTheirModels) {
+  // H header, R relay rows, L level rows, G DALI group list, C control unit, I IR interface.
+  const struct {
+    std::string_view model;
+    const char* panels;
+  } cases[] = {
+      {kModelRelay, "HR"},
+      {kModelDimmer, "HL"},
+      {kModelDimmer2, "HL"},
+      {kModelAnalogOutput, "HL"},
+      {kModelDimmerT186, "HL"},
+      {kModelDimmerT193, "HL"},
+      {kModelFluorescent, "HL"},
+      {kModelClimate, "HL"},
+      {kModelAmplifier, "HL"},
+      {kModelDaliGateway, "HLG"},
+      {kModelIrInterface, "HI"},
+      {kModelControlUnit, "HC"},
+      {"QVX999", "H"},
+      {"QVR63", "H"},
+      {"", "H"},
+  };
+  const std::vector<std::pair<char, ModuleEditor*>> editors = {
+      {'H', header}, {'R', relay}, {'L', level}, {'G', groups}, {'C', unit}, {'I', ir}};
+  for (const auto& c : cases) {
+    std::string applying;
+    for (const auto& [letter, editor] : editors)
+      if (editor->appliesTo(std::string(c.model))) applying += letter;
+    EXPECT_EQ(applying, c.panels) << c.model;
+  }
+}
+
+// ---- Values without a record ------------------------------------------------------------------
+
+struct ClampCase {
+  const char* label;
+  std::string_view model;
+  std::function<void(ModuleEditorValues&)> address;  // puts a record address above the box's
+  std::function<ModuleEditor*(ModuleEditorTest&)> editor;
+  std::function<QLineEdit*(ModuleEditorTest&)> box;
+  QString shown;
+  QString previous;
+};
+
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ModuleEditorClamp : public ModuleEditorTest,
+                          public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(ModuleEditorClamp, BoxesKeepShownAddressesInRangeAndMarkTheRecordsOnes) {
+  const ClampCase& c = GetParam();
+  ModuleEditorValues v = wholeValues(c.model, ';');
+  v.choices.levelRows = 2;
+  c.address(v);
+  ModuleEditor* editor = c.editor(*this);
+  ASSERT_TRUE(editor->showPrevious(v));
+  editor->showValues(v);
+  QLineEdit* box = c.box(*this);
+  EXPECT_EQ(box->text(), c.shown);
+  EXPECT_EQ(previousValue(box), c.previous);
+  EXPECT_TRUE(isMarked(box));
+  EXPECT_EQ(box->toolTip(), qs(RE(82)) + c.previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, ModuleEditorClamp,
+    ::testing::Values(
+        ClampCase{"RelayRow", kModelRelay, [](ModuleEditorValues& v) { v.relays[2].address = 99; },
+                  [](ModuleEditorTest& t) -> ModuleEditor* { return t.relay; },
+                  [](ModuleEditorTest& t) { return t.relay->address(3); }, "96", "99"},
+        ClampCase{"LevelRow", kModelDimmer2,
+                  [](ModuleEditorValues& v) { v.levels[1].address = 40; },
+                  [](ModuleEditorTest& t) -> ModuleEditor* { return t.level; },
+                  [](ModuleEditorTest& t) { return t.level->address(2); }, "32", "40"},
+        ClampCase{"DaliGroup", kModelDaliGateway,
+                  [](ModuleEditorValues& v) { v.daliGroups[4].address = 45; },
+                  [](ModuleEditorTest& t) -> ModuleEditor* { return t.groups; },
+                  [](ModuleEditorTest& t) { return t.groups->addressBox(5); }, "32", "45"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ModuleEditorTest, ChoicesComeFromTheValuesNotFromModelOrFirmware) {
+  // Firmware 1.11 would offer everything; the values' choices are what counts.
+  ModuleEditorValues v = wholeValues(kModelDaliGateway, ';');
+  v.choices.levelRows = 2;
+  v.choices.functions = {{0, 30}, {3, 33}};
+  v.choices.daliPowerShown = true;
+  v.choices.daliPowerEnabled = false;
+  v.choices.daliInputListsEnabled = false;
+  v.levels[0].function = 3;
+  level->showValues(v);
+  header->showValues(v);
+  ASSERT_EQ(level->function(1)->count(), 2);
+  EXPECT_EQ(level->function(1)->itemData(1).toInt(), 3);
+  EXPECT_EQ(level->function(1)->itemText(1), qs(RE(33)));
+  EXPECT_EQ(level->function(1)->currentIndex(), 1);
+  EXPECT_FALSE(level->groupList(1)->isEnabled());
+  EXPECT_FALSE(header->daliPower()->isHidden());
+  EXPECT_FALSE(header->daliPower()->isEnabled());
+
+  v.choices.daliPowerEnabled = true;
+  v.choices.daliInputListsEnabled = true;
+  level->showValues(v);
+  header->showValues(v);
+  EXPECT_TRUE(level->groupList(1)->isEnabled());
+  EXPECT_TRUE(header->daliPower()->isEnabled());
+
+  ModuleEditorValues relayValues = wholeValues(kModelRelay, ';');
+  for (const bool units : {false, true}) {
+    relayValues.choices.relayTimeUnits = units;
+    relay->showValues(relayValues);
+    EXPECT_EQ(relay->firmware111(), units);
+  }
+}
+
+TEST_F(ModuleEditorTest, PreviousValuesStopAtTheFirstBlockThatIsNotWhole) {
+  ModuleEditorValues before = wholeValues(kModelRelay, ';');
+  for (int k = 1; k <= kRelayRows; ++k) before.relays[k - 1].address = 10 * k;
+  ASSERT_TRUE(relay->showPrevious(before));
+
+  ModuleEditorValues cut = before;
+  for (int k = 1; k <= kRelayRows; ++k) cut.relays[k - 1].address = 50 + k;
+  cut.fit = {true, 3, false};
+  EXPECT_FALSE(relay->showPrevious(cut));
+  const char* expected[kRelayRows] = {"51", "52", "53", "40", "50", "60"};
+  for (int k = 1; k <= kRelayRows; ++k)
+    EXPECT_EQ(previousValue(relay->address(k)), expected[k - 1]) << k;
+
+  // The gateway's inputs show groups 3 and 7: only the first input's block is whole.
+  ModuleEditorValues gateway = wholeValues(kModelDaliGateway, ';');
+  gateway.choices.levelRows = 2;
+  gateway.dali.group1 = 3;
+  gateway.dali.group2 = 7;
+  gateway.levels[0].minimum = 11;
+  gateway.levels[1].minimum = 22;
+  gateway.fit = {true, 5, false};
+  EXPECT_FALSE(level->showPrevious(gateway));
+  EXPECT_EQ(previousValue(level->level(1, 0)), "11");
+  EXPECT_FALSE(hasPreviousValue(level->level(2, 0)));
+  EXPECT_FALSE(hasPreviousValue(level->groupList(1)));
+
+  // A header cut short keeps the previous values it had.
+  ModuleEditorValues headerValues = wholeValues(kModelRelay, ';');
+  headerValues.header.bank = 4;
+  ASSERT_TRUE(header->showPrevious(headerValues));
+  headerValues.header.bank = 6;
+  headerValues.fit.header = false;
+  EXPECT_TRUE(header->showPrevious(headerValues));
+  EXPECT_EQ(previousValue(header->bank()), "4");
+}
+
+// ---- Fields written back as stored -----------------------------------------------------------
+
+TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
+  std::string stored = demoRecord(kModelControlUnit);
+  ASSERT_GE(stored.size(), 19u);
+  stored[15] = '3';  // boot scene 3
+  stored.replace(17, 2, "07");
+  // The flag character: 1 no display, 2 no clock, 4 the daylight-saving changeover is off.
+  const struct {
+    char flags;
+    bool daylightSaving;
+  } cases[] = {{'0', true}, {'1', true}, {'3', true}, {'4', false}, {'5', false}, {'7', false}};
+  for (const auto& c : cases) {
+    stored[16] = c.flags;
+    ModuleEditorValues v;
+    unit->collect(v, stored);
+    EXPECT_EQ(v.controlUnit.daylightSaving, c.daylightSaving) << c.flags;
+    EXPECT_EQ(v.controlUnit.bootScene, 3);
+    EXPECT_EQ(v.controlUnit.unitAddress, 7);
+  }
+  ModuleEditorValues untouched;
+  untouched.controlUnit = {5, false, 9};
+  unit->collect(untouched, demoRecord(kModelRelay));
+  EXPECT_EQ(untouched.controlUnit.bootScene, 5);
+  EXPECT_FALSE(untouched.controlUnit.daylightSaving);
+  EXPECT_EQ(untouched.controlUnit.unitAddress, 9);
+}
+
+TEST_F(ModuleEditorTest, IrPanelWritesItsChannelsBackAsStored) {
+  std::string stored = demoRecord(kModelIrInterface);
+  ASSERT_GE(stored.size(), 63u);
+  stored.replace(15, 2, "12");
+  stored.replace(39, 2, "13");
+  ModuleEditorValues v;
+  ir->collect(v, stored);
+  EXPECT_EQ(v.irChannels[0].address, 12);
+  EXPECT_EQ(v.irChannels[1].address, 13);
+  EXPECT_EQ(v.irChannels[1].name, "Projektor");
+
+  ModuleEditorValues untouched;
+  untouched.irChannels[0] = {31, "kept"};
+  ir->collect(untouched, demoRecord(kModelRelay));
+  EXPECT_EQ(untouched.irChannels[0].address, 31);
+  EXPECT_EQ(untouched.irChannels[0].name, "kept");
+}
+
+}  // namespace
+}  // namespace orv
