@@ -18,10 +18,10 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "files/ZarFile.h"
 #include "infrared/IrPanel.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
+#include "support/DemoRecords.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
@@ -30,12 +30,7 @@ namespace orv {
 namespace {
 
 std::string demoRecord(std::string_view model) {
-  const ZarReadResult zar = readZarFile(ORV_DEMO_ZAR);
-  EXPECT_TRUE(zar.ok) << zar.error;
-  for (const std::string& r : zar.records)
-    if (field(r, kModelPos, kModelWidth) == model) return r;
-  ADD_FAILURE() << "no " << model << " in the demo installation";
-  return {};
+  return test::demoRecordOfModel(std::string(model));
 }
 
 // Values of a model with every block whole, as decoding a whole record gives them.
