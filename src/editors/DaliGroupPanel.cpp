@@ -17,6 +17,7 @@
 
 #include "files/Cp1250.h"
 #include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -33,7 +34,6 @@ constexpr int kConfigureCaption = 558;
 constexpr int kFrameCaption = 91;  // "Channel"
 constexpr int kRowGapTwips = 150;
 constexpr int kAddressWidthChars = 2;
-constexpr int kNameWidthChars = 22;
 constexpr int kEnableColumn = 0;
 constexpr int kAddressColumn = 1;
 constexpr int kUpDownColumn = 2;
@@ -130,7 +130,7 @@ DaliGroupPanel::Row DaliGroupPanel::makeOwnRow(int g) {
   r.upDown = upDown;
   r.name = new QLineEdit(inner_);
   r.name->setObjectName(rowName("StmNaz", g));
-  r.name->setMaxLength(kNameWidthChars);
+  r.name->setMaxLength(kNameWidth);
   r.name->setMinimumWidth(120);
   return r;
 }

@@ -23,6 +23,7 @@
 #include "files/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
 #include "startup/PanelSets.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
@@ -35,7 +36,6 @@ namespace orv {
 namespace {
 
 constexpr int kMaxAddress = 32;
-constexpr int kNameWidthChars = 22;
 constexpr int kLevelWidthChars = 2;
 constexpr int kShortFadeWidthChars = 4;
 constexpr int kLongFadeWidthChars = 2;
@@ -209,7 +209,7 @@ void LevelPanel::buildRow(int k) {
   grid->addLayout(addressCell, 0, 1);
   r.name = new QLineEdit(r.frame);
   r.name->setObjectName(name("StmNaz", k));
-  r.name->setMaxLength(kNameWidthChars);
+  r.name->setMaxLength(kNameWidth);
   r.name->setMinimumWidth(150);
   grid->addWidget(r.captions[kCapName], 0, 2);
   grid->addWidget(r.name, 0, 3, 1, 3);

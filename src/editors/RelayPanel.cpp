@@ -20,6 +20,7 @@
 #include "files/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
@@ -43,7 +44,6 @@ constexpr int kDissolvedPaletteEntry = 7;
 // row that was waiting for a partner.
 constexpr int kPairPaletteBase = 7;
 constexpr int kTimeWidth = 5;
-constexpr int kNameWidthChars = 22;
 constexpr int kAddressWidthChars = 2;
 
 bool pairable(int f) {
@@ -191,7 +191,7 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
 
   r.name = new QLineEdit(this);
   r.name->setObjectName(name("RelNaz"));
-  r.name->setMaxLength(kNameWidthChars);
+  r.name->setMaxLength(kNameWidth);
   r.name->setMinimumWidth(150);
   grid->addWidget(r.name, gridRow, kColName);
 
