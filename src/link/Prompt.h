@@ -13,6 +13,12 @@ class Prompt {
  public:
   virtual ~Prompt() = default;
   virtual Answer ask(const std::string& text, Buttons buttons) = 0;
+  // A question whose default button (the one Enter presses) is `defaultAnswer`; a prompt that
+  // has no default button asks as above.
+  virtual Answer askWithDefault(const std::string& text, Buttons buttons, Answer defaultAnswer) {
+    (void)defaultAnswer;
+    return ask(text, buttons);
+  }
   virtual void message(const std::string& text) { ask(text, Buttons::Ok); }
   // A message box with its own title (the program's name otherwise).
   virtual void message(const std::string& title, const std::string& text) {

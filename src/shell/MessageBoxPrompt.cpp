@@ -23,6 +23,16 @@ QString title() {
 }  // namespace
 
 Answer MessageBoxPrompt::ask(const std::string& text, Buttons buttons) {
+  return question(text, buttons, std::nullopt);
+}
+
+Answer MessageBoxPrompt::askWithDefault(const std::string& text, Buttons buttons,
+                                        Answer defaultAnswer) {
+  return question(text, buttons, defaultAnswer);
+}
+
+Answer MessageBoxPrompt::question(const std::string& text, Buttons buttons,
+                                  std::optional<Answer> defaultAnswer) {
   QMessageBox::StandardButtons b = QMessageBox::Ok;
   QMessageBox::Icon icon = QMessageBox::Question;
   switch (buttons) {
@@ -41,6 +51,22 @@ Answer MessageBoxPrompt::ask(const std::string& text, Buttons buttons) {
       break;
   }
   QMessageBox box(icon, title(), shown(text), b, parent_);
+  if (defaultAnswer) {
+    switch (*defaultAnswer) {
+      case Answer::Yes:
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+      case Answer::No:
+        box.setDefaultButton(QMessageBox::No);
+        break;
+      case Answer::Cancel:
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
+      case Answer::Ok:
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    }
+  }
   switch (box.exec()) {
     case QMessageBox::Yes:
       return Answer::Yes;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "link/Prompt.h"
 
@@ -15,10 +16,12 @@ class MessageBoxPrompt : public Prompt {
   void setParent(QWidget* parent) { parent_ = parent; }
 
   Answer ask(const std::string& text, Buttons buttons) override;
+  Answer askWithDefault(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
   void message(const std::string& text) override;
   void message(const std::string& title, const std::string& text) override;
 
  private:
+  Answer question(const std::string& text, Buttons buttons, std::optional<Answer> defaultAnswer);
   QPointer<QWidget> parent_;
 };
 

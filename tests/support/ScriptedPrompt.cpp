@@ -3,15 +3,22 @@
 namespace orv::test {
 
 Answer ScriptedPrompt::ask(const std::string& text, Buttons offered) {
-  return record({}, text, offered);
+  return record({}, text, offered, std::nullopt);
+}
+
+Answer ScriptedPrompt::askWithDefault(const std::string& text, Buttons offered,
+                                      Answer defaultAnswer) {
+  return record({}, text, offered, defaultAnswer);
 }
 
 void ScriptedPrompt::message(const std::string& title, const std::string& text) {
-  record(title, text, Buttons::Ok);
+  record(title, text, Buttons::Ok, std::nullopt);
 }
 
-Answer ScriptedPrompt::record(const std::string& title, const std::string& text, Buttons offered) {
+Answer ScriptedPrompt::record(const std::string& title, const std::string& text, Buttons offered,
+                              std::optional<Answer> defaultAnswer) {
   texts.push_back(text);
+  defaults.push_back(defaultAnswer);
   titles.push_back(title);
   buttons.push_back(offered);
   timesMs.push_back(clock_ ? clock_->nowMs() : 0);
@@ -26,6 +33,7 @@ void ScriptedPrompt::forget() {
   titles.clear();
   buttons.clear();
   timesMs.clear();
+  defaults.clear();
 }
 
 }  // namespace orv::test

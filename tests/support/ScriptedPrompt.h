@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class ScriptedPrompt : public Prompt {
 
   using Prompt::message;
   Answer ask(const std::string& text, Buttons buttons) override;
+  Answer askWithDefault(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
   void message(const std::string& title, const std::string& text) override;
 
   // Forgets everything recorded (the script stays).
@@ -32,9 +34,12 @@ class ScriptedPrompt : public Prompt {
   std::vector<std::string> titles;    // a message's own title; empty for the program's name
   std::vector<Buttons> buttons;       // the buttons offered
   std::vector<std::int64_t> timesMs;  // when, on the clock given (0 without one)
+  // The default button of each entry; none for a question asked without one and a message.
+  std::vector<std::optional<Answer>> defaults;
 
  private:
-  Answer record(const std::string& title, const std::string& text, Buttons offered);
+  Answer record(const std::string& title, const std::string& text, Buttons offered,
+                std::optional<Answer> defaultAnswer);
 
   Clock* clock_;
 };
