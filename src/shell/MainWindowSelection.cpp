@@ -86,7 +86,8 @@ void MainWindow::refreshTick() {
     tblik_->stop();
     while (link().LinkQuery(query, false).empty() && !link().restartRequested()) {
       // Cancel (the default) asks the module again; OK scans the bus again.
-      if (session_->prompt().ask(RE(96), Buttons::OkCancel) != Answer::Cancel) {
+      if (session_->prompt().askWithDefault(RE(96), Buttons::OkCancel, Answer::Cancel) !=
+          Answer::Cancel) {
         scanBus(false);
         readAllModules();
         break;
