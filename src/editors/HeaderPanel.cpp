@@ -156,7 +156,8 @@ void HeaderPanel::addressEdited() {
     address_->selectAll();
     return;
   }
-  if (ok && !address_->isHidden()) emit moduleAddressChanged(value);
+  // Only the user's edits readdress the channels; a shown derived address changes nothing.
+  if (ok && !address_->isHidden() && !loading_) emit moduleAddressChanged(value);
   UkazZmenu(address_);
   emit edited();
 }
@@ -230,7 +231,9 @@ void HeaderPanel::setAddressMode(int mode) {
 }
 
 void HeaderPanel::setModuleAddress(const QString& text) {
-  address_->setText(text);  // applies it to the channel addresses, as typing does
+  loading_ = true;
+  address_->setText(text);
+  loading_ = false;
   UkazZmenu(address_);
 }
 

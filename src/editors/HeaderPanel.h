@@ -48,7 +48,8 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   int addressRange() const;
   // Shows the module address and its label only in addressing mode 0.
   void setAddressMode(int mode) override;
-  // Sets the module address; in addressing mode 0 it is applied to the channel addresses.
+  // Shows a module address derived from a record, marked against its previous value; the
+  // channel addresses stay as they are (only an edit of the box applies it to them).
   void setModuleAddress(const QString& text);
 
   // ModuleEditor.

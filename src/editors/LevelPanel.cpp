@@ -274,8 +274,11 @@ void LevelPanel::buildRow(int k) {
   connect(r.function, &QComboBox::currentIndexChanged, this, [this, k] { functionChanged(k); });
   for (int j = 0; j < 3; ++j) {
     connect(r.levels[j], &QLineEdit::textChanged, this, [this, k, j] { levelTyped(k, j); });
+    connect(r.levels[j], &QLineEdit::editingFinished, this, [this, k, j] { levelEntered(k, j); });
     connect(r.sliders[j], &QSlider::valueChanged, this,
             [this, k, j](int value) { sliderMoved(k, j, value); });
+    connect(r.sliders[j], &QSlider::sliderReleased, this,
+            [this, k, j] { pushLevels(k, j, rows_[k - 1].sliders[j]->value()); });
   }
   connect(r.shortFade, &QLineEdit::textChanged, this, [this, k] { shortFadeChanged(k); });
   connect(r.longFade, &QLineEdit::textChanged, this, [this, k] {
@@ -399,6 +402,7 @@ void LevelPanel::clear() {
   const bool wasLoading = loading_;
   loading_ = true;
   for (Row& r : rows_) {
+    r.opened = false;  // what is loaded next is what the module holds
     r.address->clear();
     r.name->clear();
     r.function->setCurrentIndex(-1);
@@ -711,13 +715,29 @@ void LevelPanel::levelTyped(int k, int j) {
   const int value = r.levels[j]->text().toInt(&ok);
   if (ok) {
     // The box drives its slider: the slider does not write back (a value outside the range,
-    // as while typing "1" of "18" °C, stays as typed) but pushes the other levels.
+    // as while typing "1" of "18" °C, stays as typed) and pushes nothing before the entry is
+    // complete ("8" of "80" must not push the minimum down).
     r.drivingLevel = j;
     r.sliders[j]->setValue(value);
     r.drivingLevel = -1;
   }
   UkazZmenu(r.levels[j]);
   changed();
+}
+
+void LevelPanel::levelEntered(int k, int j) {
+  Row& r = rows_[k - 1];
+  QLineEdit* box = r.levels[j];
+  // Only an entry the user made pushes: passing through a box changes nothing.
+  if (loading_ || opening_ || !box->isModified()) return;
+  box->setModified(false);
+  bool ok = false;
+  box->text().toInt(&ok);
+  if (!ok) return;
+  // The entry ends inside the slider's range (°C below 16 becomes 16), as it is written.
+  const QString within = QString::number(r.sliders[j]->value());
+  if (box->text() != within) box->setText(within);
+  pushLevels(k, j, r.sliders[j]->value());
 }
 
 void LevelPanel::sliderMoved(int k, int j, int value) {
@@ -727,24 +747,47 @@ void LevelPanel::sliderMoved(int k, int j, int value) {
   if (loading_ || opening_) return;
   if (r.onLine->isChecked() && bus_)
     bus_->send(setLevelFrame(value, bank(), r.address->text().toInt()));
-  // Keep minimum <= intermediate <= maximum; a pushed slider pushes in turn.
-  QSlider* const* s = r.sliders.data();
+  // A step (arrow key, page, wheel, a click on the groove) is a whole entry; a drag is whole
+  // when the slider is released, typing when the box is left.
+  if (r.drivingLevel == j || r.sliders[j]->isSliderDown() || pushing_) return;
+  pushLevels(k, j, value);
+}
+
+bool LevelPanel::levelShown(int k, int j) const {
+  return j != kInter || !rows_[k - 1].levels[kInter]->isHidden();
+}
+
+void LevelPanel::pushLevels(int k, int j, int value) {
+  if (loading_ || opening_ || !levelShown(k, j)) return;
+  Row& r = rows_[k - 1];
+  // Keep minimum <= intermediate <= maximum over the levels the row shows: a level the
+  // function hides keeps what the module holds.
+  const auto raise = [&](int other) {
+    if (levelShown(k, other) && r.sliders[other]->value() < value)
+      r.sliders[other]->setValue(value);
+  };
+  const auto lower = [&](int other) {
+    if (levelShown(k, other) && r.sliders[other]->value() > value)
+      r.sliders[other]->setValue(value);
+  };
+  pushing_ = true;
   switch (j) {
     case kMin:
-      if (value > s[kInter]->value()) s[kInter]->setValue(value);
-      if (value > s[kMax]->value()) s[kMax]->setValue(value);
+      raise(kInter);
+      raise(kMax);
       break;
     case kInter:
-      if (value < s[kMin]->value()) s[kMin]->setValue(value);
-      if (value > s[kMax]->value()) s[kMax]->setValue(value);
+      lower(kMin);
+      raise(kMax);
       break;
     case kMax:
-      if (value < s[kInter]->value()) s[kInter]->setValue(value);
-      if (value < s[kMin]->value()) s[kMin]->setValue(value);
+      lower(kInter);
+      lower(kMin);
       break;
     default:
       break;
   }
+  pushing_ = false;
 }
 
 void LevelPanel::copyOnLineLevel(int k, int j) {
@@ -752,7 +795,10 @@ void LevelPanel::copyOnLineLevel(int k, int j) {
   const QString shown = r.levelLabel->text().section(' ', 0, 0);
   bool ok = false;
   const int level = shown.toInt(&ok);
-  if (ok) r.levels[j]->setText(QString::number(level));
+  if (ok) {
+    r.levels[j]->setText(QString::number(level));
+    pushLevels(k, j, r.sliders[j]->value());
+  }
 }
 
 // ---- Fades -----------------------------------------------------------------------------------
@@ -874,6 +920,7 @@ void LevelPanel::onLineToggled(int k, bool on) {
   Row& r = rows_[k - 1];
   if (!on) {
     r.levelLabel->hide();
+    closeOnModule(k);
     return;
   }
   if (bus_ && bus_->addressConflicts()) {
@@ -934,6 +981,10 @@ void LevelPanel::openOnModule(int k) {
   if (written) {
     bus_->storeShownField(block, BlockField::Minimum, "00");
     bus_->storeShownField(block, BlockField::Maximum, "99");
+    // What the module held, to be written back when the row goes off line.
+    r.opened = true;
+    r.heldMin = previousMin;
+    r.heldMax = previousMax;
   } else {
     // The module keeps what it had: so do the previous values.
     setPreviousValue(minimum, previousMin);
@@ -942,6 +993,43 @@ void LevelPanel::openOnModule(int k) {
   minimum->setText(keptMin);
   maximum->setText(keptMax);
   opening_ = false;
+  UkazZmenu(minimum);
+  UkazZmenu(maximum);
+  changed();
+}
+
+void LevelPanel::closeOnModule(int k) {
+  Row& r = rows_[k - 1];
+  if (!r.opened) return;
+  r.opened = false;
+  QLineEdit* minimum = r.levels[kMin];
+  QLineEdit* maximum = r.levels[kMax];
+  // The block goes back as the opening wrote it, with the minimum and maximum the module held
+  // before and at the address it answers on; the shown values stay as they are.
+  const QString shown[3] = {minimum->text(), maximum->text(), r.address->text()};
+  const auto showQuietly = [](QLineEdit* box, const QString& text) {
+    const QSignalBlocker block(box);
+    box->setText(text);
+  };
+  showQuietly(minimum, r.heldMin);
+  showQuietly(maximum, r.heldMax);
+  showQuietly(r.address, previousValue(r.address));
+  int block = k;
+  const std::string command = openingCommand(k, &block);
+  showQuietly(minimum, shown[0]);
+  showQuietly(maximum, shown[1]);
+  showQuietly(r.address, shown[2]);
+  if (bus_ && bus_->write(command)) {
+    const auto twoDigits = [](const QString& level) {
+      return QString("%1").arg(level.toInt(), 2, 10, QChar('0')).toStdString();
+    };
+    bus_->storeShownField(block, BlockField::Minimum, twoDigits(r.heldMin));
+    bus_->storeShownField(block, BlockField::Maximum, twoDigits(r.heldMax));
+    setPreviousValue(minimum, r.heldMin);
+    setPreviousValue(maximum, r.heldMax);
+  }
+  // Not written: the previous values stay those the module holds (0 and 99), so the kept
+  // levels stay marked and the download offers them.
   UkazZmenu(minimum);
   UkazZmenu(maximum);
   changed();

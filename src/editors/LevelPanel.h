@@ -83,7 +83,9 @@ class LevelPanel : public QWidget, public ModuleEditor {
   // group's input mark stay whole), the shown record stores them, and the kept minimum and maximum
   // are shown again, marked as changes to download. When the write is not acknowledged the
   // previous values stay as they were. While the box is checked every slider move of the row
-  // sends the level frame through `sendFrame`.
+  // sends the level frame through `sendFrame`. Unchecking the box (also leaving the module)
+  // writes the minimum and maximum the module held back, and the shown record and the previous
+  // values take them again; a new record loaded forgets the opening (a download wrote it).
   void setOnLineAllowed(bool allowed);
   bool onLine(int k) const;
   // One refresh of the level labels of the rows on line (the window's one-second timer):
@@ -154,6 +156,8 @@ class LevelPanel : public QWidget, public ModuleEditor {
     QComboBox* group = nullptr;          // StmPriraditAdresa(k)
     std::array<QLabel*, 8> captions{};   // StPop(8(k-1)+0..7)
     int drivingLevel = -1;               // the level box whose typing moves its slider
+    bool opened = false;                 // on line: the module holds minimum 0, maximum 99
+    QString heldMin, heldMax;            // what it held before, written back off line
   };
   static constexpr int kRows = 2;
 
@@ -174,7 +178,12 @@ class LevelPanel : public QWidget, public ModuleEditor {
   bool addressLeft(int k);
   void functionChanged(int k);
   void levelTyped(int k, int j);
+  // The end of an entry in a level box (Enter or leaving it): the other levels are pushed.
+  void levelEntered(int k, int j);
   void sliderMoved(int k, int j, int value);
+  // Keeps the levels the row shows in order after level j of row k became `value`.
+  void pushLevels(int k, int j, int value);
+  bool levelShown(int k, int j) const;
   void copyOnLineLevel(int k, int j);
   bool shortFadeKey(int k, QKeyEvent* e);
   void shortFadeChanged(int k);
@@ -189,6 +198,9 @@ class LevelPanel : public QWidget, public ModuleEditor {
   // On-line dimming.
   void onLineToggled(int k, bool on);
   void openOnModule(int k);
+  // Writes back the minimum and maximum the module held before the row was opened; when the
+  // write fails the kept levels stay marked against 0 and 99.
+  void closeOnModule(int k);
   // The write that opens row k on the module, and the record block it writes.
   std::string openingCommand(int k, int* block) const;
   void updateOnLineEnabled(int k);
@@ -208,6 +220,7 @@ class LevelPanel : public QWidget, public ModuleEditor {
   bool onLineAllowed_ = false;
   bool loading_ = false;  // filling from a record: handlers only mark
   bool opening_ = false;  // on-line opening: the slider moves send nothing
+  bool pushing_ = false;  // levels pushed by another: they push nothing in turn
   std::string serial_;
   std::string model_;
   DaliInputGroups loadedGroups_;

@@ -1,5 +1,6 @@
 #include "shell/EditorHost.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
@@ -24,8 +25,28 @@ void PendingChanges::apply(QWidget* fileIndicator, QWidget* moduleIndicator,
   downloadButton->setEnabled(any());
 }
 
+namespace {
+
+// Ends the on-line states while the window closes, before the line is closed.
+class LeaveOnClose : public QObject {
+ public:
+  LeaveOnClose(EditorHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) host_.leave();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  EditorHost& host_;
+};
+
+}  // namespace
+
 EditorHost::EditorHost(QWidget* root, HeaderPanel* header, BusServices& bus)
     : root_(root), header_(header), bus_(bus) {
+  root->window()->installEventFilter(new LeaveOnClose(*this, root));
   add(header);
   QObject::connect(header, &HeaderPanel::moduleAddressChanged, header,
                    [this](int M) { applyModuleAddress(M); });
@@ -61,7 +82,8 @@ void EditorHost::show(const std::string& record, bool onBus) {
     e->showValues(shown);
     e->setAddressMode(addressMode_);
   }
-  header_->setModuleAddress(addressMode_ == 0 ? derivedModuleAddress(record, true) : QString());
+  // Shown only: the channel addresses stay as the record has them until the user edits it.
+  header_->setModuleAddress(addressMode_ == 0 ? derivedModuleAddress(record) : QString());
   for (ModuleEditor* e : editors_) e->setOnLineAllowed(onBus, true);
 }
 
@@ -72,7 +94,7 @@ bool EditorHost::showPrevious(const std::string& record) {
     if (e->appliesTo(model) && !e->showPrevious(previous)) return false;
   }
   setPreviousValue(header_->address(),
-                   addressMode_ == 0 ? derivedModuleAddress(record, false) : QString());
+                   addressMode_ == 0 ? derivedModuleAddress(record) : QString());
   return true;
 }
 
@@ -141,16 +163,20 @@ std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
 
 }  // namespace
 
-QString EditorHost::derivedModuleAddress(const std::string& record, bool shown) {
+QString EditorHost::derivedModuleAddress(const std::string& record) {
   const DeviceRecord r(record);
   int channels = 0;
   const std::vector<int> addresses = drivenAddresses(r, channels);
   if (channels <= 0 || addresses.empty()) return {};
-  if (!shown) {
-    for (std::size_t k = 1; k < addresses.size(); ++k)
-      if (addresses[k] != addresses[0] + static_cast<int>(k)) return {};
-  }
-  return QString::number(std::max(0, addresses[0] - 1) / channels);
+  const int M = std::max(0, addresses[0] - 1) / channels;
+  const int largest = modelTraits(r.model()).addressRange;
+  if (largest > 0 && M > largest) return {};
+  // Only a module address that gives back every channel address the record holds stands for
+  // them; any other would readdress channels nobody edited.
+  const int enabledGroups = r.model() == kModelDaliGateway ? static_cast<int>(addresses.size()) : 0;
+  const ModuleAddressing addressing = channelAddressesFor(r.model(), M, enabledGroups);
+  if (addressing.moduleAddress != M || addressing.addresses != addresses) return {};
+  return QString::number(M);
 }
 
 void EditorHost::applyModuleAddress(int M) {

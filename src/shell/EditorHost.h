@@ -47,7 +47,8 @@ class EditorHost {
   void setEditedHandler(std::function<void()> handler) { edited_ = std::move(handler); }
 
   // Shown values of a record in every editor that applies to its model (`Tag_ZTaguDoFramu`),
-  // with the module address derived in mode 0 and the on-line controls of a module on the bus.
+  // with the module address derived in mode 0 (shown only: no channel address changes) and the
+  // on-line controls of a module on the bus.
   void show(const std::string& record, bool onBus);
   // Previous values (`Tag_KontrolaZmen`); false: the record is too short for its model.
   bool showPrevious(const std::string& record);
@@ -71,14 +72,15 @@ class EditorHost {
   void applyTexts();
   void setAddressMode(int mode);
   int addressMode() const { return addressMode_; }
-  // The shown module is left: on-line states end.
+  // The shown module is left: on-line states end (also when the window closes).
   void leave();
   // One step of the one-second refresh of the shown editors.
   void tick();
 
-  // The module address that follows from a record's channel addresses, or "" when they are
-  // not consecutive; `shown` takes them as the editors show them on loading.
-  static QString derivedModuleAddress(const std::string& record, bool shown);
+  // The module address that follows from a record's channel addresses: (address of channel 1
+  // - 1) / channels, and only when that module address gives back every channel address of
+  // the record (DALI: of its groups switched on); "" otherwise, and for models without one.
+  static QString derivedModuleAddress(const std::string& record);
 
  private:
   std::vector<ModuleEditor*> applying() const;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include "editors/HeaderPanel.h"
 #include "link/Frame.h"
@@ -34,9 +35,16 @@ void MainWindow::Tre_NodeClick(int index) {
   if (pending_.any() && session_->hasCurrentNode() && inOnLineView(currentKind) &&
       !(!pending_.file && currentKind == NodeKind::OnLineRecordWithModule)) {
     tblik_->stop();
-    const Answer a = session_->prompt().ask(RE(133), Buttons::YesNoCancel);
+    // Cancel, the default, loses nothing: the edits stay and so does the module.
+    const Answer a =
+        session_->prompt().askWithDefault(RE(133), Buttons::YesNoCancel, Answer::Cancel);
     if (a == Answer::Cancel) {
       selectQuietly(current);
+      // A mouse press selects the clicked item after its current-item change was handled:
+      // once the press is over, the node that is shown is selected again.
+      QTimer::singleShot(0, tree(), [this, current] {
+        if (session_->currentNode() == current) selectQuietly(current);
+      });
       tblik_->start();
       return;
     }
@@ -115,6 +123,7 @@ void MainWindow::Uloz() {
 
 void MainWindow::Obnovit() {
   if (!session_->hasCurrentNode()) return;
+  host_->leave();  // a row on line gets back what it held before it is shown again
   Tag_ZTaguDoFramu(treeModel().node(session_->currentNode()).tag);
   Zmena(true);
   pending_.file = false;
@@ -123,6 +132,7 @@ void MainWindow::Obnovit() {
 
 void MainWindow::Obnovit2() {
   if (!session_->hasCurrentNode()) return;
+  host_->leave();
   const std::string read = Tag_ZeZarizeniDoTagu(link(), session_->prompt(),
                                                 moduleRef(treeModel(), session_->currentNode()));
   if (read.empty()) return;

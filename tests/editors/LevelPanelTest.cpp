@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PanelFixture.h"
@@ -383,7 +384,9 @@ class LevelSliderPush : public LevelPanelTest, public ::testing::WithParamInterf
 
 TEST_P(LevelSliderPush, LevelsStayInOrder) {
   const PushCase& c = GetParam();
-  loadBoth(LevelRecord("QVD259", '4').levels(2, "30", "50", "70").text());
+  // "solid state" shows the intermediate level: all three take part.
+  loadBoth(LevelRecord("QVD259", '4').function(2, '2').levels(2, "30", "50", "70").text());
+  ASSERT_FALSE(panel.level(2, kInter)->isHidden());
   panel.slider(2, c.slider)->setValue(c.value);
   const std::array<QString, 3> texts = {QString::number(c.after[0]), QString::number(c.after[1]),
                                         QString::number(c.after[2])};
@@ -406,30 +409,137 @@ INSTANTIATE_TEST_SUITE_P(Moves, LevelSliderPush,
                                            PushCase{"MaximumUp", kMax, 99, {30, 50, 99}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LevelPanelTest, MinimumSliderTo80RaisesInter50AndMaximum70OfAHiddenInter) {
-  // A dimmer row ("dimmer" shows no intermediate level): the hidden level is pushed as well.
+TEST_F(LevelPanelTest, MinimumSliderTo80RaisesMaximum70AndLeavesAHiddenInter) {
+  // A dimmer row ("dimmer" shows no intermediate level): the hidden level keeps what the
+  // module holds.
   loadBoth(LevelRecord("QVD174", '6').levels(1, "10", "50", "70").text());
   ASSERT_TRUE(panel.level(1, kInter)->isHidden());
   panel.slider(1, kMin)->setValue(80);
-  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"80", "80", "80"}));
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"80", "50", "80"}));
   const LevelRowValues v = panel.values(1);
   EXPECT_EQ(v.minimum, 80);
-  EXPECT_EQ(v.inter, 80);
+  EXPECT_EQ(v.inter, 50);
   EXPECT_EQ(v.maximum, 80);
+  EXPECT_FALSE(isMarked(panel.level(1, kInter)));
 }
 
-TEST_F(LevelPanelTest, TypedLevelTakesDigitsOnlyAndMovesItsSliderWhichPushes) {
-  loadBoth(LevelRecord("QVD259", '4').levels(1, "10", "50", "70").text());
+TEST_F(LevelPanelTest, TypedLevelTakesDigitsOnlyAndMovesItsSliderWhichPushesWhenEntered) {
+  loadBoth(LevelRecord("QVD259", '4').function(1, '2').levels(1, "10", "50", "70").text());
   QSignalSpy edited(&panel, &LevelPanel::edited);
   retype(panel.level(1, kMin), "x8a5");
+  EXPECT_EQ(sliderValues(1), (std::array<int, 3>{85, 50, 70}));
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"85", "50", "70"}));
+  QTest::keyClick(panel.level(1, kMin), Qt::Key_Return);
   EXPECT_EQ(sliderValues(1), (std::array<int, 3>{85, 85, 85}));
   EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"85", "85", "85"}));
   EXPECT_TRUE(isMarked(panel.level(1, kMin)));
   EXPECT_EQ(panel.level(1, kMin)->toolTip(), qs(RE(82)) + "10");
   EXPECT_GT(edited.count(), 0);
   retype(panel.level(1, kMax), "9");
+  QTest::keyClick(panel.level(1, kMax), Qt::Key_Return);
   EXPECT_EQ(sliderValues(1), (std::array<int, 3>{9, 9, 9}));
   EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"9", "9", "9"}));
+}
+
+// A level typed digit by digit pushes the others once the entry is complete, by the levels
+// the row shows.
+struct EntryCase {
+  const char* label;
+  std::string record;
+  int row;
+  int level;
+  const char* keys;
+  std::array<const char*, 3> after;  // minimum, intermediate, maximum
+  int interValue;                    // the intermediate level a download writes
+};
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class LevelEntry : public LevelPanelTest,
+                   public ::testing::WithParamInterface<std::tuple<EntryCase, bool>> {};
+
+TEST_P(LevelEntry, PushesAtTheEndOfTheEntryOnly) {
+  const auto& [c, byEnter] = GetParam();
+  loadBoth(c.record);
+  activate();
+  QLineEdit* box = panel.level(c.row, c.level);
+  box->setFocus();
+  retype(box, c.keys);
+  if (byEnter)
+    QTest::keyClick(box, Qt::Key_Return);
+  else
+    panel.function(c.row)->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(levelTexts(c.row), (std::array<QString, 3>{c.after[0], c.after[1], c.after[2]}));
+  EXPECT_EQ(panel.values(c.row).inter, c.interValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LevelEntry,
+    ::testing::Combine(
+        ::testing::Values(
+            // "8" of "80" must not push the minimum 20 down.
+            EntryCase{"DimmerMaximum80",
+                      LevelRecord("QVD259", '4').levels(1, "20", "50", "90").text(),
+                      1,
+                      kMax,
+                      "80",
+                      {"20", "50", "80"},
+                      50},
+            EntryCase{"DimmerMaximumBelowMinimum",
+                      LevelRecord("QVD259", '4').levels(1, "20", "50", "90").text(),
+                      1,
+                      kMax,
+                      "15",
+                      {"15", "50", "15"},
+                      50},
+            // The intermediate level "dimmer" hides is never pushed ("9" of "90" did).
+            EntryCase{"DaliInputMaximum90",
+                      LevelRecord("QVF162", ':').levels(2, "10", "50", "70").text(),
+                      2,
+                      kMax,
+                      "90",
+                      {"10", "50", "90"},
+                      50},
+            EntryCase{"DaliInputMaximum5",
+                      LevelRecord("QVF162", ':').levels(2, "10", "50", "70").text(),
+                      2,
+                      kMax,
+                      "5",
+                      {"5", "50", "5"},
+                      50},
+            // "3" of "30" lay below the climate range and pushed the minimum to 16.
+            EntryCase{"ClimateMaximum30",
+                      LevelRecord("QVM147", '2').levels(1, "22", "00", "26").text(),
+                      1,
+                      kMax,
+                      "30",
+                      {"22", "", "30"},
+                      0}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) +
+             (std::get<1>(info.param) ? "ByEnter" : "ByLeaving");
+    });
+
+TEST_F(LevelPanelTest, DraggedSliderPushesWhenReleased) {
+  loadBoth(LevelRecord("QVD259", '4').function(1, '2').levels(1, "20", "50", "90").text());
+  QSlider* maximum = panel.slider(1, kMax);
+  maximum->setSliderDown(true);
+  maximum->setValue(10);  // dragged past the others: nothing pushed yet
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"20", "50", "10"}));
+  maximum->setValue(60);
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"20", "50", "60"}));
+  maximum->setValue(30);
+  maximum->setSliderDown(false);
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"20", "30", "30"}));
+  // An arrow step is a whole entry.
+  panel.slider(1, kMin)->setFocus();
+  panel.slider(1, kMin)->setValue(29);
+  QTest::keyClick(panel.slider(1, kMin), Qt::Key_Right);
+  QTest::keyClick(panel.slider(1, kMin), Qt::Key_Right);
+  EXPECT_EQ(levelTexts(1), (std::array<QString, 3>{"31", "31", "31"}));
 }
 
 // ---- Fade times --------------------------------------------------------------------------
@@ -941,6 +1051,43 @@ TEST_F(LevelOnLineTest, RowTwoOpensChannelTwoAndKeepsItsLevelsAsChanges) {
   EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(isMarked(panel.level(1, kMin)));
   EXPECT_FALSE(panel.onLine(1));
+}
+
+TEST_F(LevelOnLineTest, GoingOffLineWritesBackWhatTheModuleHeld) {
+  panel.onLineBox(2)->click();
+  ASSERT_TRUE(panel.onLine(2));
+  writes.clear();
+  opened.clear();
+  panel.onLineBox(2)->click();
+  EXPECT_FALSE(panel.onLine(2));
+  // Channel 2 as it was: address 06, "dimmer", 20, 50, 80, fades 015 and 04.
+  EXPECT_EQ(writes, std::vector<std::string>{command('R', "06320508001504")});
+  EXPECT_EQ(opened, (std::vector<std::array<int, 3>>{{2, 20, 80}}));
+  EXPECT_EQ(levelTexts(2), (std::array<QString, 3>{"20", "50", "80"}));
+  for (const int j : {kMin, kMax}) EXPECT_FALSE(isMarked(panel.level(2, j))) << j;
+
+  // Leaving the module does the same; an edited level stays an edit to download.
+  panel.onLineBox(2)->click();
+  panel.slider(2, kMax)->setValue(85);
+  writes.clear();
+  panel.leave();
+  EXPECT_EQ(writes, std::vector<std::string>{command('R', "06320508001504")});
+  EXPECT_TRUE(isMarked(panel.level(2, kMax)));
+  EXPECT_EQ(panel.level(2, kMax)->toolTip(), qs(RE(82)) + "80");
+  EXPECT_FALSE(isMarked(panel.level(2, kMin)));
+}
+
+TEST_F(LevelOnLineTest, FailedWriteBackLeavesTheKeptLevelsMarked) {
+  panel.onLineBox(2)->click();
+  acknowledge = false;
+  opened.clear();
+  panel.onLineBox(2)->click();
+  EXPECT_EQ(writes.size(), 2u);
+  EXPECT_TRUE(opened.empty());  // the shown record keeps 00 and 99, as the module does
+  EXPECT_TRUE(isMarked(panel.level(2, kMin)));
+  EXPECT_EQ(panel.level(2, kMin)->toolTip(), qs(RE(82)) + "0");
+  EXPECT_TRUE(isMarked(panel.level(2, kMax)));
+  EXPECT_EQ(panel.level(2, kMax)->toolTip(), qs(RE(82)) + "99");
 }
 
 TEST_F(LevelOnLineTest, UnacknowledgedWriteLeavesThePreviousValues) {

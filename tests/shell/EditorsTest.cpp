@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItem>
+#include <optional>
 
 #include "SimBus.h"
 #include "VirtualClock.h"
@@ -21,14 +23,16 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "files/Cp1250.h"
-#include "widgets/ChangeMarks.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
+#include "startup/DeviceTreeView.h"
+#include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
 
 namespace orv {
 namespace {
@@ -129,9 +133,15 @@ TEST_F(EditorsTest, ModuleAddressFollowsConsecutiveChannelAddressesOnly) {
   window->Tag_KontrolaZmen(tag);
   window->Tag_ZTaguDoFramu(tag);
   HeaderPanel* header = window->header();
-  EXPECT_EQ(header->address()->text(), "2");
-  EXPECT_TRUE(isMarked(header->address()));  // previous value empty: not consecutive
+  // Not consecutive: no module address stands for them, and loading changes none of them.
+  EXPECT_EQ(header->address()->text(), "");
+  EXPECT_FALSE(isMarked(header->address()));
   QLineEdit* fourth = window->relay()->address(4);
+  EXPECT_EQ(fourth->text(), "40");
+  EXPECT_FALSE(isMarked(fourth));
+  EXPECT_FALSE(ulozEnabled());
+  // The user's module address readdresses them.
+  header->address()->setText("2");
   EXPECT_EQ(fourth->text(), "16");
   EXPECT_TRUE(isMarked(fourth));
   EXPECT_EQ(fourth->toolTip(), QString::fromStdString(RE(82)) + "40");
@@ -288,10 +298,12 @@ class LeavingChangesTest : public EditorsTest {
     window->tree()->selectNode(dimmerNode);
     ASSERT_FALSE(prompt.texts.empty());
     EXPECT_EQ(prompt.texts.front(), RE(133));
+    // Enter keeps the edits and the module: Cancel is the default.
+    EXPECT_EQ(prompt.defaults.front(), std::optional<Answer>(Answer::Cancel));
   }
   std::string moduleName() {
-    sim::SimModule* m = window->ports().simulatedBus()->module(
-        window->treeModel().node(relayNode).text);
+    sim::SimModule* m =
+        window->ports().simulatedBus()->module(window->treeModel().node(relayNode).text);
     return field(m->record(), 31 - 6, 22);
   }
   int relayNode = 0;
@@ -302,6 +314,27 @@ class LeavingChangesTest : public EditorsTest {
 TEST_F(LeavingChangesTest, CancelStaysOnTheEditedModule) {
   editAndLeave(Answer::Cancel);
   EXPECT_EQ(window->tree()->currentNode(), relayNode);
+  EXPECT_EQ(window->currentNode(), relayNode);
+  EXPECT_EQ(window->relay()->name(1)->text(), "Changed name");
+}
+
+TEST_F(LeavingChangesTest, CancelAfterAClickSelectsTheShownNodeAgain) {
+  relayNode = select("QVR637");
+  window->relay()->name(1)->setText("Changed name");
+  prompt.forget();
+  prompt.answers = {Answer::Cancel};
+  dimmerNode = window->treeModel().children(window->treeModel().findKey("QVD174")).front();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  DeviceTreeView* tree = window->tree();
+  tree->expandAll();
+  const QRect target = tree->visualItemRect(tree->item(dimmerNode));
+  ASSERT_TRUE(target.isValid());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, target.center());
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.texts, std::vector<std::string>{RE(133)});
+  EXPECT_EQ(tree->currentNode(), relayNode);
+  EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->item(relayNode)});
   EXPECT_EQ(window->currentNode(), relayNode);
   EXPECT_EQ(window->relay()->name(1)->text(), "Changed name");
 }
@@ -327,8 +360,7 @@ namespace {
 class LevelEditorsTest : public EditorsTest {
  protected:
   sim::SimModule* shownModule() {
-    return window->ports().simulatedBus()->module(
-        window->header()->serial()->text().toStdString());
+    return window->ports().simulatedBus()->module(window->header()->serial()->text().toStdString());
   }
   void download() {
     ASSERT_TRUE(ulozEnabled());
@@ -474,9 +506,11 @@ TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
   select("QVF162");
   window->switchLanguage(1);
   const QGroupBox* input = window->level()->frame(1);
-  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214)))) << input->title().toStdString();
+  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214))))
+      << input->title().toStdString();
   window->switchLanguage(0);
-  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214)))) << input->title().toStdString();
+  EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214))))
+      << input->title().toStdString();
   select("QVM147");
   window->switchLanguage(1);
   EXPECT_TRUE(window->level()->caption(1, 2)->text().contains("°C"));
@@ -515,6 +549,121 @@ TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   EXPECT_EQ(prompt.texts.back(), RE(88));
   EXPECT_EQ(panel->text(), "conflict");
   EXPECT_EQ(panel->toolTip().toStdString(), RE(100) + "1");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Modules of an installation whose channel addresses no module address gives, put on the
+// simulated bus beside the demo modules.
+class ForeignAddressesTest : public EditorsTest {
+ protected:
+  // The node of a module added to the bus with that record.
+  int addModule(const std::string& record) {
+    window->ports().simulatedBus()->addModule(record);
+    window->scanBus(false);
+    window->readAllModules();
+    const DeviceTree& tree = window->treeModel();
+    for (int i = 1; i <= tree.count(); ++i)
+      if (tree.node(i).text == record.substr(0, 5)) return i;
+    ADD_FAILURE() << record.substr(0, 5) << " not in the tree";
+    return 0;
+  }
+  sim::SimModule* module(const std::string& serial) {
+    return window->ports().simulatedBus()->module(serial);
+  }
+};
+
+// A two-channel dimmer with channel 1 on 14 and channel 2 switched off on 15.
+std::string dimmerOn14And15() {
+  DeviceRecord r(test::demoRecord(test::demo::kDimmer2));
+  std::string text = r.text();
+  setField(text, 1, "14003");
+  r = DeviceRecord(text);
+  r.set(1, BlockField::Address, "14");
+  r.set(2, BlockField::Address, "A5");  // 15 with the switched-off flag
+  return r.text();
+}
+
+// A DALI gateway with all groups on: 1 to 12 on 1 to 12, group 13 on 20, 14 on 21, 15 on 15.
+std::string gatewayNotConsecutive() {
+  DeviceRecord r(test::demoRecord(test::demo::kDali));
+  std::string text = r.text();
+  setField(text, 1, "14001");
+  r = DeviceRecord(text);
+  for (int g = 1; g <= 15; ++g) {
+    const int address = g == 13 ? 20 : g == 14 ? 21 : g;
+    r.set(g, BlockField::Address, std::to_string(100 + address).substr(1));
+  }
+  return r.text();
+}
+
+TEST_F(ForeignAddressesTest, SelectingInModeZeroChangesNothingAndLeavingWritesNothing) {
+  window->setAddressMode(0);
+  const int away = window->treeModel().children(window->treeModel().findKey("QVR637")).front();
+  for (const std::string& record : {dimmerOn14And15(), gatewayNotConsecutive()}) {
+    const std::string serial = record.substr(0, 5);
+    const int node = addModule(record);
+    ASSERT_NE(node, 0);
+    window->tree()->selectNode(node);
+    ASSERT_EQ(window->currentNode(), node) << serial;
+    EXPECT_EQ(window->header()->address()->text(), "") << serial;
+    EXPECT_FALSE(isMarked(window->header()->address())) << serial;
+    EXPECT_FALSE(ulozEnabled()) << serial;
+    if (serial == "14003") {
+      EXPECT_EQ(window->level()->address(1)->text(), "14");
+      EXPECT_EQ(window->level()->address(2)->text(), "15");
+    } else {
+      EXPECT_EQ(window->daliGroups()->addressBox(13)->text(), "20");
+      EXPECT_EQ(window->daliGroups()->addressBox(14)->text(), "21");
+      for (const int g : {13, 14}) EXPECT_FALSE(isMarked(window->daliGroups()->addressBox(g))) << g;
+    }
+    window->Obnovit();
+    EXPECT_FALSE(ulozEnabled()) << serial;
+
+    // Enter on any question would download: none comes, nothing is written.
+    prompt.forget();
+    prompt.answers = {Answer::Yes};
+    window->ports().simulatedBus()->clearReceived();
+    window->tree()->selectNode(away);
+    EXPECT_EQ(window->currentNode(), away) << serial;
+    EXPECT_TRUE(prompt.texts.empty()) << serial;
+    EXPECT_EQ(module(serial)->record(), record) << serial;
+    prompt.answers.clear();
+  }
+}
+
+TEST_F(ForeignAddressesTest, OnLineTickAndUntickLeaveTheModulesBlockAsBefore) {
+  window->setAddressMode(0);
+  const int node = addModule(dimmerOn14And15());
+  sim::SimModule* dimmer = module("14003");
+  const std::string before = dimmer->record();
+  window->tree()->selectNode(node);
+  LevelPanel* level = window->level();
+  QCheckBox* onLine = level->onLineBox(1);
+  ASSERT_TRUE(onLine->isEnabled());
+  onLine->click();
+  ASSERT_TRUE(level->onLine(1));
+  ASSERT_EQ(DeviceRecord(dimmer->record()).number(1, BlockField::Maximum), 99);
+  onLine->click();
+  EXPECT_EQ(dimmer->record(), before);
+  EXPECT_EQ(window->treeModel().node(node).record(), before);
+  EXPECT_FALSE(ulozEnabled());
+
+  // Left while on line, and the window closed while on line.
+  onLine->click();
+  window->tree()->selectNode(
+      window->treeModel().children(window->treeModel().findKey("QVR637")).front());
+  EXPECT_EQ(dimmer->record(), before);
+  EXPECT_TRUE(prompt.texts.empty());
+  window->tree()->selectNode(node);
+  onLine->click();
+  ASSERT_TRUE(level->onLine(1));
+  window->close();
+  EXPECT_EQ(dimmer->record(), before);
 }
 
 }  // namespace
