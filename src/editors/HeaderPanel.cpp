@@ -174,6 +174,7 @@ void HeaderPanel::clear() {
   address_->clear();
   bank_->clear();
   serial_->clear();
+  prefix_->clear();  // a model without a catalogue prefix shows none
   loading_ = false;
 }
 

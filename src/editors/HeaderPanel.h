@@ -40,7 +40,8 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   QLabel* milliseconds(int k) const { return ms_.at(k - 1); }  // Text(k)
   QCheckBox* daliPower() const { return daliPower_; }          // StmCheckQVFNapajeniDALI
 
-  // Empties the module address, the bank and the serial number (`PrVymaz`).
+  // Empties the module address, the bank, the serial number and its catalogue prefix
+  // (`PrVymaz`).
   void clear() override;
   HeaderValues values() const;
 

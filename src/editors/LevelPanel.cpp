@@ -361,7 +361,8 @@ void LevelPanel::setPanelSet(int set) {
   panelSet_ = set;
   const bool wasLoading = loading_;
   loading_ = true;
-  // The enable boxes are hidden, then cleared and checked again so that their handler runs.
+  // The enable boxes are hidden (the per-channel mode shows them again), then cleared and
+  // checked again so that their handler runs.
   for (int k = 1; k <= kRows; ++k) {
     Row& r = rows_[k - 1];
     r.enable->hide();
@@ -644,6 +645,10 @@ void LevelPanel::updateRowEnabled(int k) {
   const bool on = r.enable->isChecked();
   const bool perChannel = addressMode_ == 1;
   const bool dali = panelSet_ == kPanelsDali;
+  // The enable box is offered where the channel is addressed by itself: in the per-channel
+  // mode, so a switched-off channel can be switched on again. The DALI inputs' groups are
+  // switched in the group list.
+  r.enable->setVisible(perChannel && !dali);
   r.address->setEnabled(on && perChannel);
   r.upDown->setVisible(perChannel && !dali);
   r.upDown->setEnabled(on && perChannel);

@@ -6,7 +6,7 @@
 
 namespace orv {
 
-// Shows a help file (HTML) at a topic or at its contents.
+// Shows a help file (HTML) at a topic or at its contents. Esc closes it.
 class HelpWindow : public QWidget {
   Q_OBJECT
  public:
@@ -15,6 +15,8 @@ class HelpWindow : public QWidget {
   void showTopic(const QString& file, std::optional<int> topic);
   QString currentAnchor() const { return anchor_; }
   QTextBrowser* browser() const { return browser_; }
+  // The title in the current language: the program's name and the Help menu's caption.
+  void applyTexts();
 
  private:
   QTextBrowser* browser_;

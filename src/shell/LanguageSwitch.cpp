@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
+#include "startup/NodeKind.h"
+#include "startup/PanelSets.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
@@ -79,6 +82,16 @@ void MainWindow::applyFixedCaptions() {
   host_->applyTexts();
   tools_.applyTexts();
   status_->komun()->setToolTip(qs(RE(102)));
+  help_->applyTexts();
+  // The shown module's caption in the new language ("x relay max. ", "x dimmer"...).
+  const int node = session_->currentNode();
+  if (!area_.ram->isHidden() && treeModel().valid(node)) {
+    const std::string record = treeModel().node(node).record();
+    const ModuleTitle t = Titul(record.size() > 5 ? record.substr(5) : std::string());
+    if (t.caption)
+      area_.ram->setTitle(qs(*t.caption) +
+                          (shownOffLine(treeModel().node(node).picture) ? kOffLineSuffix : ""));
+  }
 }
 
 }  // namespace orv

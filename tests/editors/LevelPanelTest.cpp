@@ -667,6 +667,8 @@ TEST_P(LevelEnable, SwitchedOffRowOpensWhenSwitchedOn) {
   const EnableCase& c = GetParam();
   loadBoth(LevelRecord("QVD259", '4').address(1, "A5").name(1, "Hall").text());
   panel.setAddressMode(c.mode);
+  // Offered where the channel is addressed by itself.
+  EXPECT_EQ(!panel.enableBox(1)->isHidden(), c.upDownShown);
   EXPECT_FALSE(panel.enableBox(1)->isChecked());
   EXPECT_EQ(panel.address(1)->text(), "15");
   EXPECT_FALSE(panel.address(1)->isEnabled());

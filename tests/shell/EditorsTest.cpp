@@ -26,6 +26,7 @@
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
+#include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/DeviceTreeView.h"
@@ -664,6 +665,59 @@ TEST_F(ForeignAddressesTest, OnLineTickAndUntickLeaveTheModulesBlockAsBefore) {
   ASSERT_TRUE(level->onLine(1));
   window->close();
   EXPECT_EQ(dimmer->record(), before);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(ForeignAddressesTest, SwitchedOffChannelCanBeSwitchedOnInThePerChannelMode) {
+  const int node = addModule(dimmerOn14And15());
+  window->setAddressMode(1);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->tree()->selectNode(node);
+  LevelPanel* level = window->level();
+  QCheckBox* enable = level->enableBox(2);
+  ASSERT_TRUE(enable->isVisible());
+  EXPECT_FALSE(enable->isChecked());
+  EXPECT_FALSE(level->address(2)->isEnabled());
+  QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(enable->height() / 2, enable->height() / 2));
+  EXPECT_TRUE(level->values(2).enabled);
+  EXPECT_TRUE(level->address(2)->isEnabled());
+  EXPECT_TRUE(ulozEnabled());
+  // The gateway's inputs take their groups' state from the group list.
+  select("QVF162");
+  EXPECT_FALSE(level->enableBox(1)->isVisible());
+  EXPECT_TRUE(window->daliGroups()->enableBox(3)->isVisible());
+}
+
+TEST_F(EditorsTest, CatalogueCaptionAndHelpFollowTheModelAndTheLanguage) {
+  select("QVD174");
+  EXPECT_EQ(window->header()->prefix()->text(), "KT4401.");
+  select("QVM147");  // no catalogue number
+  EXPECT_EQ(window->header()->prefix()->text(), "");
+
+  select("QVR637");
+  auto* ram = qobject_cast<QGroupBox*>(window->widget("Ram"));
+  const QString english = ram->title();
+  ASSERT_TRUE(english.contains(QString::fromStdString(RE(50))));
+  window->switchLanguage(1);
+  EXPECT_TRUE(ram->title().contains(QString::fromStdString(RE(50)))) << ram->title().toStdString();
+  EXPECT_NE(ram->title(), english);
+  EXPECT_TRUE(window->helpWindow()->windowTitle().contains(QString::fromUtf8("Nápověda")));
+  window->switchLanguage(0);
+  EXPECT_EQ(ram->title(), english);
+  EXPECT_EQ(window->helpWindow()->windowTitle(), "ORV Help");
+
+  HelpWindow* help = window->helpWindow();
+  help->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  help->activateWindow();
+  QTest::keyClick(help->browser(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
 }
 
 }  // namespace
