@@ -32,51 +32,30 @@ bool nodeNeverRead(const DeviceTree& tree, int index) {
 }
 
 std::string recordChannelNames(const std::string& record) {
-  const char type = charAt(record, 8);
-  const char digit = charAt(record, 9);
+  // Names are taken where the record's layout keeps them (the gateway's blocks start two
+  // characters later, the amplifier's name one later than a dimmer's), so no data byte shows.
+  const RecordLayout layout = recordLayoutOf(record);
+  if (!layout.known()) return {};
+  const char digit = charAt(record, kChannelDigitPos);
   const int channels = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  const int firmware = firmwareVersion(charAt(record, kFirmwarePos)).number();
-  int count = 0;
-  int width = 22;
-  int step = 0;
-  int offset = 0;
-  switch (type) {
-    case 'R':
-      count = channels;
-      step = firmware >= kRelayTimeUnitFirmware ? 31 : 30;
-      offset = -6;
+  int count = channels;
+  int width = kNameWidth;
+  switch (layout.blockKind) {
+    case BlockKind::DaliGroup:
+      count = layout.channels;
       break;
-    case 'D':
-    case 'F':
-    case 'A':
-    case 'T':
-      count = field(record, kModelPos, kModelWidth) == kModelDaliGateway ? 15 : channels;
-      step = 36;
-      offset = -6;
+    case BlockKind::KeyArea:
+      count = 12;  // the first twelve keys, also on a unit with 24
+      width = kKeyTextWidth;
       break;
-    case 'B':
-      count = channels;
-      step = 37;
-      offset = -7;
-      break;
-    case 'E':
-      // The first twelve keys, also on a unit with 24.
-      count = 12;
-      width = 21;
-      step = firmware >= kControlUnit24KeysFirmware ? 863 : 399;
-      offset = firmware >= kControlUnit24KeysFirmware ? -843 : -379;
-      break;
-    case 'W':
-      count = channels;
-      width = 21;
-      step = 24;
-      offset = -6;
+    case BlockKind::IrChannel:
+      width = kKeyTextWidth;
       break;
     default:
-      return {};
+      break;
   }
   std::string out;
-  for (int i = 1; i <= count; ++i) out += trimmed(field(record, step * i + offset, width)) + "   ";
+  for (int i = 1; i <= count; ++i) out += trimmed(field(record, layout.namePos(i), width)) + "   ";
   return out;
 }
 
@@ -89,7 +68,8 @@ std::string nodeHoverText(const DeviceTree& tree, int index) {
   if (kind == NodeKind::ArchiveFile) return n.text + ":" + DeviceCountText(number(n.tag.substr(3)));
   if (isModule(kind)) return recordChannelNames(n.record());
   if (n.text.starts_with(kModelNamePrefix)) return DeviceCountText(tree.childCount(index));
-  return tree.fullPath(index) + "   " + n.tag;
+  // A node with only a marker (the ARCHIVE root) shows its path; the marker is no text.
+  return n.tag.size() > 3 ? tree.fullPath(index) + "   " + n.tag.substr(3) : tree.fullPath(index);
 }
 
 }  // namespace orv

@@ -30,13 +30,13 @@ TEST(TreeTexts, ChannelNamesByModelType) {
   };
   for (const Case& c :
        {Case{"QVR637", {25, 56, 87, 118, 149, 180}, 22}, Case{"QVD259", {30, 66}, 22},
-        Case{"QVB135", {30}, 22}, Case{"QVW281", {18, 42}, 21}, Case{"QVF162", {}, 22}}) {
+        Case{"QVB135", {31}, 22}, Case{"QVW281", {18, 42}, 21}, Case{"QVF162", {}, 22}}) {
     const std::string base = demoRecord(c.model);
     ASSERT_FALSE(base.empty()) << c.model;
     if (c.positions.empty()) {
-      // 15 groups, names at 36i - 6.
+      // 15 groups after the two input assignments: names at 36i - 4.
       std::vector<int> groups;
-      for (int i = 1; i <= 15; ++i) groups.push_back(36 * i - 6);
+      for (int i = 1; i <= 15; ++i) groups.push_back(36 * i - 4);
       const std::string rec = recordWithNames(base, groups, 22);
       const std::string names = recordChannelNames(rec);
       EXPECT_EQ(names.substr(0, 11), "Name1   Nam") << c.model;
@@ -67,6 +67,17 @@ TEST(TreeTexts, ControlUnitShowsTheFirstTwelveKeys) {
   EXPECT_EQ(names.find("Name13"), std::string::npos);
 }
 
+TEST(TreeTexts, DemoModulesShowTheirNamesWithoutRecordBytes) {
+  struct Case {
+    const char* model;
+    const char* first;  // the first name as the module keeps it
+  };
+  for (const Case& c : {Case{"QVF162", "Kancel"}, Case{"QVB135", "Zesilova"}}) {
+    const std::string names = recordChannelNames(demoRecord(c.model));
+    EXPECT_EQ(names.substr(0, std::string(c.first).size()), c.first) << c.model << ": " << names;
+  }
+}
+
 TEST(TreeTexts, HoverTextByMarker) {
   DeviceTree tree;
   const int root = tree.add(0, "ORV", "ORV", "ORV3");
@@ -77,7 +88,7 @@ TEST(TreeTexts, HoverTextByMarker) {
   EXPECT_EQ(nodeHoverText(tree, root), DeviceCountText(3));
   EXPECT_EQ(nodeHoverText(tree, group), DeviceCountText(1));
   EXPECT_EQ(nodeHoverText(tree, file), "house:" + DeviceCountText(2));
-  EXPECT_EQ(nodeHoverText(tree, archive), "ARCHIVE   OFF");
+  EXPECT_EQ(nodeHoverText(tree, archive), "ARCHIVE");
   EXPECT_EQ(nodeHoverText(tree, 0), "");
   EXPECT_TRUE(nodeNeverRead(tree, module));
   tree.node(module).tag = "ONL" + demoRecord("QVR637");
