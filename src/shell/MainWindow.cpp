@@ -275,6 +275,13 @@ void MainWindow::buildWorkArea() {
   a.ulozFr->hide();
 
   selectTextOnFocus(a.area);
+  // Names go into records in the modules' code page: a character it lacks is refused as it is
+  // typed, with a hint in the status bar, so that what a box shows is what is written.
+  acceptStorableTextOnly(a.area, [this](const QString& characters) {
+    status_->setStatusText((languageIndex_ == 1 ? QString::fromUtf8("Moduly neuloží znaky: ")
+                                                : QString("Modules cannot store: ")) +
+                           characters);
+  });
 }
 
 QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& text,

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "SimBus.h"
+#include "SimModule.h"
 #include "VirtualClock.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
@@ -331,6 +332,39 @@ TEST_F(MainWindowTest, DamagedArchiveRecordsNeverEndTheProgram) {
   w->tree()->selectNode(tree.findKey("QVR637") + 1);
   auto* ram = qobject_cast<QGroupBox*>(w->widget("Ram"));
   EXPECT_EQ(ram->title().left(6), "QVR637");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Types `text` key by key, as a keyboard with those characters would (QTest's key clicks know
+// only Latin-1 keys).
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, c, {});
+}
+
+TEST_F(MainWindowTest, NameBoxesRefuseWhatTheModulesCannotStore) {
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  const int relay = tree.children(tree.findKey("QVR637")).front();
+  w->tree()->selectNode(relay);
+  auto* name = qobject_cast<QLineEdit*>(w->widget("RelNaz(1)"));
+  ASSERT_TRUE(name);
+  name->selectAll();
+  typeText(name, QString::fromUtf8("Señor Ω €"));
+  EXPECT_EQ(name->text(), QString::fromUtf8("Seor  €"));
+  EXPECT_TRUE(w->statusPanels()->statusText().contains(QString::fromUtf8("Ω")))
+      << w->statusPanels()->statusText().toStdString();
+
+  // What the box shows is what the module stores.
+  QTest::mouseClick(w->widget("Uloz"), Qt::LeftButton);
+  sim::SimModule* module = w->ports().simulatedBus()->module(tree.node(relay).text);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->record().substr(24, 7), "Seor  \x80");  // the name from position 25
 }
 
 }  // namespace
