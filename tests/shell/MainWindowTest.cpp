@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "SimBus.h"
 #include "SimModule.h"
@@ -127,7 +128,7 @@ TEST_F(MainWindowTest, FileArgumentOpensItsFolderInTheEditionOfTheLastStart) {
   QDir::setCurrent(before);
 }
 
-TEST_F(MainWindowTest, PortsThatDoNotOpenAreHiddenAndNoPortEndsTheProgram) {
+TEST_F(MainWindowTest, PortsThatDoNotOpenAreHidden) {
   openablePorts = {2, 4};
   settings.setValue("Nastaveni", "CommPort", "3");
   auto w = start("/a");
@@ -135,13 +136,34 @@ TEST_F(MainWindowTest, PortsThatDoNotOpenAreHiddenAndNoPortEndsTheProgram) {
   for (int n = 1; n <= 8; ++n)
     EXPECT_EQ(w->action(QString("menCom(%1)").arg(n))->isVisible(), n == 2 || n == 4) << n;
   EXPECT_EQ(settings.value("Nastaveni", "CommPort"), "3");
+}
 
+// Without any serial port the program starts (and reloads) on an empty bus, with the texts of
+// an empty bus and the port menu offered, the simulated bus in it.
+TEST_F(MainWindowTest, NoPortOffersThePortMenuInsteadOfEnding) {
   openablePorts.clear();
-  prompt.texts.clear();
-  auto none = start("/a", false);
-  EXPECT_FALSE(started);
-  ASSERT_FALSE(prompt.texts.empty());
-  EXPECT_EQ(prompt.texts.back(), RE(153));
+  auto w = start("/a", false);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_FALSE(w->ports().isOpen());
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible()) << "the port menu is offered";
+  EXPECT_TRUE(w->action("menComSim")->isVisible());
+
+  portMenu->hide();
+  w->reload();
+  EXPECT_TRUE(w->isVisible()) << "a reload without any port ends nothing";
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+
+  // The simulated bus from the menu: a usable bus.
+  w->action("menComSim")->trigger();
+  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  ASSERT_GE(w->treeModel().count(), 1);
+  EXPECT_EQ(w->treeModel().node(1).tag, "ORV12");
 }
 
 TEST_F(MainWindowTest, StoredOptionsOfTheMakersEdition) {
@@ -365,6 +387,56 @@ TEST_F(MainWindowTest, NameBoxesRefuseWhatTheModulesCannotStore) {
   sim::SimModule* module = w->ports().simulatedBus()->module(tree.node(relay).text);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->record().substr(24, 7), "Seor  \x80");  // the name from position 25
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Closing the port while a module is shown: one message, the presence question with Cancel as
+// its default, a quiet rescan that shows the texts of an empty bus, and a port menu that works.
+TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  w->tree()->selectNode(tree.children(tree.findKey("QVR637")).front());
+  sim::SimBus* bus = w->ports().simulatedBus();
+  ASSERT_NE(bus, nullptr);
+  prompt.forget();
+  // The fault acknowledged; question 96: ask the module again, then rescan.
+  prompt.answers = {Answer::Ok, Answer::Cancel, Answer::Ok};
+  sim::Fault closed;
+  closed.kind = sim::FaultKind::PortClosed;
+  bus->addFault(closed);
+
+  w->refreshTick();
+  const auto faults = std::count_if(prompt.texts.begin(), prompt.texts.end(),
+                                    [](const std::string& t) { return t.rfind(RE(74), 0) == 0; });
+  EXPECT_EQ(faults, 1) << "one message for the lost port";
+  const auto questions = std::count(prompt.texts.begin(), prompt.texts.end(), RE(96));
+  EXPECT_EQ(questions, 2);
+  for (std::size_t i = 0; i < prompt.texts.size(); ++i) {
+    if (prompt.texts[i] == RE(96)) {
+      EXPECT_EQ(prompt.defaults[i], Answer::Cancel);
+    }
+  }
+  EXPECT_EQ(prompt.texts.size(), 3u) << "nothing else is put to the user";
+  EXPECT_FALSE(w->ports().isOpen());
+  EXPECT_EQ(w->ports().lost(), BusPorts::kSimulatedPort);
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << "the text of an empty bus";
+  EXPECT_FALSE(w->widget("Ram")->isVisibleTo(w.get()));
+
+  // The port menu is offered and works: the simulated bus again, once it is back.
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+  bus->clearFaults();
+  prompt.forget();
+  w->action("menComSim")->trigger();
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_EQ(tree.node(1).tag, "ORV12");
 }
 
 }  // namespace
