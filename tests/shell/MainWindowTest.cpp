@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "SimBus.h"
 #include "SimModule.h"
@@ -50,6 +52,12 @@ class MainWindowTest : public ::testing::Test {
     env.simulate = simulate;
     env.restart = [this] { ++restarts; };
     env.clock = &clock;
+    env.device = device;
+    env.serialDevices = serialDevices;
+    env.askDevicePath = [this](const QString& current) {
+      offeredDevice = current;
+      return typedDevice;
+    };
     auto w = std::make_unique<MainWindow>(env);
     started = w->startUp(args);
     return w;
@@ -82,6 +90,10 @@ class MainWindowTest : public ::testing::Test {
   std::set<int> openablePorts{1};
   bool started = false;
   int restarts = 0;
+  QString device;                                      // --device
+  std::function<QList<SerialDevice>()> serialDevices;  // the system's devices
+  std::optional<QString> typedDevice;                  // typed for "Other device..."
+  QString offeredDevice;                               // what that input box offered
 };
 
 TEST_F(MainWindowTest, MakerEditionShowsEveryMenuAndStoresTheStartSwitch) {
@@ -437,6 +449,82 @@ TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
   w->action("menComSim")->trigger();
   EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
   EXPECT_EQ(tree.node(1).tag, "ORV12");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindowTest, PortMenuNamesTheDevicesAndTakesAnotherByItsPath) {
+  openablePorts = {1, 2};
+  serialDevices = [] {
+    return QList<SerialDevice>{{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "FT232R USB UART"}};
+  };
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(w->action("menCom(1)")->text(), "&1  ttyUSB0 (FT232R USB UART)");
+  EXPECT_EQ(w->action("menCom(2)")->text(), "&2  ttyS0");
+  EXPECT_FALSE(w->action("menCom(3)")->isVisible());
+  EXPECT_TRUE(w->action("menComOther")->isVisible());
+  EXPECT_FALSE(w->action("menComDevice")->isVisible()) << "no device named yet";
+
+  // "Other device...": a path typed in; a device that does not open is reported once, the
+  // bus is empty and the port menu is offered again.
+  prompt.forget();
+  typedDevice = " /dev/orv-no-such-port ";
+  w->action("menComOther")->trigger();
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0].rfind(RE(7), 0), 0u) << prompt.texts[0];
+  EXPECT_EQ(settings.value("Nastaveni", "Device"), "/dev/orv-no-such-port");
+  QAction* named = w->action("menComDevice");
+  EXPECT_TRUE(named->isVisible());
+  EXPECT_EQ(named->text(), "orv-no-such-port");
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+
+  // Asked again, the box offers the device; cancelling it changes nothing.
+  typedDevice.reset();
+  prompt.forget();
+  w->action("menComOther")->trigger();
+  EXPECT_EQ(offeredDevice, "/dev/orv-no-such-port");
+  EXPECT_TRUE(prompt.texts.empty());
+
+  // The simulated bus from the menu; the device stays on offer.
+  w->action("menComSim")->trigger();
+  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  EXPECT_TRUE(named->isVisible());
+}
+
+// `orv --device PATH`, and the device stored by "Other device...", come before the numbered
+// ports; one that does not open is reported and the program goes on.
+TEST_F(MainWindowTest, NamedDeviceIsOpenedAtStart) {
+  struct Case {
+    const char* what;
+    QString commandLine;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"command line", "/dev/orv-no-such-port", ""},
+      {"setting", "", "/dev/orv-no-such-port"},
+      {"command line before setting", "/dev/orv-no-such-port", "/dev/orv-other"},
+  };
+  for (const Case& c : cases) {
+    settings.setValue("Nastaveni", "Device", c.stored);
+    device = c.commandLine;
+    prompt.forget();
+    auto w = start("/a", false);
+    ASSERT_TRUE(started) << c.what;
+    ASSERT_EQ(prompt.texts.size(), 1u) << c.what;
+    EXPECT_NE(prompt.texts[0].find("orv-no-such-port"), std::string::npos) << prompt.texts[0];
+    EXPECT_FALSE(w->ports().isOpen()) << c.what;
+    EXPECT_EQ(w->ports().device(), "/dev/orv-no-such-port") << c.what;
+    EXPECT_TRUE(w->action("menComDevice")->isVisible()) << c.what;
+    EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << c.what;
+  }
 }
 
 }  // namespace
