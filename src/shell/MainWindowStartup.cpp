@@ -210,7 +210,12 @@ void MainWindow::showPortEntries() {
   device->setVisible(!p.device().isEmpty());
   device->setText(p.menuText(BusPorts::kDevicePort));
   device->setChecked(p.current() == BusPorts::kDevicePort);
-  action("menComSim")->setChecked(p.current() == BusPorts::kSimulatedPort);
+  const bool czech = languageIndex_ == 1;
+  action("menComOther")->setText(QString::fromUtf8(czech ? "Jiné zařízení…" : "Other device…"));
+  QAction* simulated = action("menComSim");
+  simulated->setText(czech ? QString::fromUtf8("Simulovaná sběrnice")
+                           : p.menuText(BusPorts::kSimulatedPort));
+  simulated->setChecked(p.current() == BusPorts::kSimulatedPort);
 }
 
 void MainWindow::offerPortMenu() {
