@@ -1,39 +1,110 @@
 #include "platform/BusPorts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include "SimBus.h"
 #include "SimTransport.h"
-#include "platform/SerialPortNames.h"
 #include "platform/SerialTransport.h"
 
 namespace orv {
 
-namespace {
+// The link's side of the ports: the open port's transport, or a silent line.
+class BusPorts::Line : public Transport {
+ public:
+  Line(BusPorts& ports, Clock& clock) : ports_(ports), clock_(clock) {}
 
-// The folder of the running program, where the demo installation lies beside it.
-std::string programFolder() {
-  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath().toStdString()
-                                      : std::string();
+  void send(const std::string& bytes) override {
+    run([&](Transport& t) { t.send(bytes); });
+  }
+
+  std::string read() override {
+    std::string out;
+    run([&](Transport& t) { out = t.read(); });
+    return out;
+  }
+
+  bool waitForData(std::int64_t deadlineMs) override {
+    bool got = false;
+    if (!run([&](Transport& t) { got = t.waitForData(deadlineMs); })) {
+      // Nothing can come on a silent line: the wait lasts until its deadline.
+      if (const std::int64_t left = deadlineMs - clock_.nowMs(); left > 0) clock_.sleepMs(left);
+    }
+    return got;
+  }
+
+ private:
+  // Runs the operation on the open port; false when no port is open.
+  template <typename Operation>
+  bool run(Operation operation) {
+    Transport* port = ports_.openTransport();
+    if (!port) return false;
+    try {
+      operation(*port);
+    } catch (const TransportError& e) {
+      if (!ports_.openPortGone()) throw;
+      throw TransportError(e.number(), ports_.loseOpenPort(e.what()));
+    }
+    return true;
+  }
+
+  BusPorts& ports_;
+  Clock& clock_;
+};
+
+BusPorts::BusPorts(Clock& clock) : clock_(clock), line_(std::make_unique<Line>(*this, clock)) {}
+BusPorts::~BusPorts() = default;
+
+void BusPorts::refreshDevices() {
+  systemDevices_ = deviceList_ ? deviceList_() : systemSerialPorts();
+  QStringList paths;
+  for (const SerialDevice& d : systemDevices_) paths << d.path;
+  portDevices_ = serialPortDevices(paths, settingLookup_);
+  devicesKnown_ = true;
 }
 
-}  // namespace
+void BusPorts::ensureDevices() {
+  if (!devicesKnown_) refreshDevices();
+}
 
-BusPorts::BusPorts(Clock& clock) : clock_(clock) {}
-BusPorts::~BusPorts() = default;
+QString BusPorts::devicePath(int n) {
+  if (n == kDevicePort) return device_;
+  if (n < 1 || n > kSerialPortCount) return {};
+  ensureDevices();
+  return portDevices_.value(n - 1);
+}
+
+QString BusPorts::menuText(int n) {
+  if (n == kSimulatedPort) return QStringLiteral("Simulated bus");
+  const QString path = devicePath(n);
+  QString description;
+  for (const SerialDevice& d : systemDevices_) {
+    // Windows reports "\\.\COM3" for the port named COM3.
+    if (d.path == path || d.path.endsWith(u'\\' + path)) description = d.description;
+  }
+  if (n == kDevicePort) return serialDeviceMenuName(path, description);
+  if (path.isEmpty()) return QStringLiteral("Com%1").arg(n);
+  return QStringLiteral("&%1  ").arg(n) + serialDeviceMenuName(path, description);
+}
 
 bool BusPorts::probe(int n) {
   if (n == kSimulatedPort) return true;
-  if (probe_) return probe_(n);
-  const QString device = serialPortDevice(n);
+  if (probe_ && n != kDevicePort) return probe_(n);
+  const QString device = devicePath(n);
   return !device.isEmpty() && SerialTransport::probe(device);
 }
 
 std::optional<BusPorts::OpenError> BusPorts::open(int n) {
   close();
+  lost_ = 0;
   if (n == kSimulatedPort) {
-    const std::string file = installation_.isEmpty() ? sim::demoInstallationPath(programFolder())
-                                                     : installation_.toStdString();
+    // The demo installation lies beside the program; a program without one has no demo.
+    QString folder = programFolder_;
+    if (folder.isEmpty() && QCoreApplication::instance())
+      folder = QCoreApplication::applicationDirPath();
+    const std::string file = installation_.isEmpty()
+                                 ? QDir(folder).filePath(kDemoInstallation).toStdString()
+                                 : installation_.toStdString();
     // The simulated modules keep what was written to them while the program runs, also when
     // the port is closed and opened again (a reload, another port and back).
     if (!simBus_ || simFile_ != file) {
@@ -47,12 +118,17 @@ std::optional<BusPorts::OpenError> BusPorts::open(int n) {
     current_ = n;
     return std::nullopt;
   }
-  const QString device = serialPortDevice(n);
-  if (device.isEmpty()) return OpenError{2, "There is no serial port " + std::to_string(n) + "."};
+  const QString device = devicePath(n);
+  if (device.isEmpty()) {
+    if (n == kDevicePort) return OpenError{2, "No serial device was named."};
+    return OpenError{2, "There is no serial port " + std::to_string(n) + "."};
+  }
   auto port = std::make_unique<SerialTransport>(clock_);
   port->setParityCheck(parityCheck_);
   if (lineEvent_) port->setLineEventHandler(lineEvent_);
-  if (!port->open(device)) return OpenError{port->errorNumber(), port->errorText().toStdString()};
+  if (!port->open(device))
+    return OpenError{port->errorNumber(),
+                     port->errorText().toStdString() + " (" + device.toStdString() + ")"};
   serial_ = std::move(port);
   current_ = n;
   return std::nullopt;
@@ -66,8 +142,25 @@ void BusPorts::close() {
 }
 
 Transport* BusPorts::transport() {
+  return line_.get();
+}
+
+Transport* BusPorts::openTransport() {
   if (serial_) return serial_.get();
   return simTransport_.get();
+}
+
+bool BusPorts::openPortGone() const {
+  if (serial_) return !serial_->isOpen();
+  return simTransport_ && simBus_ && simBus_->portClosed();
+}
+
+std::string BusPorts::loseOpenPort(const std::string& description) {
+  const int port = current_;
+  const std::string name = menuText(port).remove(u'&').simplified().toStdString();
+  close();
+  lost_ = port;
+  return description + " (" + name + ")";
 }
 
 void BusPorts::setParityCheck(bool on) {

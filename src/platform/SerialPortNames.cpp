@@ -60,21 +60,29 @@ QStringList orderSerialDevices(QStringList devices) {
   return devices;
 }
 
-QString serialPortDevice(int n, const QStringList& devices, const SettingLookup& setting) {
-  if (n < 1 || n > kSerialPortCount) return {};
+QStringList serialPortDevices(const QStringList& devices, const SettingLookup& setting) {
+  QStringList ports;
 #if defined(Q_OS_WIN)
   (void)devices;
   (void)setting;
-  return QStringLiteral("COM%1").arg(n);
+  for (int n = 1; n <= kSerialPortCount; ++n) ports << QStringLiteral("COM%1").arg(n);
 #else
-  if (setting) {
-    if (const auto chosen = setting(QStringLiteral("Nastaveni/Com%1").arg(n));
-        chosen && !chosen->isEmpty())
-      return *chosen;
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    const auto chosen = setting ? setting(QStringLiteral("Nastaveni/Com%1").arg(n)) : std::nullopt;
+    ports << (chosen ? *chosen : QString());
   }
-  const QStringList ordered = orderSerialDevices(devices);
-  return n <= ordered.size() ? ordered[n - 1] : QString();
+  QStringList others;
+  for (const QString& device : orderSerialDevices(devices))
+    if (!ports.contains(device)) others << device;
+  for (QString& port : ports)
+    if (port.isEmpty() && !others.isEmpty()) port = others.takeFirst();
 #endif
+  return ports;
+}
+
+QString serialPortDevice(int n, const QStringList& devices, const SettingLookup& setting) {
+  if (n < 1 || n > kSerialPortCount) return {};
+  return serialPortDevices(devices, setting)[n - 1];
 }
 
 QString serialPortDevice(int n) {
@@ -87,9 +95,21 @@ QString serialPortDevice(int n) {
 
 QStringList systemSerialDevices() {
   QStringList devices;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-    devices << info.systemLocation();
+  for (const SerialDevice& d : systemSerialPorts()) devices << d.path;
   return devices;
+}
+
+QList<SerialDevice> systemSerialPorts() {
+  QList<SerialDevice> devices;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    devices << SerialDevice{info.systemLocation(), info.description()};
+  return devices;
+}
+
+QString serialDeviceMenuName(const QString& path, const QString& description) {
+  const QString prefix = QStringLiteral("/dev/");
+  const QString name = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+  return description.isEmpty() ? name : name + QStringLiteral(" (") + description + u')';
 }
 
 SettingLookup storedSettingLookup() {

@@ -71,6 +71,13 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   observer_ = std::make_unique<Observer>(*this);
   session_ = std::make_unique<Session>(clock, prompt, *observer_);
   if (env_.serialProbe) ports().setSerialProbe(env_.serialProbe);
+  if (env_.serialDevices) ports().setDeviceList(env_.serialDevices);
+  ports().setSettingLookup([settings = env_.settings](const QString& key) {
+    // "Section/Key" of the settings store.
+    const qsizetype slash = key.indexOf(u'/');
+    const auto v = settings->value(key.left(slash).toStdString(), key.mid(slash + 1).toStdString());
+    return v ? std::optional<QString>(QString::fromStdString(*v)) : std::nullopt;
+  });
   ports().setSimulatedInstallation(env_.simulatedInstallation);
   session_->setConflictDisplay([this](const AddressCheckResult& r) { showConflicts(r); });
 
@@ -275,6 +282,13 @@ void MainWindow::buildWorkArea() {
   a.ulozFr->hide();
 
   selectTextOnFocus(a.area);
+  // Names go into records in the modules' code page: a character it lacks is refused as it is
+  // typed, with a hint in the status bar, so that what a box shows is what is written.
+  acceptStorableTextOnly(a.area, [this](const QString& characters) {
+    status_->setStatusText((languageIndex_ == 1 ? QString::fromUtf8("Moduly neuloží znaky: ")
+                                                : QString("Modules cannot store: ")) +
+                           characters);
+  });
 }
 
 QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& text,
@@ -325,6 +339,12 @@ void MainWindow::buildMenus() {
     a->setObjectName(QString("menCom(%1)").arg(n));
     a->setCheckable(true);
   }
+  ports->addSeparator();
+  // A device chosen by its path: shown once there is one.
+  QAction* device = addEntry(ports, "menComDevice", QString());
+  device->setCheckable(true);
+  device->setVisible(false);
+  addEntry(ports, "menComOther", QString::fromUtf8("Other device…"));
   ports->addSeparator();
   QAction* sim = addEntry(ports, "menComSim", "Simulated bus");
   sim->setCheckable(true);

@@ -48,9 +48,15 @@ struct ShellEnvironment {
   std::function<bool(int)> serialProbe;  // replaces probing serial ports 1 to 8
   bool simulate = false;                 // start on the simulated bus
   QString simulatedInstallation;         // its installation (empty: the demo)
-  QStringList arguments;                 // the program's arguments, for a restart
-  std::function<void()> restart;         // replaces starting a new instance and ending
-  Clock* clock = nullptr;                // the link's clock (nullptr: the real one)
+  QString device;                        // start on this serial device (--device PATH)
+  // Replaces the system's list of serial devices (tests).
+  std::function<QList<SerialDevice>()> serialDevices;
+  // Asks for the path of another serial device, offering the current one; nothing when the
+  // user cancels (nullptr: an input box).
+  std::function<std::optional<QString>(const QString& current)> askDevicePath;
+  QStringList arguments;          // the program's arguments, for a restart
+  std::function<void()> restart;  // replaces starting a new instance and ending
+  Clock* clock = nullptr;         // the link's clock (nullptr: the real one)
 };
 
 // The frames of the work area and the controls between them; the window places them.
@@ -97,8 +103,10 @@ class MainWindow : public QMainWindow {
   void switchLanguage(int index);  // menRec(index)
   // MenMonZap; the menu stores the switch, start-up's reset does not.
   void setMonitor(bool on, bool store = true);
-  void selectPort(int n);  // menCom(n) and the simulated bus entry
-  void showHelp();         // F1
+  void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
+  // "Other device...": asks for a device path and opens it.
+  void chooseOtherDevice();
+  void showHelp();  // F1
 
   // A control or menu entry of the window by its object name ("RelFun(3)"), matched without
   // regard to case as the language data names them.
@@ -167,6 +175,12 @@ class MainWindow : public QMainWindow {
   void connectMenus();
 
   void applyEdition(bool maker);
+  // The port menu's entries: the devices' names, the named device, the check mark.
+  void showPortEntries();
+  // With no port open, the port menu is put in front of the user.
+  void offerPortMenu();
+  // The scanning text of the splash for port n.
+  QString scanningText(int n);
   void NastavREC();
   void applyFixedCaptions();
   bool setCaption(QObject* target, const QString& caption);

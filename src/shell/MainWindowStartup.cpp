@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QThread>
@@ -46,12 +48,14 @@ void MainWindow::connectMenus() {
             [this, n] { selectPort(n); });
   connect(action("menComSim"), &QAction::triggered, this,
           [this] { selectPort(BusPorts::kSimulatedPort); });
-  // Opening the Options menu puts the check mark on the open port only.
-  connect(qobject_cast<QMenu*>(control("menKomu")), &QMenu::aboutToShow, this, [this] {
-    for (int n = 1; n <= 8; ++n)
-      action(QString("menCom(%1)").arg(n))->setChecked(ports().current() == n);
-    action("menComSim")->setChecked(ports().current() == BusPorts::kSimulatedPort);
-  });
+  connect(action("menComDevice"), &QAction::triggered, this,
+          [this] { selectPort(BusPorts::kDevicePort); });
+  connect(action("menComOther"), &QAction::triggered, this, &MainWindow::chooseOtherDevice);
+  // Opening the Options menu (or the port menu on its own) puts the check mark on the open
+  // port only.
+  for (const char* menu : {"menKomu", "menKomuVol"})
+    connect(qobject_cast<QMenu*>(control(menu)), &QMenu::aboutToShow, this,
+            [this] { showPortEntries(); });
   connect(action("menDetek"), &QAction::toggled, this,
           [this](bool on) { ports().setParityCheck(on); });
   connect(action("MenMonZap"), &QAction::triggered, this, [this](bool on) { setMonitor(on); });
@@ -131,7 +135,9 @@ bool MainWindow::startUp(const QString& argumentText) {
   rememberedIndex_ = 1;
   area_.popisUvod->clear();
 
-  // Step 8: probe the ports.
+  // Step 8: probe the ports, as the system reports its devices now. A port that does not open
+  // has its entry hidden; the simulated bus and a device named by its path stay on offer.
+  ports().refreshDevices();
   std::vector<bool> opened(8, false);
   for (int n = 1; n <= 8; ++n) {
     splash_->setStatus(qs(RE(3)) + QString::number(n) + "...");
@@ -139,25 +145,28 @@ bool MainWindow::startUp(const QString& argumentText) {
     opened[n - 1] = ports().probe(n);
     action(QString("menCom(%1)").arg(n))->setVisible(opened[n - 1]);
   }
-  const std::optional<int> first = chooseStartPort(std::nullopt, opened);
-  if (!first && !env_.simulate) {
-    splash_->hide();
-    QApplication::restoreOverrideCursor();
-    message(RE(153));
-    return false;
-  }
+  // The device named on the command line, else the one chosen by its path before.
+  const QString named =
+      !env_.device.isEmpty() ? env_.device : qs(env_.settings->valueOr(kNastaveni, kDevice, ""));
+  if (!named.isEmpty()) ports().setDevice(named);
 
-  // Steps 9 and 10: the parity option as it stands, then the port.
+  // Steps 9 and 10: the parity option as it stands, then the port. Without any port the
+  // program goes on: the scan finds an empty bus and the port menu is offered.
   ports().setParityCheck(action("menDetek")->isChecked());
-  const int port = env_.simulate
-                       ? BusPorts::kSimulatedPort
-                       : *chooseStartPort(env_.settings->value(kNastaveni, kCommPort), opened);
-  if (const std::string error = session_->openPort(port); !error.empty()) message(error);
+  std::optional<int> port;
+  if (env_.simulate)
+    port = BusPorts::kSimulatedPort;
+  else if (!named.isEmpty())
+    port = BusPorts::kDevicePort;
+  else
+    port = chooseStartPort(env_.settings->value(kNastaveni, kCommPort), opened);
+  if (port) {
+    if (const std::string error = session_->openPort(*port); !error.empty()) message(error);
+  }
+  showPortEntries();
 
   // Step 11.
-  QString scanning = qs(RE(4)) +
-                     (port == BusPorts::kSimulatedPort ? QString("SIM") : QString::number(port)) +
-                     "...";
+  QString scanning = scanningText(port.value_or(0));
   if (link().transportMode() != TransportMode::Serial)
     scanning = scanning.left(scanning.size() - 7) + "Remote connect";
   splash_->setStatus(scanning);
@@ -179,7 +188,43 @@ bool MainWindow::startUp(const QString& argumentText) {
   // Step 16: a file from the command line is sent online once the tree holds it.
   rememberedFile_.clear();
   tblik_->start();
+  if (!ports().isOpen()) offerPortMenu();
   return true;
+}
+
+QString MainWindow::scanningText(int n) {
+  const QString text = qs(RE(4));  // ends with "COM", followed by the port number
+  if (n >= 1 && n <= 8) return text + QString::number(n) + "...";
+  const QString name = n == 0 ? QString("-") : ports().menuText(n);
+  return (text.endsWith("COM") ? text.chopped(3) : text) + name + "...";
+}
+
+void MainWindow::showPortEntries() {
+  BusPorts& p = ports();
+  for (int n = 1; n <= 8; ++n) {
+    QAction* entry = action(QString("menCom(%1)").arg(n));
+    entry->setText(p.menuText(n));
+    entry->setChecked(p.current() == n);
+  }
+  QAction* device = action("menComDevice");
+  device->setVisible(!p.device().isEmpty());
+  device->setText(p.menuText(BusPorts::kDevicePort));
+  device->setChecked(p.current() == BusPorts::kDevicePort);
+  const bool czech = languageIndex_ == 1;
+  action("menComOther")->setText(QString::fromUtf8(czech ? "Jiné zařízení…" : "Other device…"));
+  QAction* simulated = action("menComSim");
+  simulated->setText(czech ? QString::fromUtf8("Simulovaná sběrnice")
+                           : p.menuText(BusPorts::kSimulatedPort));
+  simulated->setChecked(p.current() == BusPorts::kSimulatedPort);
+}
+
+void MainWindow::offerPortMenu() {
+  if (!isVisible()) return;
+  auto* menu = findChild<QMenu*>("menKomuVol");
+  if (menu->isVisible()) return;
+  showPortEntries();
+  status_->setStatusText(qs(RE(5)));
+  menu->popup(area_.area->mapToGlobal(area_.area->rect().center()));
 }
 
 int MainWindow::scanBus(bool archive) {
@@ -206,7 +251,10 @@ int MainWindow::scanBus(bool archive) {
   if (!unreadable.isEmpty())
     status_->setStatusText("Configuration files not read: " + unreadable.join("; "));
   if (result.rememberedNodeReset) rememberedIndex_ = 0;
-  if (result.selectedNode) tree()->selectNode(result.selectedNode);
+  // The scan marks the first node as selected without handling it as a selection: the
+  // information label keeps what the scan put there (the texts of an empty bus).
+  if (result.selectedNode) selectQuietly(result.selectedNode);
+  if (!ports().isOpen()) offerPortMenu();
   return result.modules;
 }
 
@@ -356,11 +404,38 @@ void MainWindow::showUnitFlags(int index, bool query) {
 }
 
 void MainWindow::selectPort(int n) {
+  using namespace settings;
   session_->closePort();
-  if (n != BusPorts::kSimulatedPort)
-    env_.settings->setValue(settings::kNastaveni, settings::kCommPort, std::to_string(n));
+  // The port chosen is the one the next start and a reload open again.
+  env_.simulate = n == BusPorts::kSimulatedPort;
+  if (n == BusPorts::kDevicePort) {
+    env_.device = ports().device();
+    env_.settings->setValue(kNastaveni, kDevice, ports().device().toStdString());
+  } else if (n != BusPorts::kSimulatedPort) {
+    env_.device.clear();  // the device's entry stays on offer until the program ends
+    env_.settings->setValue(kNastaveni, kDevice, "");
+    env_.settings->setValue(kNastaveni, kCommPort, std::to_string(n));
+  }
   if (const std::string error = session_->openPort(n); !error.empty()) message(error);
+  showPortEntries();
   scanBus(false);
+}
+
+void MainWindow::chooseOtherDevice() {
+  std::optional<QString> path;
+  if (env_.askDevicePath) {
+    path = env_.askDevicePath(ports().device());
+  } else {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        this, QString::fromUtf8("Other device"),
+        "Path of the serial device (for example /dev/ttyUSB0 or /dev/pts/3):", QLineEdit::Normal,
+        ports().device(), &ok);
+    if (ok) path = typed;
+  }
+  if (!path || path->trimmed().isEmpty()) return;
+  ports().setDevice(path->trimmed());
+  selectPort(BusPorts::kDevicePort);
 }
 
 void MainWindow::setAddressMode(int index) {

@@ -10,6 +10,8 @@ Session::Session(Clock& clock, Prompt& prompt, LinkObserver& observer)
       link_(std::make_unique<Link>(clock, prompt, observer)),
       ports_(std::make_unique<BusPorts>(clock)) {
   ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
+  // The ports' line: with no port open the bus is silent, as an empty bus is.
+  link_->setTransport(ports_->transport());
 }
 
 Session::~Session() {
@@ -26,14 +28,12 @@ std::string Session::currentRecord() const {
 
 void Session::closePort() {
   ports_->close();
-  link_->setTransport(nullptr);
 }
 
 std::string Session::openPort(int n) {
   std::string error;
   if (const auto e = ports_->open(n))
     error = RE(7) + std::to_string(e->number) + " " + e->description;
-  link_->setTransport(ports_->transport());
   return error;
 }
 

@@ -48,7 +48,7 @@ class Session : public BusServices {
   }
   void setBankSource(std::function<int()> bank) { bank_ = std::move(bank); }
 
-  // Closes the open port and takes the link off it.
+  // Closes the open port; the link then talks to a silent line.
   void closePort();
   // Opens port n (closing the open one); the error text to show, or "" when it opened.
   std::string openPort(int n);

@@ -17,15 +17,28 @@ int main(int argc, char** argv) {
   env.settings = &settings;
   env.programFolder = QCoreApplication::applicationDirPath();
 
-  // Our own options come first: --simulate [FILE.zar] starts on the simulated bus. The rest is
-  // the command line of the system: "/a", a configuration file, or nothing.
+  // Our own options come first, in any order:
+  //   --simulate [FILE.zar]  start on the simulated bus (without a file: the demo installation
+  //                          beside the program);
+  //   --device PATH          start on this serial device (a USB adapter, a pseudo-terminal).
+  // The rest is the command line of the system: "/a", a configuration file, or nothing.
   QStringList args = QCoreApplication::arguments().mid(1);
-  if (!args.isEmpty() && args.first() == "--simulate") {
-    env.simulate = true;
-    args.removeFirst();
-    if (!args.isEmpty() && args.first().endsWith(".zar", Qt::CaseInsensitive) &&
-        QFileInfo(args.first()).isFile()) {
-      env.simulatedInstallation = QFileInfo(args.takeFirst()).absoluteFilePath();
+  for (;;) {
+    if (args.isEmpty()) break;
+    if (args.first() == "--simulate") {
+      env.simulate = true;
+      args.removeFirst();
+      if (!args.isEmpty() && args.first().endsWith(".zar", Qt::CaseInsensitive) &&
+          QFileInfo(args.first()).isFile()) {
+        env.simulatedInstallation = QFileInfo(args.takeFirst()).absoluteFilePath();
+      }
+    } else if (args.first() == "--device" && args.size() > 1) {
+      args.removeFirst();
+      env.device = args.takeFirst();
+    } else if (args.first().startsWith("--device=")) {
+      env.device = args.takeFirst().mid(QString("--device=").size());
+    } else {
+      break;
     }
   }
   env.arguments = args;

@@ -14,6 +14,9 @@ inline constexpr const char* kNastaveni = "Nastaveni";
 
 inline constexpr const char* kCommand = "Command";
 inline constexpr const char* kCommPort = "CommPort";
+// A serial device chosen by its path ("Other device..."); when set it is opened at start-up
+// in place of the numbered port.
+inline constexpr const char* kDevice = "Device";
 inline constexpr const char* kMod = "Mod";
 inline constexpr const char* kRec = "Rec";
 inline constexpr const char* kMonitor = "Monitor";

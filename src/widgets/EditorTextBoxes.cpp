@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "files/Cp1250.h"
+
 namespace orv {
 namespace {
 
@@ -48,6 +50,32 @@ bool clampNumber(QLineEdit* box, int maximum) {
   if (!ok || value <= maximum) return false;
   box->setText(QString::number(maximum));
   return true;
+}
+
+QString unstorableCharacters(const QString& text) {
+  QString out;
+  for (const char32_t cp : text.toUcs4()) {
+    if (cp < 0x80 || cp == 0xFFFD) continue;
+    const QString ch = QString::fromUcs4(&cp, 1);
+    // The code page writes '?' for what it lacks.
+    if (utf8ToCp1250(ch.toStdString()) == "?" && !out.contains(ch)) out += ch;
+  }
+  return out;
+}
+
+QValidator::State StorableTextValidator::validate(QString& input, int& pos) const {
+  (void)pos;
+  const QString refused = unstorableCharacters(input);
+  if (refused.isEmpty()) return Acceptable;
+  if (refused_) refused_(refused);
+  return Invalid;
+}
+
+void acceptStorableTextOnly(QWidget* area, const StorableTextValidator::RefusedHandler& refused) {
+  for (QLineEdit* edit : area->findChildren<QLineEdit*>()) {
+    if (edit->validator()) continue;
+    edit->setValidator(new StorableTextValidator(refused, edit));
+  }
 }
 
 }  // namespace orv

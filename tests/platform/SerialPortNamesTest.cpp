@@ -35,29 +35,47 @@ TEST(SerialPortNames, DeviceOrder) {
 
 TEST(SerialPortNames, PortDevice) {
   const QStringList devices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"};
-  const std::map<QString, QString> settings = {{"Nastaveni/Com2", "/dev/ttyAMA0"},
-                                               {"Nastaveni/Com4", ""}};
-  const SettingLookup lookup = [&settings](const QString& key) -> std::optional<QString> {
-    const auto it = settings.find(key);
-    if (it == settings.end()) return std::nullopt;
-    return it->second;
-  };
   struct Case {
-    int port;
-    QString expected;
+    const char* what;
+    std::map<QString, QString> settings;
+    QStringList ports;  // 1 to 8
   };
   const Case cases[] = {
-      {1, "/dev/ttyUSB0"},  // the usb adapter is the first port
-      {2, "/dev/ttyAMA0"},  // the setting names the device
-      {3, "/dev/ttyS1"},    // a setting elsewhere does not shift the others
-      {4, ""},              // an empty setting counts as absent; only three devices
-      {8, ""},              // fewer devices than ports
-      {0, ""},              // out of range
-      {9, ""},
+      {"no settings: usb adapters first",
+       {},
+       {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1", "", "", "", "", ""}},
+      // A port named by its setting takes that device; the system's devices fill the other
+      // numbers, so none of them is hidden. An empty setting counts as absent.
+      {"a setting never hides another device",
+       {{"Nastaveni/Com2", "/dev/ttyAMA0"}, {"Nastaveni/Com4", ""}},
+       {"/dev/ttyUSB0", "/dev/ttyAMA0", "/dev/ttyS0", "/dev/ttyS1", "", "", "", ""}},
+      {"a device named by a setting is not listed twice",
+       {{"Nastaveni/Com3", "/dev/ttyUSB0"}},
+       {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "", "", "", "", ""}},
+      {"a pseudo-terminal on a late number",
+       {{"Nastaveni/Com8", "/dev/pts/3"}},
+       {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1", "", "", "", "", "/dev/pts/3"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(serialPortDevice(c.port, devices, lookup), c.expected) << "port " << c.port;
+  for (const Case& c : cases) {
+    const SettingLookup lookup = [&c](const QString& key) -> std::optional<QString> {
+      const auto it = c.settings.find(key);
+      if (it == c.settings.end()) return std::nullopt;
+      return it->second;
+    };
+    EXPECT_EQ(serialPortDevices(devices, lookup), c.ports) << c.what;
+    for (int n = 1; n <= kSerialPortCount; ++n)
+      EXPECT_EQ(serialPortDevice(n, devices, lookup), c.ports[n - 1]) << c.what << ", port " << n;
+    EXPECT_EQ(serialPortDevice(0, devices, lookup), "") << "out of range";
+    EXPECT_EQ(serialPortDevice(9, devices, lookup), "") << "out of range";
+  }
   EXPECT_EQ(serialPortDevice(1, devices, {}), "/dev/ttyUSB0") << "without a settings lookup";
+}
+
+TEST(SerialPortNames, MenuName) {
+  EXPECT_EQ(serialDeviceMenuName("/dev/ttyUSB0", "FT232R USB UART"), "ttyUSB0 (FT232R USB UART)");
+  EXPECT_EQ(serialDeviceMenuName("/dev/ttyS0"), "ttyS0");
+  EXPECT_EQ(serialDeviceMenuName("/dev/pts/3"), "pts/3");
+  EXPECT_EQ(serialDeviceMenuName("/tmp/orv-bus"), "/tmp/orv-bus");
 }
 
 #else

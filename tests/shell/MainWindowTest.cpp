@@ -12,8 +12,12 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "SimBus.h"
+#include "SimModule.h"
 #include "VirtualClock.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
@@ -48,6 +52,12 @@ class MainWindowTest : public ::testing::Test {
     env.simulate = simulate;
     env.restart = [this] { ++restarts; };
     env.clock = &clock;
+    env.device = device;
+    env.serialDevices = serialDevices;
+    env.askDevicePath = [this](const QString& current) {
+      offeredDevice = current;
+      return typedDevice;
+    };
     auto w = std::make_unique<MainWindow>(env);
     started = w->startUp(args);
     return w;
@@ -80,6 +90,10 @@ class MainWindowTest : public ::testing::Test {
   std::set<int> openablePorts{1};
   bool started = false;
   int restarts = 0;
+  QString device;                                      // --device
+  std::function<QList<SerialDevice>()> serialDevices;  // the system's devices
+  std::optional<QString> typedDevice;                  // typed for "Other device..."
+  QString offeredDevice;                               // what that input box offered
 };
 
 TEST_F(MainWindowTest, MakerEditionShowsEveryMenuAndStoresTheStartSwitch) {
@@ -126,7 +140,7 @@ TEST_F(MainWindowTest, FileArgumentOpensItsFolderInTheEditionOfTheLastStart) {
   QDir::setCurrent(before);
 }
 
-TEST_F(MainWindowTest, PortsThatDoNotOpenAreHiddenAndNoPortEndsTheProgram) {
+TEST_F(MainWindowTest, PortsThatDoNotOpenAreHidden) {
   openablePorts = {2, 4};
   settings.setValue("Nastaveni", "CommPort", "3");
   auto w = start("/a");
@@ -134,13 +148,34 @@ TEST_F(MainWindowTest, PortsThatDoNotOpenAreHiddenAndNoPortEndsTheProgram) {
   for (int n = 1; n <= 8; ++n)
     EXPECT_EQ(w->action(QString("menCom(%1)").arg(n))->isVisible(), n == 2 || n == 4) << n;
   EXPECT_EQ(settings.value("Nastaveni", "CommPort"), "3");
+}
 
+// Without any serial port the program starts (and reloads) on an empty bus, with the texts of
+// an empty bus and the port menu offered, the simulated bus in it.
+TEST_F(MainWindowTest, NoPortOffersThePortMenuInsteadOfEnding) {
   openablePorts.clear();
-  prompt.texts.clear();
-  auto none = start("/a", false);
-  EXPECT_FALSE(started);
-  ASSERT_FALSE(prompt.texts.empty());
-  EXPECT_EQ(prompt.texts.back(), RE(153));
+  auto w = start("/a", false);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_FALSE(w->ports().isOpen());
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible()) << "the port menu is offered";
+  EXPECT_TRUE(w->action("menComSim")->isVisible());
+
+  portMenu->hide();
+  w->reload();
+  EXPECT_TRUE(w->isVisible()) << "a reload without any port ends nothing";
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+
+  // The simulated bus from the menu: a usable bus.
+  w->action("menComSim")->trigger();
+  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  ASSERT_GE(w->treeModel().count(), 1);
+  EXPECT_EQ(w->treeModel().node(1).tag, "ORV12");
 }
 
 TEST_F(MainWindowTest, StoredOptionsOfTheMakersEdition) {
@@ -331,6 +366,165 @@ TEST_F(MainWindowTest, DamagedArchiveRecordsNeverEndTheProgram) {
   w->tree()->selectNode(tree.findKey("QVR637") + 1);
   auto* ram = qobject_cast<QGroupBox*>(w->widget("Ram"));
   EXPECT_EQ(ram->title().left(6), "QVR637");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Types `text` key by key, as a keyboard with those characters would (QTest's key clicks know
+// only Latin-1 keys).
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, c, {});
+}
+
+TEST_F(MainWindowTest, NameBoxesRefuseWhatTheModulesCannotStore) {
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  const int relay = tree.children(tree.findKey("QVR637")).front();
+  w->tree()->selectNode(relay);
+  auto* name = qobject_cast<QLineEdit*>(w->widget("RelNaz(1)"));
+  ASSERT_TRUE(name);
+  name->selectAll();
+  typeText(name, QString::fromUtf8("Señor Ω €"));
+  EXPECT_EQ(name->text(), QString::fromUtf8("Seor  €"));
+  EXPECT_TRUE(w->statusPanels()->statusText().contains(QString::fromUtf8("Ω")))
+      << w->statusPanels()->statusText().toStdString();
+
+  // What the box shows is what the module stores.
+  QTest::mouseClick(w->widget("Uloz"), Qt::LeftButton);
+  sim::SimModule* module = w->ports().simulatedBus()->module(tree.node(relay).text);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->record().substr(24, 7), "Seor  \x80");  // the name from position 25
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Closing the port while a module is shown: one message, the presence question with Cancel as
+// its default, a quiet rescan that shows the texts of an empty bus, and a port menu that works.
+TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  DeviceTree& tree = w->treeModel();
+  w->tree()->selectNode(tree.children(tree.findKey("QVR637")).front());
+  sim::SimBus* bus = w->ports().simulatedBus();
+  ASSERT_NE(bus, nullptr);
+  prompt.forget();
+  // The fault acknowledged; question 96: ask the module again, then rescan.
+  prompt.answers = {Answer::Ok, Answer::Cancel, Answer::Ok};
+  sim::Fault closed;
+  closed.kind = sim::FaultKind::PortClosed;
+  bus->addFault(closed);
+
+  w->refreshTick();
+  const auto faults = std::count_if(prompt.texts.begin(), prompt.texts.end(),
+                                    [](const std::string& t) { return t.rfind(RE(74), 0) == 0; });
+  EXPECT_EQ(faults, 1) << "one message for the lost port";
+  const auto questions = std::count(prompt.texts.begin(), prompt.texts.end(), RE(96));
+  EXPECT_EQ(questions, 2);
+  for (std::size_t i = 0; i < prompt.texts.size(); ++i) {
+    if (prompt.texts[i] == RE(96)) {
+      EXPECT_EQ(prompt.defaults[i], Answer::Cancel);
+    }
+  }
+  EXPECT_EQ(prompt.texts.size(), 3u) << "nothing else is put to the user";
+  EXPECT_FALSE(w->ports().isOpen());
+  EXPECT_EQ(w->ports().lost(), BusPorts::kSimulatedPort);
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << "the text of an empty bus";
+  EXPECT_FALSE(w->widget("Ram")->isVisibleTo(w.get()));
+
+  // The port menu is offered and works: the simulated bus again, once it is back.
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+  bus->clearFaults();
+  prompt.forget();
+  w->action("menComSim")->trigger();
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  EXPECT_EQ(tree.node(1).tag, "ORV12");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(MainWindowTest, PortMenuNamesTheDevicesAndTakesAnotherByItsPath) {
+  openablePorts = {1, 2};
+  serialDevices = [] {
+    return QList<SerialDevice>{{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "FT232R USB UART"}};
+  };
+  auto w = start("/a");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(w->action("menCom(1)")->text(), "&1  ttyUSB0 (FT232R USB UART)");
+  EXPECT_EQ(w->action("menCom(2)")->text(), "&2  ttyS0");
+  EXPECT_FALSE(w->action("menCom(3)")->isVisible());
+  EXPECT_TRUE(w->action("menComOther")->isVisible());
+  EXPECT_FALSE(w->action("menComDevice")->isVisible()) << "no device named yet";
+
+  // "Other device...": a path typed in; a device that does not open is reported once, the
+  // bus is empty and the port menu is offered again.
+  prompt.forget();
+  typedDevice = " /dev/orv-no-such-port ";
+  w->action("menComOther")->trigger();
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0].rfind(RE(7), 0), 0u) << prompt.texts[0];
+  EXPECT_EQ(settings.value("Nastaveni", "Device"), "/dev/orv-no-such-port");
+  QAction* named = w->action("menComDevice");
+  EXPECT_TRUE(named->isVisible());
+  EXPECT_EQ(named->text(), "orv-no-such-port");
+  EXPECT_EQ(w->information()->text().toStdString(), RE(5));
+  auto* portMenu = w->findChild<QMenu*>("menKomuVol");
+  EXPECT_TRUE(portMenu->isVisible());
+  portMenu->hide();
+
+  // Asked again, the box offers the device; cancelling it changes nothing.
+  typedDevice.reset();
+  prompt.forget();
+  w->action("menComOther")->trigger();
+  EXPECT_EQ(offeredDevice, "/dev/orv-no-such-port");
+  EXPECT_TRUE(prompt.texts.empty());
+
+  // The simulated bus from the menu; the device stays on offer.
+  w->action("menComSim")->trigger();
+  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  EXPECT_TRUE(named->isVisible());
+}
+
+// `orv --device PATH`, and the device stored by "Other device...", come before the numbered
+// ports; one that does not open is reported and the program goes on.
+TEST_F(MainWindowTest, NamedDeviceIsOpenedAtStart) {
+  struct Case {
+    const char* what;
+    QString commandLine;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"command line", "/dev/orv-no-such-port", ""},
+      {"setting", "", "/dev/orv-no-such-port"},
+      {"command line before setting", "/dev/orv-no-such-port", "/dev/orv-other"},
+  };
+  for (const Case& c : cases) {
+    settings.setValue("Nastaveni", "Device", c.stored);
+    device = c.commandLine;
+    prompt.forget();
+    auto w = start("/a", false);
+    ASSERT_TRUE(started) << c.what;
+    ASSERT_EQ(prompt.texts.size(), 1u) << c.what;
+    EXPECT_NE(prompt.texts[0].find("orv-no-such-port"), std::string::npos) << prompt.texts[0];
+    EXPECT_FALSE(w->ports().isOpen()) << c.what;
+    EXPECT_EQ(w->ports().device(), "/dev/orv-no-such-port") << c.what;
+    EXPECT_TRUE(w->action("menComDevice")->isVisible()) << c.what;
+    EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << c.what;
+  }
 }
 
 }  // namespace
