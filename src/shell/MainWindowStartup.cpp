@@ -498,7 +498,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reload() {
-  // The module shown hears from us once more before the line closes.
+  // Rows dimmed on line get back what the module held, and the module shown hears from us
+  // once more, before the line closes.
+  host_->leave();
   const std::string shownTag =
       session_->hasCurrentNode() ? treeModel().node(session_->currentNode()).tag : std::string();
   if (area_.ulozFr->isVisible() && shownTag.size() >= 8)

@@ -663,6 +663,16 @@ TEST_F(ForeignAddressesTest, OnLineTickAndUntickLeaveTheModulesBlockAsBefore) {
   window->tree()->selectNode(node);
   onLine->click();
   ASSERT_TRUE(level->onLine(1));
+  window->reload();  // F5 closes the line
+  EXPECT_EQ(dimmer->record(), before);
+  const DeviceTree& tree = window->treeModel();
+  int again = 0;
+  for (int i = 1; i <= tree.count(); ++i)
+    if (tree.node(i).text == "14003") again = i;
+  ASSERT_GT(again, 0);
+  window->tree()->selectNode(again);
+  onLine->click();
+  ASSERT_TRUE(level->onLine(1));
   window->close();
   EXPECT_EQ(dimmer->record(), before);
 }
