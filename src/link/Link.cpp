@@ -137,7 +137,11 @@ bool Link::waitForQuietLine(bool drainWithEvents) {
 }
 
 std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
-  if (restartRequested_) return {};
+  lastQuery_ = {};
+  if (restartRequested_) {
+    lastQuery_.outcome = QueryOutcome::GaveUp;
+    return {};
+  }
   // Only the busy drain lets events run, and it shows the indicator blue, so a colour test
   // would never see the nested query: count running queries instead.
   if (queriesRunning_ > 0) prompt_.message(kDataConflictText);
@@ -156,8 +160,14 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
   const int timeout =
       mode_ == TransportMode::Serial ? kQueryTimeoutSerialMs : kQueryTimeoutRemoteMs;
   std::string answer;
+  bool gaveUp = false;
+  std::string lastError;
   for (;;) {
-    if (mode_ != TransportMode::Http && !waitForQuietLine(true)) break;
+    if (mode_ != TransportMode::Http && !waitForQuietLine(true)) {
+      gaveUp = true;
+      lastError = kBusyLineText;
+      break;
+    }
     sendFrame(frame);
     monitorLine('>', frame);
     const std::int64_t sent = clock_.nowMs();
@@ -170,27 +180,36 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
       setIndicator(Indicator::Error);
       ++failures;
       setStatus("Answer error: " + j.error + " /" + std::to_string(failures));
+      lastError = status_;
       monitorError();
       if (failures <= kAutomaticRepeats) {
         clock_.sleepMs(kRetrySpacingMs);
         continue;
       }
       if (askUser(RE(75) + "\n" + RE(152), Buttons::YesNoCancel) == Decision::Repeat) continue;
+      gaveUp = true;
       break;
     }
     if (j.verdict == AnswerVerdict::Damaged) {
       setIndicator(Indicator::Error);
       ++failures;
       setStatus(RE(8) + " /" + std::to_string(failures));
+      lastError = status_;
       monitorError();
       if (failures <= kAutomaticRepeats) continue;
       if (askUser(RE(8) + "\n" + RE(152), Buttons::OkCancel) == Decision::Repeat) continue;
+      gaveUp = true;
       break;
     }
     answer = j.answer;
     break;
   }
 
+  lastQuery_.outcome = gaveUp           ? QueryOutcome::GaveUp
+                       : answer.empty() ? QueryOutcome::Silent
+                                        : QueryOutcome::Answered;
+  lastQuery_.failures = failures;
+  lastQuery_.error = lastError;
   if (failures > 0) setStatus("");
   setIndicator(Indicator::Idle);
   if (mode_ != TransportMode::Serial) observer_.pingMs(clock_.nowMs() - started);

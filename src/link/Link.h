@@ -27,6 +27,19 @@ inline constexpr int kBusyLineLimitMs = 10000;
 inline constexpr const char* kBusyLineText = "Line is bussy, waiting 500 ms";
 inline constexpr const char* kDataConflictText = "Data conflict.Error in writing into device.";
 
+// How the last query ended.
+enum class QueryOutcome {
+  Answered,  // an accepted answer
+  Silent,    // nothing came and none was required (also after failed attempts)
+  GaveUp,    // the user gave up (or chose restart) after failed attempts or a busy line
+};
+
+struct QueryReport {
+  QueryOutcome outcome = QueryOutcome::Silent;
+  int failures = 0;   // failed attempts on the way: answer errors and parity damage
+  std::string error;  // the status text of the last failure ("Answer error: Not SOH /5")
+};
+
 // The link procedure over the active transport: queries with answer judging, writes with
 // acknowledgement, retries, time-outs, questions to the user, indicator, status panel and
 // monitor lines. Everything runs on the caller's thread; waits block on the transport.
@@ -56,6 +69,8 @@ class Link {
   // Sends the query and returns the accepted answer from SOH to ETX, or "" (no answer, or the
   // user gave up). A text starting with "JINA" goes out as a bus body.
   std::string LinkQuery(const std::string& text, bool answerRequired);
+  // How the last LinkQuery ended, for callers that must tell silence from a disturbed line.
+  const QueryReport& lastQuery() const { return lastQuery_; }
 
   // Sends the write command and waits for its acknowledgement. Returns true when it was
   // acknowledged ("!" STX is not awaited and counts as done).
@@ -103,6 +118,7 @@ class Link {
   // A fault is reported once per exchange; repeats of it within the exchange are quiet.
   bool faultReported_ = false;
   int queriesRunning_ = 0;
+  QueryReport lastQuery_;
 };
 
 }  // namespace orv

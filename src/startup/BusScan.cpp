@@ -78,15 +78,27 @@ void addBusModule(DeviceTree& tree, int root, const std::string& answer) {
   tree.node(root).expanded = true;
 }
 
+// One scan query. An answer that failed the link's checks, or a line the user gave up on,
+// marks the scan as disturbed: a module may have answered and been lost.
+std::string askScan(Link& link, ScanResult& result) {
+  const std::string answer = link.LinkQuery(kScanQuery, false);
+  const QueryReport& report = link.lastQuery();
+  if (report.failures > 0 || report.outcome == QueryOutcome::GaveUp) {
+    result.disturbed = true;
+    result.lineError = report.error;
+  }
+  return answer;
+}
+
 // The bus part of the scan. Returns the number of modules found.
 int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
-  std::string answer = link.LinkQuery(kScanQuery, false);
-  if (answer.size() < 5) answer = link.LinkQuery(kScanQuery, false);
+  std::string answer = askScan(link, result);
+  if (answer.size() < 5) answer = askScan(link, result);
   // The scan acknowledgement goes out whatever came back.
   link.LinkSend(std::string(1, SOH) + "y2y2$" + field(answer, 5, 5) + STX + ETB + ETX);
 
   if (answer.empty()) {
-    result.information = RE(5);
+    result.information = RE(result.disturbed ? 6 : 5);
     return 0;
   }
   if (answer.rfind(kScanAnswerHead, 0) != 0) {
@@ -95,13 +107,17 @@ int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
   }
   result.fileMenusEnabled = true;
   int count = 0;
-  // Later answers are not checked: every non-empty one is a module.
+  // Later answers are not checked beyond the link's: every accepted one is a module. The silence
+  // that ends the scan is asked once more, as the first answer is: an answer that comes after
+  // the time-out arrives then and is not lost.
   while (!answer.empty() && count < kScanAnswerLimit && !link.restartRequested()) {
     ++count;
     addBusModule(tree, root, answer);
-    answer = link.LinkQuery(kScanQuery, false);
+    answer = askScan(link, result);
+    if (answer.empty() && !link.restartRequested()) answer = askScan(link, result);
   }
   tree.node(root).tag = kMarkerBusRoot + std::to_string(count);
+  if (result.disturbed) result.information = RE(6);
   return count;
 }
 

@@ -98,6 +98,11 @@ struct ScanResult {
   bool rememberedNodeReset = false;
   std::vector<UnreadableFile> unreadableFiles;
   std::string listingError;
+  // Answers to the scan failed the link's checks or the line stayed busy: the modules listed may
+  // not be all there are (the information is text 6 then). lineError is the link's last failure
+  // ("Answer error: More answers /5").
+  bool disturbed = false;
+  std::string lineError;
 };
 
 // `ZobrazDisk`: scans the bus and rebuilds the tree from scratch: the bus root, one group per

@@ -166,6 +166,48 @@ TEST_F(LinkTest, BusLevelQueryGoesOutAsBusBodyAndEchoIsChecked) {
   EXPECT_EQ(answer.substr(kBusAnswerStatePos - 1, 1), "1");
 }
 
+// An answer that comes after the time-out must not pass for the answer to the next query: the
+// header's late answer reaches the line while the channel query waits.
+TEST_F(LinkTest, LateAnswerIsNeverTakenAsTheNextQuerysAnswer) {
+  const std::string channel = std::string("1") + kSerial + STX;
+  const std::int64_t late = kQueryTimeoutSerialMs + 500;
+  transport.reply = [&](const std::string& frame, int) {
+    const std::string text = frame.substr(3, frame.size() - 5);
+    return std::vector<ScriptedTransport::Delivery>{
+        {late, moduleAnswer(text, text[0] == '0' ? ";123" : "1data")}};
+  };
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
+  EXPECT_EQ(link.lastQuery().outcome, QueryOutcome::Silent);
+  EXPECT_EQ(link.LinkQuery(channel, true), moduleAnswer(channel, "1data"));
+  EXPECT_EQ(link.lastQuery().outcome, QueryOutcome::Answered);
+  EXPECT_EQ(link.lastQuery().failures, 1);
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not correct answer /1"));
+}
+
+TEST_F(LinkTest, LastQueryTellsSilenceFromGivingUp) {
+  struct Case {
+    bool required;
+    std::string reply;
+    QueryOutcome outcome;
+    int failures;
+    std::string error;
+  };
+  const std::string good = moduleAnswer(kHeaderQuery, ";123");
+  const std::string twice = good + good;
+  for (const Case& c :
+       {Case{false, "", QueryOutcome::Silent, 0, ""},
+        Case{true, "", QueryOutcome::GaveUp, 5, "Answer error: Not SOH /5"},
+        Case{false, twice, QueryOutcome::GaveUp, 5, "Answer error: More answers /5"},
+        Case{true, good, QueryOutcome::Answered, 0, ""}}) {
+    transport.reply = c.reply.empty() ? ScriptedTransport::Reply{} : answerAfter(5, c.reply);
+    prompt.answers = {Answer::No};
+    link.LinkQuery(kHeaderQuery, c.required);
+    EXPECT_EQ(link.lastQuery().outcome, c.outcome) << c.required << " " << c.reply.size();
+    EXPECT_EQ(link.lastQuery().failures, c.failures) << c.required << " " << c.reply.size();
+    EXPECT_EQ(link.lastQuery().error, c.error) << c.required << " " << c.reply.size();
+  }
+}
+
 TEST_F(LinkTest, MonitorLinesCarryTheExchangeNumberAndElapsedTime) {
   const std::string answer = moduleAnswer(kHeaderQuery, ";123");
   transport.reply = answerAfter(12, answer);
