@@ -1,12 +1,18 @@
 #include "CliOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace orv::cli {
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+// Letter case aside, as the program matches "*.zar".
+bool endsWithZar(const std::string& s) {
+  constexpr std::size_t kLength = 4;
+  if (s.size() < kLength) return false;
+  std::string tail = s.substr(s.size() - kLength);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".zar";
 }
 
 std::optional<int> number(const std::string& s) {
@@ -137,8 +143,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       o.connection = {Connection::Kind::Port, {}, *n, {}};
     } else if (a == "--simulate") {
       o.connection = {Connection::Kind::Simulate, {}, 0, {}};
-      if (i + 1 < argv.size() && endsWith(argv[i + 1], ".zar"))
-        o.connection.installation = argv[++i];
+      if (i + 1 < argv.size() && endsWithZar(argv[i + 1])) o.connection.installation = argv[++i];
     } else if (a == "--answer") {
       const auto v = needValue(a);
       if (!v) return std::nullopt;

@@ -33,6 +33,14 @@ TEST(CliOptions, Connections) {
   EXPECT_EQ(o->connection.installation, "");
   EXPECT_EQ(o->command, "query");
   EXPECT_EQ(o->args, std::vector<std::string>{"x"});
+
+  // The installation's extension in any letter case, as the program lists "*.zar".
+  for (const std::string file : {"HOUSE.ZAR", "house.Zar"}) {
+    o = parse({"--simulate", file, "scan"});
+    ASSERT_TRUE(o) << file;
+    EXPECT_EQ(o->connection.installation, file);
+    EXPECT_EQ(o->command, "scan");
+  }
 }
 
 TEST(CliOptions, AnswerPolicyAndTrace) {

@@ -1,6 +1,7 @@
 #include "startup/BusScan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <ostream>
 
 #include "SimTransport.h"
+#include "files/ZarFile.h"
 #include "link/Frame.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
@@ -507,6 +509,25 @@ TEST_F(ArchiveTest, UnreadableFileIsListedAndReported) {
   EXPECT_EQ(r.unreadableFiles[0].name, "broken.zar");
   EXPECT_FALSE(r.unreadableFiles[0].error.empty());
   EXPECT_TRUE(r.listingError.empty());
+}
+
+// A FIFO, a link to a device that never ends and a file too large for a configuration file are
+// listed as unreadable with their reason; none is opened, so the scan never blocks on them.
+TEST_F(ArchiveTest, WhatIsNoConfigurationFileIsReportedNotRead) {
+  ASSERT_EQ(::mkfifo((folder / "pipe.zar").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.zar");
+  writeFile("huge.zar", "10231QVR637x\r\n");
+  fs::resize_file(folder / "huge.zar", kMaxZarFileBytes + 1);
+  writeFile("good.zar", "10231QVR637x\r\n");
+  const ArchiveResult r = buildArchive(tree, folder);
+  EXPECT_EQ(tree.node(tree.findKey("goodfile")).tag, "DSL1");
+  std::vector<std::string> names;
+  for (const UnreadableFile& f : r.unreadableFiles) {
+    names.push_back(f.name);
+    EXPECT_FALSE(f.error.empty()) << f.name;
+    EXPECT_EQ(tree.node(tree.findKey(f.name.substr(0, f.name.size() - 4) + "file")).tag, "DSL0");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"huge.zar", "pipe.zar", "zero.zar"}));
 }
 
 TEST_F(ArchiveTest, MissingFolderGivesAnEmptyArchiveAndTheReason) {
