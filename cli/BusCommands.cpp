@@ -1,7 +1,7 @@
 #include "BusCommands.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "files/Cp1250.h"
 #include "files/ZarFile.h"
@@ -31,13 +31,13 @@ std::string disturbedText(const ScanResult& result) {
   return RE(6) + (result.lineError.empty() ? "" : " (" + result.lineError + ")");
 }
 
-// Scans the bus into the tree. False (and a message) when no module answered, when a serial
-// number came twice (a damaged answer, or two modules no command can tell apart), and, when the
-// whole list is wanted, when the line was disturbed: the list may lack modules then.
+// Scans the bus into the tree. False (and a message) when no module answered and, when the whole
+// list is wanted, when the line was disturbed: the list may lack modules then.
 bool scan(Link& link, DeviceTree& tree, bool wholeList, std::ostream& err,
-          ScanResult* scanned = nullptr) {
+          ScanResult* scanned = nullptr, bool confirming = false) {
   ScanOptions options;
   options.folder = std::filesystem::current_path();
+  options.askFinalSilenceAgain = !confirming;
   const ScanResult result = ZobrazDisk(link, tree, options);
   if (scanned) *scanned = result;
   if (result.disturbed && (wholeList || result.modules == 0)) {
@@ -49,17 +49,40 @@ bool scan(Link& link, DeviceTree& tree, bool wholeList, std::ostream& err,
         << "\n";
     return false;
   }
-  std::set<std::string> serials;
-  for (int node : moduleNodes(tree)) {
-    if (serials.insert(tree.node(node).text).second) continue;
-    err << "orv-cli: module " << printable(tree.node(node).text) << " answered the scan twice\n";
-    return false;
-  }
   return true;
 }
 
 std::string moduleName(const std::string& serial) {
   return "module " + printable(serial);
+}
+
+// The modules of a scan as model and serial number, sorted.
+std::vector<std::string> identities(const DeviceTree& tree) {
+  std::vector<std::string> ids;
+  for (int node : moduleNodes(tree))
+    ids.push_back(tree.node(tree.node(node).parent).text + " " + tree.node(node).text);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A scan answer that is lost on the line looks like a module that is not there. The whole list
+// is taken only when a second scan finds the same modules. The second one does not wait out a
+// second silence at its end (the first has shown whether answers come late); when the two
+// differ, a third, full scan must find what one of them found.
+bool scanTwice(Link& link, DeviceTree& tree, std::ostream& err) {
+  if (!scan(link, tree, true, err)) return false;
+  DeviceTree second;
+  if (!scan(link, second, true, err, nullptr, true)) return false;
+  if (identities(second) == identities(tree)) return true;
+  DeviceTree third;
+  if (!scan(link, third, true, err)) return false;
+  const std::vector<std::string> found = identities(third);
+  if (found == identities(tree) || found == identities(second)) {
+    tree = std::move(third);
+    return true;
+  }
+  err << "orv-cli: each scan found other modules: answers are lost on the line\n";
+  return false;
 }
 
 }  // namespace
@@ -82,12 +105,12 @@ int runScan(Link& link, Prompt&, const std::vector<std::string>& args, std::ostr
     return 2;
   }
   DeviceTree tree;
-  if (!scan(link, tree, true, err)) return 1;
+  if (!scanTwice(link, tree, err)) return 1;
   // An identity that no module answers to (a damaged serial number) is no module.
   const std::vector<int> modules = moduleNodes(tree);
   for (int node : modules) {
     const std::string& serial = tree.node(node).text;
-    if (!link.LinkQuery(headerQuery(serial), false).empty()) continue;
+    if (!link.LinkQuery(headerQuery(serial), true).empty()) continue;
     err << "orv-cli: " << moduleName(serial) << " found by the scan does not answer"
         << (link.lastQuery().error.empty() ? "" : " (" + link.lastQuery().error + ")") << "\n";
     return 1;
@@ -107,9 +130,15 @@ int runRead(Link& link, Prompt& prompt, const std::vector<std::string>& args, st
   }
   DeviceTree tree;
   ScanResult scanned;
+  const auto found = [&] {
+    for (int node : moduleNodes(tree))
+      if (tree.node(node).text == args[0]) return node;
+    return 0;
+  };
+  // A module that is not found is looked for once more: its scan answer may have been lost.
   if (!scan(link, tree, false, err, &scanned)) return 1;
-  for (int node : moduleNodes(tree)) {
-    if (tree.node(node).text != args[0]) continue;
+  if (!found() && !scan(link, tree, false, err, &scanned)) return 1;
+  if (const int node = found()) {
     const ModuleRead got = readModule(link, prompt, moduleRef(tree, node));
     switch (got.outcome) {
       case ReadOutcome::Read:
@@ -142,7 +171,7 @@ int runBackup(Link& link, Prompt& prompt, const std::vector<std::string>& args, 
     return 1;
   }
   DeviceTree tree;
-  if (!scan(link, tree, true, err)) {
+  if (!scanTwice(link, tree, err)) {
     err << "orv-cli: nothing written to " << file << "\n";
     return 1;
   }
@@ -151,21 +180,18 @@ int runBackup(Link& link, Prompt& prompt, const std::vector<std::string>& args, 
   const ReadAllResult all = ObnovTagONL(link, prompt, tree, hooks);
   // A backup without one of the modules would pass for the whole installation: every module is
   // read or nothing is written, and an older file of that name stays as it was.
-  std::set<std::string> failed;
-  for (const FailedModule& f : all.failed) {
+  for (const FailedModule& f : all.failed)
     err << "orv-cli: " << moduleName(f.serial) << " not read: " << f.error << "\n";
-    failed.insert(f.serial);
-  }
   std::vector<std::string> lines;
+  int unread = 0;
   for (int node : moduleNodes(tree)) {
-    const TreeNode& n = tree.node(node);
-    if (n.record().empty() && !failed.count(n.text)) {
-      err << "orv-cli: " << moduleName(n.text) << " not read\n";
-      failed.insert(n.text);
-    }
-    lines.push_back(n.record());
+    const std::string record = tree.node(node).record();
+    if (record.empty()) ++unread;
+    lines.push_back(record);
   }
-  if (!failed.empty() || all.rescanned) {
+  if (unread > 0 || !all.failed.empty()) {
+    const int notTried = unread - static_cast<int>(all.failed.size());
+    if (notTried > 0) err << "orv-cli: " << notTried << " more modules not read\n";
     err << "orv-cli: nothing written to " << file << "\n";
     return 1;
   }

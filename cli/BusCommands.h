@@ -13,15 +13,15 @@ namespace orv::cli {
 // printed or wrote is what the modules hold; otherwise it names the module that failed, or says
 // that the line is disturbed.
 
-// scan: prints model and serial number of every module on the bus, each module confirmed by its
-// header query.
+// scan: prints model and serial number of every module on the bus: two scans in a row must
+// find the same modules, and each module is confirmed by its header query.
 int runScan(Link& link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err);
 // read SERIAL: scans, reads that module and prints its record.
 int runRead(Link& link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err);
-// backup FILE.zar: checks that the file can be written, scans, reads every module and writes
-// the configuration file; nothing is written unless every module was read.
+// backup FILE.zar: checks that the file can be written, scans as scan does, reads every module
+// and writes the configuration file; nothing is written unless every module was read.
 int runBackup(Link& link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err);
 

@@ -48,7 +48,8 @@ Link::Decision Link::askUser(const std::string& text, Buttons buttons) {
 void Link::fault(const TransportError& e) {
   if (faultReported_) return;
   faultReported_ = true;
-  prompt_.message(RE(74) + std::to_string(e.number()) + " " + e.what());
+  faultText_ = RE(74) + std::to_string(e.number()) + " " + e.what();
+  prompt_.message(faultText_);
 }
 
 void Link::sendFrame(const std::string& frame) {
@@ -110,6 +111,20 @@ Link::Collected Link::collect(std::int64_t deadline, Done done) {
   }
 }
 
+// The exchange took an answer after sending its frame more than once: the answers to the other
+// sends may still come, and one of them would pass for the answer to the next query when that
+// query has the same head (the sub-queries of the IR list, the key texts, the cue rows). The
+// answer taken may have been the first send's, so the last send's may come as late after it:
+// whatever arrives until then is read away.
+void Link::readAwayLateAnswers(std::int64_t firstSent, std::int64_t lastSent) {
+  if (mode_ == TransportMode::Http) return;
+  const std::int64_t waited = clock_.nowMs();
+  const std::int64_t until = lastSent + (waited - firstSent) + kLateAnswerMarginMs;
+  const Collected late = collect(until, [](const std::string&) { return false; });
+  if (!late.text.empty())
+    monitorLine('<', late.text + "   " + std::to_string(clock_.nowMs() - waited) + "ms");
+}
+
 // The busy check before a frame goes out. Returns false when the user gave up on a line that
 // does not fall silent.
 bool Link::waitForQuietLine(bool drainWithEvents) {
@@ -139,7 +154,7 @@ bool Link::waitForQuietLine(bool drainWithEvents) {
 std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
   lastQuery_ = {};
   if (restartRequested_) {
-    lastQuery_.outcome = QueryOutcome::GaveUp;
+    lastQuery_.outcome = QueryOutcome::Failed;
     return {};
   }
   // Only the busy drain lets events run, and it shows the indicator blue, so a colour test
@@ -160,17 +175,21 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
   const int timeout =
       mode_ == TransportMode::Serial ? kQueryTimeoutSerialMs : kQueryTimeoutRemoteMs;
   std::string answer;
-  bool gaveUp = false;
+  bool failed = false;
   std::string lastError;
+  int sends = 0;
+  std::int64_t firstSent = 0;
+  std::int64_t sent = 0;
   for (;;) {
     if (mode_ != TransportMode::Http && !waitForQuietLine(true)) {
-      gaveUp = true;
+      failed = true;
       lastError = kBusyLineText;
       break;
     }
     sendFrame(frame);
     monitorLine('>', frame);
-    const std::int64_t sent = clock_.nowMs();
+    sent = clock_.nowMs();
+    if (sends++ == 0) firstSent = sent;
     const Collected got =
         collect(sent + timeout, [](const std::string& t) { return !t.empty() && t.back() == ETX; });
     monitorLine('<', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
@@ -187,7 +206,7 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
         continue;
       }
       if (askUser(RE(75) + "\n" + RE(152), Buttons::YesNoCancel) == Decision::Repeat) continue;
-      gaveUp = true;
+      failed = true;
       break;
     }
     if (j.verdict == AnswerVerdict::Damaged) {
@@ -198,14 +217,20 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
       monitorError();
       if (failures <= kAutomaticRepeats) continue;
       if (askUser(RE(8) + "\n" + RE(152), Buttons::OkCancel) == Decision::Repeat) continue;
-      gaveUp = true;
+      failed = true;
       break;
     }
     answer = j.answer;
+    if (sends > 1 && !answer.empty()) readAwayLateAnswers(firstSent, sent);
     break;
   }
 
-  lastQuery_.outcome = gaveUp           ? QueryOutcome::GaveUp
+  // A transport that refused the exchange is no silent module.
+  if (answer.empty() && faultReported_) {
+    failed = true;
+    lastError = faultText_;
+  }
+  lastQuery_.outcome = failed           ? QueryOutcome::Failed
                        : answer.empty() ? QueryOutcome::Silent
                                         : QueryOutcome::Answered;
   lastQuery_.failures = failures;
@@ -227,6 +252,7 @@ bool Link::LinkWrite(const std::string& text) {
   const std::string frame = frameModuleBody(text);
   const int timeout =
       mode_ == TransportMode::Serial ? kWriteTimeoutSerialMs : kWriteTimeoutRemoteMs;
+  std::int64_t firstSent = -1;
   for (;;) {
     if (!waitForQuietLine(false)) break;
     sendFrame(frame);
@@ -236,11 +262,14 @@ bool Link::LinkWrite(const std::string& text) {
       break;
     }
     const std::int64_t sent = clock_.nowMs();
+    if (firstSent < 0) firstSent = sent;
     const Collected got = collect(
         sent + timeout, [&text](const std::string& t) { return isWriteAcknowledged(t, text); });
     monitorLine('>', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
     if (got.complete) {
       done = true;
+      // A late acknowledgement of an earlier send would pass for the next write's.
+      if (retries > 0) readAwayLateAnswers(firstSent, sent);
       break;
     }
     ++retries;

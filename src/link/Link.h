@@ -23,6 +23,9 @@ inline constexpr int kRetrySpacingMs = 100;
 inline constexpr int kAutomaticRepeats = 4;
 // A line that never falls silent is put to the user after this long.
 inline constexpr int kBusyLineLimitMs = 10000;
+// After an exchange that had to be repeated, answers to the earlier sends may still be on their
+// way: the link waits for them as long as the answer it took was late, and this much more.
+inline constexpr int kLateAnswerMarginMs = 100;
 
 inline constexpr const char* kBusyLineText = "Line is bussy, waiting 500 ms";
 inline constexpr const char* kDataConflictText = "Data conflict.Error in writing into device.";
@@ -31,13 +34,15 @@ inline constexpr const char* kDataConflictText = "Data conflict.Error in writing
 enum class QueryOutcome {
   Answered,  // an accepted answer
   Silent,    // nothing came and none was required (also after failed attempts)
-  GaveUp,    // the user gave up (or chose restart) after failed attempts or a busy line
+  Failed,    // no answer: the user gave up (or chose restart) after failed attempts or a busy
+             // line, or the transport refused the exchange
 };
 
 struct QueryReport {
   QueryOutcome outcome = QueryOutcome::Silent;
   int failures = 0;   // failed attempts on the way: answer errors and parity damage
-  std::string error;  // the status text of the last failure ("Answer error: Not SOH /5")
+  std::string error;  // the status text of the last failure ("Answer error: Not SOH /5"), or
+                      // the transport's fault
 };
 
 // The link procedure over the active transport: queries with answer judging, writes with
@@ -101,6 +106,7 @@ class Link {
   bool waitForQuietLine(bool drainWithEvents);
   template <typename Done>
   Collected collect(std::int64_t deadline, Done done);
+  void readAwayLateAnswers(std::int64_t firstSent, std::int64_t lastSent);
   void fault(const TransportError& e);
   void sendFrame(const std::string& frame);
   std::string readSafely();
@@ -117,6 +123,7 @@ class Link {
   bool restartRequested_ = false;
   // A fault is reported once per exchange; repeats of it within the exchange are quiet.
   bool faultReported_ = false;
+  std::string faultText_;  // the fault reported in this exchange
   int queriesRunning_ = 0;
   QueryReport lastQuery_;
 };

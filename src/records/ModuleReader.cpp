@@ -146,7 +146,7 @@ std::optional<ReadOutcome> BusRead::readHeader() {
   for (;;) {
     header_ = link_.LinkQuery(query, false);
     if (!header_.empty()) return std::nullopt;
-    if (link_.restartRequested() || link_.lastQuery().outcome == QueryOutcome::GaveUp) {
+    if (link_.restartRequested() || link_.lastQuery().outcome == QueryOutcome::Failed) {
       failed_ = true;
       failedQuery_ = query;
       error_ = link_.lastQuery().error;

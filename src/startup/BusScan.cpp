@@ -83,7 +83,7 @@ void addBusModule(DeviceTree& tree, int root, const std::string& answer) {
 std::string askScan(Link& link, ScanResult& result) {
   const std::string answer = link.LinkQuery(kScanQuery, false);
   const QueryReport& report = link.lastQuery();
-  if (report.failures > 0 || report.outcome == QueryOutcome::GaveUp) {
+  if (report.failures > 0 || report.outcome == QueryOutcome::Failed) {
     result.disturbed = true;
     result.lineError = report.error;
   }
@@ -91,7 +91,7 @@ std::string askScan(Link& link, ScanResult& result) {
 }
 
 // The bus part of the scan. Returns the number of modules found.
-int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
+int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanResult& result) {
   std::string answer = askScan(link, result);
   if (answer.size() < 5) answer = askScan(link, result);
   // The scan acknowledgement goes out whatever came back.
@@ -107,14 +107,22 @@ int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
   }
   result.fileMenusEnabled = true;
   int count = 0;
-  // Later answers are not checked beyond the link's: every accepted one is a module. The silence
-  // that ends the scan is asked once more, as the first answer is: an answer that comes after
-  // the time-out arrives then and is not lost.
+  std::unordered_set<std::string> found;
+  // Later answers are not checked beyond the link's: every accepted one is a module, once. A
+  // module that answers again repeats itself, and its repeat may have taken the place of another
+  // module's answer. The silence that ends the scan is asked once more, as the first answer is:
+  // an answer that comes after the time-out arrives then and is not lost.
   while (!answer.empty() && count < kScanAnswerLimit && !link.restartRequested()) {
-    ++count;
-    addBusModule(tree, root, answer);
+    if (found.insert(field(answer, 5, 5)).second) {
+      ++count;
+      addBusModule(tree, root, answer);
+    } else {
+      result.disturbed = true;
+      result.lineError = "Module " + field(answer, 5, 5) + " answered twice";
+    }
     answer = askScan(link, result);
-    if (answer.empty() && !link.restartRequested()) answer = askScan(link, result);
+    if (answer.empty() && askSilenceAgain && !link.restartRequested())
+      answer = askScan(link, result);
   }
   tree.node(root).tag = kMarkerBusRoot + std::to_string(count);
   if (result.disturbed) result.information = RE(6);
@@ -251,7 +259,7 @@ ScanResult ZobrazDisk(Link& link, DeviceTree& tree, const ScanOptions& options) 
   tree.node(root).colour = NodeColour::DarkRed;
   tree.node(root).bold = true;
 
-  result.modules = scanBus(link, tree, root, result);
+  result.modules = scanBus(link, tree, root, options.askFinalSilenceAgain, result);
 
   if (options.makerEdition || options.archive) {
     ArchiveResult archive = buildArchive(tree, options.folder);

@@ -81,6 +81,9 @@ struct ScanOptions {
   std::string shownSerial;
   // The working folder; empty for the process's current folder.
   std::filesystem::path folder;
+  // The silence that ends the scan is asked once more, so that an answer that comes after the
+  // time-out is not lost. A scan that only confirms an earlier one may leave it out.
+  bool askFinalSilenceAgain = true;
 };
 
 struct ScanResult {
