@@ -90,6 +90,14 @@ std::string askScan(Link& link, ScanResult& result) {
   return answer;
 }
 
+// A serial number that module commands can carry: five characters, none of them a control
+// character (an STX in it would end the command's head early).
+bool addressable(const std::string& serial) {
+  return serial.size() == 5 && std::none_of(serial.begin(), serial.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 32;
+         });
+}
+
 // The bus part of the scan. Returns the number of modules found.
 int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanResult& result) {
   std::string answer = askScan(link, result);
@@ -101,7 +109,7 @@ int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanRe
     result.information = RE(result.disturbed ? 6 : 5);
     return 0;
   }
-  if (answer.rfind(kScanAnswerHead, 0) != 0) {
+  if (answer.rfind(kScanAnswerHead, 0) != 0 || !addressable(field(answer, 5, 5))) {
     result.information = RE(6);
     return 0;
   }
@@ -113,12 +121,16 @@ int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanRe
   // module's answer. The silence that ends the scan is asked once more, as the first answer is:
   // an answer that comes after the time-out arrives then and is not lost.
   while (!answer.empty() && count < kScanAnswerLimit && !link.restartRequested()) {
-    if (found.insert(field(answer, 5, 5)).second) {
+    const std::string serial = field(answer, 5, 5);
+    if (!addressable(serial)) {
+      result.disturbed = true;
+      result.lineError = "A scan answer without a serial number";
+    } else if (found.insert(serial).second) {
       ++count;
       addBusModule(tree, root, answer);
     } else {
       result.disturbed = true;
-      result.lineError = "Module " + field(answer, 5, 5) + " answered twice";
+      result.lineError = "Module " + serial + " answered twice";
     }
     answer = askScan(link, result);
     if (answer.empty() && askSilenceAgain && !link.restartRequested())

@@ -242,6 +242,19 @@ TEST_F(BusScanTest, FramesGoOutInOrder) {
   }
 }
 
+// A serial number with a control character in it cannot be put into a module command: such an
+// identity is a damaged answer, not a module.
+TEST_F(BusScanTest, IdentityThatNoCommandCanCarryIsNoModule) {
+  bus.setModules({withSerial(relay, "10231"), withSerial(dimmer, std::string("204") + STX + "7")});
+  const ScanResult r = scan(false);
+  EXPECT_EQ(r.modules, 1);
+  EXPECT_TRUE(r.disturbed);
+  EXPECT_EQ(r.information, RE(6));
+  bus.setModules({withSerial(dimmer, std::string("204") + STX + "7")});
+  EXPECT_EQ(scan(false).information, RE(6));
+  EXPECT_EQ(tree.count(), 1);
+}
+
 TEST_F(BusScanTest, EmptyAnswerStillGetsTheAcknowledgement) {
   bus.setModules({});
   scan(false);
@@ -325,10 +338,11 @@ TEST_P(DisturbedScan, SaysTheLineIsDisturbed) {
   EXPECT_EQ(r.modules, c.modules);
 }
 
-sim::Fault fault(sim::FaultKind kind, const std::string& serial = {}) {
+sim::Fault fault(sim::FaultKind kind, const std::string& serial = {}, int ms = 0) {
   sim::Fault f;
   f.kind = kind;
   f.serial = serial;
+  f.ms = ms;
   return f;
 }
 
@@ -342,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DisturbedCase{"cut", fault(FaultKind::NoTrailer), 0},
                       DisturbedCase{"busy", fault(FaultKind::BusyLine), 0},
                       DisturbedCase{"double_second", fault(FaultKind::TwoAnswers, "20417"), 2},
-                      DisturbedCase{"damaged_last", fault(FaultKind::DamagedChar, "10232"), 2}),
+                      DisturbedCase{"damaged_last", fault(FaultKind::DamagedChar, "10232"), 2},
+                      // The repeat comes while a later query waits, and is taken for its answer.
+                      DisturbedCase{"repeated", fault(FaultKind::Repeated, "10231", 10), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BusScanTest, RecordOfAModuleOnTheBusShowsItAsPresent) {
