@@ -112,8 +112,11 @@ const char* usageText() {
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
          "A TEXT starting with JINA is sent as a bus-level frame.\n"
-         "Exit status: 0 on success (an accepted answer, an acknowledged write), 2 for a\n"
-         "mistake in the command line, 1 otherwise.\n";
+         "scan and backup take the modules only when two scans find the same ones; read and\n"
+         "backup fail, naming the module, when an exchange with it fails, and backup then\n"
+         "writes nothing (an older file of that name stays as it was).\n"
+         "Exit status: 0 on success (an accepted answer, an acknowledged write, every module\n"
+         "listed or read), 2 for a mistake in the command line, 1 otherwise.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {

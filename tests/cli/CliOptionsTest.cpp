@@ -123,7 +123,7 @@ TEST(CliOptions, UsageTellsHowToSendATextThatStartsWithDashes) {
   const std::string usage = usageText();
   EXPECT_NE(usage.find("query [--required] [--] TEXT"), std::string::npos);
   EXPECT_NE(usage.find("\"--\" ends the options"), std::string::npos);
-  EXPECT_NE(usage.find("2 for a\nmistake in the command line"), std::string::npos);
+  EXPECT_NE(usage.find("2 for a mistake in the command line"), std::string::npos);
 }
 
 }  // namespace
