@@ -29,8 +29,8 @@ int zarReadOne(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> records = parseZarText(text);
   for (const std::string& r : records) {
     check(!r.empty(), kName, "an empty record");
+    // A CR before the CR LF stays in the record (and is written back with it).
     check(r.find('\n') == std::string::npos, kName, "a line end inside a record");
-    check(r.back() != '\r', kName, "a record ending in CR");
   }
   check(parseZarText(zarText(records)) == records, kName, "records do not write back");
 
