@@ -146,9 +146,11 @@ class CliFaultTable : public ::testing::TestWithParam<Param> {
   void SetUp() override {
     bus.setModules(test::demoRecordList());
     link.setTransport(&transport);
-    dir = fs::temp_directory_path() /
-          ("orv-cli-faults-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The case's name holds "/": one folder, not a folder in a folder.
+    std::string name = "orv-cli-faults-" +
+                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -54,8 +54,10 @@ class BusScanTest : public test::SimLinkFixture {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() /
-             ("orv-scan-" + std::string(info->test_suite_name()) + "-" + info->name());
+    // Parameterised names hold "/": one folder, not a folder in a folder.
+    std::string name = "orv-scan-" + std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder = fs::temp_directory_path() / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     relay = test::demoRecordOfModel("QVR637");
