@@ -1,12 +1,18 @@
 #include "CliOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace orv::cli {
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+// Letter case aside, as the program matches "*.zar".
+bool endsWithZar(const std::string& s) {
+  constexpr std::size_t kLength = 4;
+  if (s.size() < kLength) return false;
+  std::string tail = s.substr(s.size() - kLength);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".zar";
 }
 
 std::optional<int> number(const std::string& s) {
@@ -106,8 +112,11 @@ const char* usageText() {
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
          "A TEXT starting with JINA is sent as a bus-level frame.\n"
-         "Exit status: 0 on success (an accepted answer, an acknowledged write), 2 for a\n"
-         "mistake in the command line, 1 otherwise.\n";
+         "scan and backup take the modules only when two scans find the same ones; read and\n"
+         "backup fail, naming the module, when an exchange with it fails, and backup then\n"
+         "writes nothing (an older file of that name stays as it was).\n"
+         "Exit status: 0 on success (an accepted answer, an acknowledged write, every module\n"
+         "listed or read), 2 for a mistake in the command line, 1 otherwise.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {
@@ -137,8 +146,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       o.connection = {Connection::Kind::Port, {}, *n, {}};
     } else if (a == "--simulate") {
       o.connection = {Connection::Kind::Simulate, {}, 0, {}};
-      if (i + 1 < argv.size() && endsWith(argv[i + 1], ".zar"))
-        o.connection.installation = argv[++i];
+      if (i + 1 < argv.size() && endsWithZar(argv[i + 1])) o.connection.installation = argv[++i];
     } else if (a == "--answer") {
       const auto v = needValue(a);
       if (!v) return std::nullopt;

@@ -13,7 +13,8 @@ class SimConnection : public BusConnection {
   bool load(const std::string& installation, std::string& error) {
     const std::string path = installation.empty() ? sim::demoInstallationPath() : installation;
     if (bus_.load(path, &error)) return true;
-    error = "cannot load " + path + (error.empty() ? "" : ": " + error);
+    // The reason names the file already.
+    error = "cannot load " + (error.empty() ? path : error);
     return false;
   }
   Clock& clock() override { return clock_; }

@@ -1,6 +1,7 @@
 // orv-cli: headless commands over the module bus.
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,68 +12,22 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
-#include "text/Texts.h"
 
 namespace orv::cli {
 namespace {
 
-const char* answerName(Answer a) {
-  switch (a) {
-    case Answer::Ok:
-      return "OK";
-    case Answer::Cancel:
-      return "Cancel";
-    case Answer::Yes:
-      return "Yes";
-    case Answer::No:
-      return "No";
-  }
-  return "?";
-}
-
-// Answers the link's questions by the policy of --answer and prints both to stderr.
-class PolicyPrompt : public Prompt {
- public:
-  explicit PolicyPrompt(AnswerPolicy policy) : policy_(policy) {}
-
-  Answer ask(const std::string& text, Buttons buttons) override {
-    const Answer a = choose(text, buttons);
-    std::cerr << "? " << toControlText(text) << " -> " << answerName(a) << "\n";
-    return a;
-  }
-
- private:
-  Answer choose(const std::string& text, Buttons buttons) {
-    if (buttons == Buttons::Ok) return Answer::Ok;
-    const bool hasNo = buttons == Buttons::YesNoCancel || buttons == Buttons::YesNo;
-    Answer yes = buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
-    Answer no = hasNo ? Answer::No : Answer::Cancel;
-    // "Interface is not conected": Cancel asks the module again, OK gives up and rescans.
-    if (text == orv::RE(96)) std::swap(yes, no);
-    switch (policy_.kind) {
-      case AnswerPolicy::Kind::No:
-        return no;
-      case AnswerPolicy::Kind::Cancel:
-        return Answer::Cancel;
-      case AnswerPolicy::Kind::Yes:
-        if (policy_.yesCount > 0) {
-          --policy_.yesCount;
-          return yes;
-        }
-        return no;
-    }
-    return no;
-  }
-
-  AnswerPolicy policy_;
-};
-
+// The monitor lines: the exchange number and mark as they are, the bytes as control text.
 class TraceObserver : public LinkObserver {
  public:
-  void monitorLine(const std::string& line) override { std::cerr << toControlText(line) << "\n"; }
+  void monitorLine(const std::string& line) override {
+    constexpr std::size_t kHead = 7;  // "0001 < "
+    std::cerr << line.substr(0, kHead) << toControlText(line.substr(std::min(kHead, line.size())))
+              << "\n";
+  }
   void restartRequested() override { std::cerr << "restart requested: orv-cli stops\n"; }
 };
 
@@ -128,7 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  PolicyPrompt prompt(options->answers);
+  PolicyPrompt prompt(options->answers, std::cerr);
   TraceObserver observer;
   orv::Link link(bus->clock(), prompt, observer);
   link.setTransport(&bus->transport());
@@ -137,9 +92,10 @@ int main(int argc, char** argv) {
 
   if (options->command == "query") return runQuery(link, *options);
   if (options->command == "write") return runWrite(link, options->args);
-  if (options->command == "scan") return runScan(link, prompt, options->args);
-  if (options->command == "read") return runRead(link, prompt, options->args);
-  if (options->command == "backup") return runBackup(link, prompt, options->args);
+  const auto& a = options->args;
+  if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }

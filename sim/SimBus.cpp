@@ -234,6 +234,9 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
   bool silent = false;
   bool twice = false;
   bool damaged = false;
+  bool wrongSerial = false;
+  bool cut = false;
+  std::optional<std::int64_t> repeatAfterUs;
   int strayBytes = 0;
   std::int64_t delayUs = 0;
   for (ActiveFault& a : faults_) {
@@ -258,6 +261,15 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
       case FaultKind::DamagedChar:
         damaged = true;
         break;
+      case FaultKind::WrongSerial:
+        wrongSerial = true;
+        break;
+      case FaultKind::NoTrailer:
+        cut = true;
+        break;
+      case FaultKind::Repeated:
+        repeatAfterUs = static_cast<std::int64_t>(f.ms) * 1000;
+        break;
       default:
         break;
     }
@@ -267,11 +279,24 @@ void SimBus::reply(const SimModule& module, const std::string& request, std::str
            a.fault.kind != FaultKind::PortClosed;
   });
   if (silent) return;
+  if (wrongSerial) lowerSerialDigit(answer);
   if (damaged) damage(answer);
+  if (cut && answer.size() >= 2) answer.resize(answer.size() - 2);
   if (twice) answer += answer;
   std::string stray;
   for (int i = 0; i < strayBytes; ++i) stray += randomNoiseByte();
-  schedule(stray + answer, requestEndUs + kReplyLatencyUs + delayUs);
+  const std::int64_t at = requestEndUs + kReplyLatencyUs + delayUs;
+  schedule(stray + answer, at);
+  if (repeatAfterUs) schedule(answer, at + *repeatAfterUs);
+}
+
+// The answer's serial number (positions 5 to 9) names another module: its last digit is one
+// lower (0 becomes 9), as a damaged serial digit or a module with a wrong address would.
+void SimBus::lowerSerialDigit(std::string& answer) {
+  constexpr std::size_t kLastSerialDigit = 8;
+  if (answer.size() <= kLastSerialDigit || !isDigit(answer[kLastSerialDigit])) return;
+  char& d = answer[kLastSerialDigit];
+  d = d == '0' ? '9' : static_cast<char>(d - 1);
 }
 
 void SimBus::sendToHost(const std::string& bytes, std::int64_t atUs) {

@@ -109,6 +109,7 @@ class SimBus {
   void makeNoise(std::int64_t untilUs);
   char randomNoiseByte();
   void damage(std::string& answer);
+  static void lowerSerialDigit(std::string& answer);
 
   std::vector<std::unique_ptr<SimModule>> modules_;
   std::set<std::string> reportedInScan_;

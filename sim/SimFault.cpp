@@ -11,7 +11,8 @@ constexpr std::pair<FaultKind, const char*> kNames[] = {
     {FaultKind::Silence, "silence"},      {FaultKind::LateAnswer, "late"},
     {FaultKind::BytesBeforeSoh, "noise"}, {FaultKind::TwoAnswers, "double"},
     {FaultKind::DamagedChar, "damaged"},  {FaultKind::BusyLine, "busy"},
-    {FaultKind::PortClosed, "closed"},
+    {FaultKind::PortClosed, "closed"},    {FaultKind::WrongSerial, "wrongserial"},
+    {FaultKind::NoTrailer, "cut"},        {FaultKind::Repeated, "repeat"},
 };
 
 bool toInt(const std::string& text, int& value) {

@@ -15,9 +15,12 @@ enum class FaultKind {
   DamagedChar,     // one data character of the answer arrives as ENQ (a parity error)
   BusyLine,        // noise bytes keep arriving, independent of requests
   PortClosed,      // the transport refuses every operation
+  WrongSerial,     // the echoed serial number arrives with its last digit one lower
+  NoTrailer,       // the answer arrives without its closing ETB ETX
+  Repeated,        // the answer comes once more, ms after the first (a module that repeats)
 };
 
-// A fault chosen for some exchanges. The first four kinds and DamagedChar act on answers:
+// A fault chosen for some exchanges. Every kind but BusyLine and PortClosed acts on answers:
 // those of the module with the given serial and/or to requests whose command text starts with
 // the given text ("0" header query, "?d" relay state, "\"" scan, "Q" a write). BusyLine and
 // PortClosed act on the whole line.
@@ -26,16 +29,17 @@ struct Fault {
   std::string serial;   // empty: any module
   std::string command;  // empty: any request
   int count = -1;       // answers it still acts on; -1 until cleared
-  int ms = 0;           // LateAnswer: the delay. BusyLine: how long (0 until cleared)
-  int periodMs = 3;     // BusyLine: one noise byte this often
-  int bytes = 2;        // BytesBeforeSoh: how many
+  int ms = 0;  // LateAnswer: the delay. Repeated: the gap. BusyLine: how long (0 until cleared)
+  int periodMs = 3;  // BusyLine: one noise byte this often
+  int bytes = 2;     // BytesBeforeSoh: how many
 };
 
 // The name of a fault kind as orv-sim's --fault option spells it.
 std::string faultKindName(FaultKind kind);
 
 // Parses "kind[:key=value,...]" with the kinds silence, late, noise, double, damaged, busy,
-// closed and the keys serial, command, count, ms, period, bytes. Nothing on a syntax error.
+// closed, wrongserial, cut, repeat and the keys serial, command, count, ms, period, bytes.
+// Nothing on a syntax error.
 std::optional<Fault> parseFault(const std::string& text);
 
 }  // namespace orv::sim

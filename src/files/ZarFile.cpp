@@ -5,6 +5,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,11 +38,23 @@ std::vector<std::string> parseZarText(const std::string& text) {
   return records;
 }
 
-ZarReadResult readZarFile(const std::filesystem::path& path) {
+namespace {
+
+std::string tooLarge(const std::filesystem::path& path) {
+  return path.string() + ": larger than 64 MiB, so no configuration file";
+}
+
+// The whole file in large blocks into room made for it once, not character by character. The
+// type is checked before the file is opened, and again on what was opened (it may have been
+// swapped in between); the open does not wait for a writer, so nothing here can block.
+ZarReadResult readRegularFile(const std::filesystem::path& path) {
   ZarReadResult result;
+  std::string text;
+#if defined(_WIN32)
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    result.error = path.string() + ": is a folder";
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxZarFileBytes) {
+    result.error = tooLarge(path);
     return result;
   }
   errno = 0;
@@ -50,20 +63,81 @@ ZarReadResult readZarFile(const std::filesystem::path& path) {
     result.error = path.string() + ": " + errnoText();
     return result;
   }
-  // The whole file in large blocks into room made for it once, not character by character.
-  std::string text;
-  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec)
-    text.reserve(static_cast<std::size_t>(size));
+  if (!ec) text.reserve(static_cast<std::size_t>(size));
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
     text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxZarFileBytes) {
+      result.error = tooLarge(path);
+      return result;
+    }
+  }
   if (in.bad()) {
     result.error = path.string() + ": read failed";
     return result;
   }
+#else
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = path.string() + ": " + errnoText();
+    return result;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.error = path.string() + ": not a regular file";
+    return result;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxZarFileBytes) {
+    result.error = tooLarge(path);
+    return result;
+  }
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = path.string() + ": read failed: " + errnoText();
+      return result;
+    }
+    text.append(block, static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (text.size() > kMaxZarFileBytes) {
+      result.error = tooLarge(path);
+      return result;
+    }
+  }
+#endif
   result.records = parseZarText(text);
   result.ok = true;
   return result;
+}
+
+}  // namespace
+
+ZarReadResult readZarFile(const std::filesystem::path& path) {
+  ZarReadResult result;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec) {
+    result.error = path.string() + ": " + ec.message();
+    return result;
+  }
+  if (std::filesystem::is_directory(status)) {
+    result.error = path.string() + ": is a folder";
+    return result;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    result.error = path.string() + ": not a regular file";
+    return result;
+  }
+  return readRegularFile(path);
 }
 
 std::string zarText(const std::vector<std::string>& lines) {
@@ -73,6 +147,21 @@ std::string zarText(const std::vector<std::string>& lines) {
     text += "\r\n";
   }
   return text;
+}
+
+std::string zarTargetProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return path.string() + ": is a folder";
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (!fs::is_directory(folder, ec)) return folder.string() + ": no such folder";
+  // The save writes its temporary file there first: try that, and take it away again.
+  const fs::path temp = zarTemporaryPath(path);
+  errno = 0;
+  if (!std::ofstream(temp, std::ios::binary | std::ios::trunc))
+    return temp.string() + ": " + errnoText();
+  fs::remove(temp, ec);
+  return {};
 }
 
 std::filesystem::path zarTemporaryPath(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +9,10 @@
 namespace orv {
 
 // A configuration file: one DeviceRecord a line, Windows-1250 bytes as they are, CR LF.
+
+// A configuration file holds a few hundred records of a few thousand characters: anything
+// larger is no configuration file and is not read into memory.
+inline constexpr std::uintmax_t kMaxZarFileBytes = std::uintmax_t{64} << 20;
 
 struct ZarReadResult {
   bool ok = false;
@@ -42,6 +47,10 @@ using FileSync = std::function<std::string(const std::filesystem::path&)>;
 ZarWriteResult writeZarFile(const std::filesystem::path& path,
                             const std::vector<std::string>& lines,
                             const FileSync& sync = syncToDisk);
+
+// Why a configuration file could not be written at the path (its folder is missing or cannot
+// be written, a folder stands there); empty when it can. Leaves nothing behind.
+std::string zarTargetProblem(const std::filesystem::path& path);
 
 // The temporary file a save writes before the rename.
 std::filesystem::path zarTemporaryPath(const std::filesystem::path& path);

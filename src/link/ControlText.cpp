@@ -41,7 +41,8 @@ std::string toControlText(const std::string& bytes) {
       }
     }
     if (named) continue;
-    if (b < 32 || b > 126) {
+    // "<" too: written as itself it could open a group when the text is read back.
+    if (b < 32 || b > 126 || ch == '<') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "<x%02X>", b);
       out += hex;

@@ -6,7 +6,8 @@
 namespace orv {
 
 // Frame bytes written as readable text: <SOH>, <STX>, <ETX>, <ENQ>, <ETB> for the bus's
-// control characters and <xHH> for any other byte below 32 or above 126.
+// control characters and <xHH> for "<" and any other byte below 32 or above 126, so that
+// fromControlText gives back the same bytes for every text printed.
 std::string toControlText(const std::string& bytes);
 
 // The reverse. Names are matched without regard to case. A "<" that does not open a group of

@@ -34,6 +34,35 @@ int comparedHeadLength(const std::string& frame, bool answerRequired) {
   return pos == std::string::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
+namespace {
+
+// A module command with a serial number: SOH "y2", the command character, five serial
+// characters, STX at frame position 10 and nowhere before it.
+constexpr std::size_t kEchoedHeadEnd = 10;  // the head runs from position 2 to STX
+
+bool isModuleCommandFrame(const std::string& frame) {
+  return frame.size() > kEchoedHeadEnd && frame.compare(0, 3, std::string(1, SOH) + "y2") == 0 &&
+         frame.find(STX, 3) == kEchoedHeadEnd - 1;
+}
+
+bool isScanQueryFrame(const std::string& frame) {
+  return frame.compare(0, 5, std::string(1, SOH) + "y2\"" + STX) == 0;
+}
+
+}  // namespace
+
+bool echoesQuery(const std::string& frame, const std::string& answer) {
+  // The answer's head must name the module and command asked (positions 3 to 10 repeat the
+  // frame's), and a scan answer must be one: "2#", a serial number, STX. Position 2, the "y",
+  // has its own check and error.
+  if (isModuleCommandFrame(frame))
+    return answer.size() > kEchoedHeadEnd && answer.compare(2, 8, frame, 2, 8) == 0;
+  if (isScanQueryFrame(frame))
+    return answer.size() > kEchoedHeadEnd && answer.compare(2, 2, "2#") == 0 &&
+           answer[kEchoedHeadEnd - 1] == STX;
+  return true;
+}
+
 AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
                             bool answerRequired) {
   AnswerJudgement j;
@@ -69,6 +98,7 @@ AnswerJudgement judgeAnswer(const std::string& frame, const std::string& receive
     const std::string got = text.size() >= 2 ? text.substr(2, n) : std::string();
     if (got != want) return reject("Not correct answer");
   }
+  if (!echoesQuery(frame, text)) return reject("Not correct answer");
   if (yMissing) return reject("Not \"y\" answer");
 
   j.answer = text;

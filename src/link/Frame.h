@@ -34,6 +34,13 @@ std::string frameQuery(const std::string& queryText);
 // required.
 int comparedHeadLength(const std::string& frame, bool answerRequired);
 
+// True when the answer's head fits the query, whether an answer is required or not: a module
+// command's answer repeats "y2", the command character, the serial number and STX; a scan
+// query's answer is "y2#", a serial number and STX. Other frames are held only to the compared
+// head of comparedHeadLength. An answer that fails is late or from another module, never the
+// answer to this query.
+bool echoesQuery(const std::string& frame, const std::string& answer);
+
 enum class AnswerVerdict {
   Empty,     // nothing received and no answer required: silence is a valid outcome
   Accepted,  // answer holds the text from its SOH to its closing ETX
@@ -47,7 +54,8 @@ struct AnswerJudgement {
   std::string answer;  // from the first SOH to the closing ETX
 };
 
-// Cuts the answer out of the received text and judges it against the frame that was sent.
+// Cuts the answer out of the received text and judges it against the frame that was sent:
+// the steps of the answer format, with echoesQuery in the echo step.
 AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
                             bool answerRequired);
 

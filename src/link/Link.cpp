@@ -48,7 +48,8 @@ Link::Decision Link::askUser(const std::string& text, Buttons buttons) {
 void Link::fault(const TransportError& e) {
   if (faultReported_) return;
   faultReported_ = true;
-  prompt_.message(RE(74) + std::to_string(e.number()) + " " + e.what());
+  faultText_ = RE(74) + std::to_string(e.number()) + " " + e.what();
+  prompt_.message(faultText_);
 }
 
 void Link::sendFrame(const std::string& frame) {
@@ -110,6 +111,20 @@ Link::Collected Link::collect(std::int64_t deadline, Done done) {
   }
 }
 
+// The exchange took an answer after sending its frame more than once: the answers to the other
+// sends may still come, and one of them would pass for the answer to the next query when that
+// query has the same head (the sub-queries of the IR list, the key texts, the cue rows). The
+// answer taken may have been the first send's, so the last send's may come as late after it:
+// whatever arrives until then is read away.
+void Link::readAwayLateAnswers(std::int64_t firstSent, std::int64_t lastSent) {
+  if (mode_ == TransportMode::Http) return;
+  const std::int64_t waited = clock_.nowMs();
+  const std::int64_t until = lastSent + (waited - firstSent) + kLateAnswerMarginMs;
+  const Collected late = collect(until, [](const std::string&) { return false; });
+  if (!late.text.empty())
+    monitorLine('<', late.text + "   " + std::to_string(clock_.nowMs() - waited) + "ms");
+}
+
 // The busy check before a frame goes out. Returns false when the user gave up on a line that
 // does not fall silent.
 bool Link::waitForQuietLine(bool drainWithEvents) {
@@ -137,7 +152,11 @@ bool Link::waitForQuietLine(bool drainWithEvents) {
 }
 
 std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
-  if (restartRequested_) return {};
+  lastQuery_ = {};
+  if (restartRequested_) {
+    lastQuery_.outcome = QueryOutcome::Failed;
+    return {};
+  }
   // Only the busy drain lets events run, and it shows the indicator blue, so a colour test
   // would never see the nested query: count running queries instead.
   if (queriesRunning_ > 0) prompt_.message(kDataConflictText);
@@ -156,11 +175,21 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
   const int timeout =
       mode_ == TransportMode::Serial ? kQueryTimeoutSerialMs : kQueryTimeoutRemoteMs;
   std::string answer;
+  bool failed = false;
+  std::string lastError;
+  int sends = 0;
+  std::int64_t firstSent = 0;
+  std::int64_t sent = 0;
   for (;;) {
-    if (mode_ != TransportMode::Http && !waitForQuietLine(true)) break;
+    if (mode_ != TransportMode::Http && !waitForQuietLine(true)) {
+      failed = true;
+      lastError = kBusyLineText;
+      break;
+    }
     sendFrame(frame);
     monitorLine('>', frame);
-    const std::int64_t sent = clock_.nowMs();
+    sent = clock_.nowMs();
+    if (sends++ == 0) firstSent = sent;
     const Collected got =
         collect(sent + timeout, [](const std::string& t) { return !t.empty() && t.back() == ETX; });
     monitorLine('<', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
@@ -170,27 +199,42 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
       setIndicator(Indicator::Error);
       ++failures;
       setStatus("Answer error: " + j.error + " /" + std::to_string(failures));
+      lastError = status_;
       monitorError();
       if (failures <= kAutomaticRepeats) {
         clock_.sleepMs(kRetrySpacingMs);
         continue;
       }
       if (askUser(RE(75) + "\n" + RE(152), Buttons::YesNoCancel) == Decision::Repeat) continue;
+      failed = true;
       break;
     }
     if (j.verdict == AnswerVerdict::Damaged) {
       setIndicator(Indicator::Error);
       ++failures;
       setStatus(RE(8) + " /" + std::to_string(failures));
+      lastError = status_;
       monitorError();
       if (failures <= kAutomaticRepeats) continue;
       if (askUser(RE(8) + "\n" + RE(152), Buttons::OkCancel) == Decision::Repeat) continue;
+      failed = true;
       break;
     }
     answer = j.answer;
+    if (sends > 1 && !answer.empty()) readAwayLateAnswers(firstSent, sent);
     break;
   }
 
+  // A transport that refused the exchange is no silent module.
+  if (answer.empty() && faultReported_) {
+    failed = true;
+    lastError = faultText_;
+  }
+  lastQuery_.outcome = failed           ? QueryOutcome::Failed
+                       : answer.empty() ? QueryOutcome::Silent
+                                        : QueryOutcome::Answered;
+  lastQuery_.failures = failures;
+  lastQuery_.error = lastError;
   if (failures > 0) setStatus("");
   setIndicator(Indicator::Idle);
   if (mode_ != TransportMode::Serial) observer_.pingMs(clock_.nowMs() - started);
@@ -208,6 +252,7 @@ bool Link::LinkWrite(const std::string& text) {
   const std::string frame = frameModuleBody(text);
   const int timeout =
       mode_ == TransportMode::Serial ? kWriteTimeoutSerialMs : kWriteTimeoutRemoteMs;
+  std::int64_t firstSent = -1;
   for (;;) {
     if (!waitForQuietLine(false)) break;
     sendFrame(frame);
@@ -217,11 +262,14 @@ bool Link::LinkWrite(const std::string& text) {
       break;
     }
     const std::int64_t sent = clock_.nowMs();
+    if (firstSent < 0) firstSent = sent;
     const Collected got = collect(
         sent + timeout, [&text](const std::string& t) { return isWriteAcknowledged(t, text); });
     monitorLine('>', got.text + "   " + std::to_string(clock_.nowMs() - sent) + "ms");
     if (got.complete) {
       done = true;
+      // A late acknowledgement of an earlier send would pass for the next write's.
+      if (retries > 0) readAwayLateAnswers(firstSent, sent);
       break;
     }
     ++retries;

@@ -23,9 +23,27 @@ inline constexpr int kRetrySpacingMs = 100;
 inline constexpr int kAutomaticRepeats = 4;
 // A line that never falls silent is put to the user after this long.
 inline constexpr int kBusyLineLimitMs = 10000;
+// After an exchange that had to be repeated, answers to the earlier sends may still be on their
+// way: the link waits for them as long as the answer it took was late, and this much more.
+inline constexpr int kLateAnswerMarginMs = 100;
 
 inline constexpr const char* kBusyLineText = "Line is bussy, waiting 500 ms";
 inline constexpr const char* kDataConflictText = "Data conflict.Error in writing into device.";
+
+// How the last query ended.
+enum class QueryOutcome {
+  Answered,  // an accepted answer
+  Silent,    // nothing came and none was required (also after failed attempts)
+  Failed,    // no answer: the user gave up (or chose restart) after failed attempts or a busy
+             // line, or the transport refused the exchange
+};
+
+struct QueryReport {
+  QueryOutcome outcome = QueryOutcome::Silent;
+  int failures = 0;   // failed attempts on the way: answer errors and parity damage
+  std::string error;  // the status text of the last failure ("Answer error: Not SOH /5"), or
+                      // the transport's fault
+};
 
 // The link procedure over the active transport: queries with answer judging, writes with
 // acknowledgement, retries, time-outs, questions to the user, indicator, status panel and
@@ -56,6 +74,8 @@ class Link {
   // Sends the query and returns the accepted answer from SOH to ETX, or "" (no answer, or the
   // user gave up). A text starting with "JINA" goes out as a bus body.
   std::string LinkQuery(const std::string& text, bool answerRequired);
+  // How the last LinkQuery ended, for callers that must tell silence from a disturbed line.
+  const QueryReport& lastQuery() const { return lastQuery_; }
 
   // Sends the write command and waits for its acknowledgement. Returns true when it was
   // acknowledged ("!" STX is not awaited and counts as done).
@@ -86,6 +106,7 @@ class Link {
   bool waitForQuietLine(bool drainWithEvents);
   template <typename Done>
   Collected collect(std::int64_t deadline, Done done);
+  void readAwayLateAnswers(std::int64_t firstSent, std::int64_t lastSent);
   void fault(const TransportError& e);
   void sendFrame(const std::string& frame);
   std::string readSafely();
@@ -102,7 +123,9 @@ class Link {
   bool restartRequested_ = false;
   // A fault is reported once per exchange; repeats of it within the exchange are quiet.
   bool faultReported_ = false;
+  std::string faultText_;  // the fault reported in this exchange
   int queriesRunning_ = 0;
+  QueryReport lastQuery_;
 };
 
 }  // namespace orv

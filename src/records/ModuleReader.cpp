@@ -66,11 +66,11 @@ class BusRead {
         serial_(std::move(serial)),
         model_(std::move(model)) {}
 
-  // The record, or nothing when the module is silent and the user chose to rescan.
-  std::optional<std::string> run();
+  ModuleRead run();
 
  private:
-  bool readHeader();
+  // Nothing when the module answered its header query; else how the read ends.
+  std::optional<ReadOutcome> readHeader();
   int channelCount() const;
   void readChannel(int n);
   void readKey(int n);
@@ -80,9 +80,12 @@ class BusRead {
   template <typename Step>
   void step(int endsAt, Step&& s);
   void fit(int length) { record_ = ZAROVNEJ(record_, length); }
+  // A required exchange. The first that fails ends the read: later ones are not sent.
+  std::string ask(const std::string& text);
   std::string query(char c, const std::string& data = {}) {
-    return CtiVratJenHodn(link_, moduleCommand(c, serial_, data), true);
+    return answerData(ask(moduleCommand(c, serial_, data)));
   }
+  ModuleRead result(ReadOutcome outcome) const { return {outcome, record_, failedQuery_, error_}; }
 
   Link& link_;
   Prompt& prompt_;
@@ -93,15 +96,38 @@ class BusRead {
   std::string record_;
   RecordLayout layout_;
   int progressMaximum_ = 0;
+  bool failed_ = false;   // an exchange failed: nothing more is asked
+  bool faulted_ = false;  // a step broke off with a fault: the record has a hole
+  std::string failedQuery_;
+  std::string error_;
 };
 
+std::string BusRead::ask(const std::string& text) {
+  if (failed_) return {};
+  std::string answer = link_.LinkQuery(text, true);
+  if (answer.empty()) {
+    failed_ = true;
+    failedQuery_ = text;
+    error_ = link_.lastQuery().error;
+  }
+  return answer;
+}
+
+// A step that breaks off with a fault is reported and the read goes on with the next one, but
+// the record it leaves is not the module's. After a failed exchange the steps only keep the
+// layout's length.
 template <typename Step>
 void BusRead::step(int endsAt, Step&& s) {
-  try {
-    s();
-  } catch (const std::exception& e) {
-    prompt_.message("Error in function Tag_ZeZarizeniDoTagu (" + std::to_string(faultNumber(e)) +
-                    "=" + e.what() + ")");
+  if (!failed_) {
+    try {
+      s();
+    } catch (const std::exception& e) {
+      const std::string text = "Error in function Tag_ZeZarizeniDoTagu (" +
+                               std::to_string(faultNumber(e)) + "=" + e.what() + ")";
+      prompt_.message(text);
+      if (!faulted_) error_ = text;
+      faulted_ = true;
+    }
   }
   fit(endsAt);
 }
@@ -113,14 +139,22 @@ void BusRead::progress(int maximum, int value) {
 
 // The header query doubles as the presence check: a silent module is put to the user, who
 // either rescans the bus (OK) or asks again (Cancel).
-bool BusRead::readHeader() {
+// A header query that the user gave up on (answers that failed the link's checks) is a failed
+// exchange, not a silent module.
+std::optional<ReadOutcome> BusRead::readHeader() {
+  const std::string query = headerQuery(serial_);
   for (;;) {
-    header_ = link_.LinkQuery(headerQuery(serial_), false);
-    if (!header_.empty()) return true;
-    if (link_.restartRequested()) return false;
+    header_ = link_.LinkQuery(query, false);
+    if (!header_.empty()) return std::nullopt;
+    if (link_.restartRequested() || link_.lastQuery().outcome == QueryOutcome::Failed) {
+      failed_ = true;
+      failedQuery_ = query;
+      error_ = link_.lastQuery().error;
+      return ReadOutcome::Failed;
+    }
     if (prompt_.ask(RE(96), Buttons::OkCancel) != Answer::Cancel) {
       if (hooks_.rescan) hooks_.rescan();
-      return false;
+      return ReadOutcome::Rescanned;
     }
   }
 }
@@ -134,14 +168,15 @@ int BusRead::channelCount() const {
   return digit < 0 ? 0 : digit;
 }
 
-std::optional<std::string> BusRead::run() {
-  if (!readHeader()) return std::nullopt;
+ModuleRead BusRead::run() {
+  if (const auto ended = readHeader()) return result(*ended);
   const std::string data = answerData(header_);
   layout_ = recordLayout(model_, charAt(data, 1));
   const bool unit = layout_.blockKind == BlockKind::KeyArea;
   step(layout_.headerLength, [&] {
-    record_ = ZAROVNEJ(field(header_, 5, kSerialWidth), kSerialWidth) +
-              ZAROVNEJ(model_, kModelWidth) + ZAROVNEJ(data, unit ? kUnitHeaderData : kHeaderData);
+    // The serial number asked: the link took only an answer that echoes it.
+    record_ = ZAROVNEJ(serial_, kSerialWidth) + ZAROVNEJ(model_, kModelWidth) +
+              ZAROVNEJ(data, unit ? kUnitHeaderData : kHeaderData);
     if (layout_.blockKind == BlockKind::DaliGroup) record_ += "00";
   });
 
@@ -178,7 +213,8 @@ std::optional<std::string> BusRead::run() {
     progress(progressMaximum_, 0);
     link_.LinkQuery(headerQuery(serial_), false);
   });
-  return record_;
+  if (failed_) progress(progressMaximum_, 0);
+  return result(failed_ || faulted_ ? ReadOutcome::Failed : ReadOutcome::Read);
 }
 
 // Relays, the dimmer family, climate, amplifier, IR channels and DALI groups: the data after
@@ -213,8 +249,7 @@ void BusRead::readKey(int n) {
   for (int r = 0; r < layout_.cueRows; ++r) {
     if (!ended) {
       const std::string row{raised('0' + r / 10, shift), static_cast<char>('0' + r % 10)};
-      const std::string answer =
-          link_.LinkQuery(moduleCommand(raised(kCueRowBase, set), serial_, row), true);
+      const std::string answer = ask(moduleCommand(raised(kCueRowBase, set), serial_, row));
       if (answer.size() > kEmptyRowAnswerLength) {
         record_ += ZAROVNEJ(field(answerData(answer), 2, kCueRowWidth), kCueRowWidth);
         continue;
@@ -243,7 +278,8 @@ void BusRead::readIrEntry(int e) {
 // Over the HTTP relay the serving program sends the record it holds, in pieces. An unanswered
 // request is sent again; after kUnansweredChunkLimit empty answers in a row the user decides:
 // Yes keeps asking, No gives up and the read ends with nothing.
-std::optional<std::string> httpRead(Link& link, Prompt& prompt, const std::string& serial) {
+std::optional<std::string> httpRead(Link& link, Prompt& prompt, const std::string& serial,
+                                    std::string& gaveUpOn) {
   std::string collected;
   for (int chunk = 0;; ++chunk) {
     const std::string request = "TAG" + zeroFilled(chunk, 2) + "," + serial;
@@ -252,7 +288,10 @@ std::optional<std::string> httpRead(Link& link, Prompt& prompt, const std::strin
       link.LinkSend(request);
       answer = link.LinkRead();
       if (!answer.empty() || ++empty < kUnansweredChunkLimit) continue;
-      if (prompt.ask(RE(135) + "\n" + request, Buttons::YesNo) != Answer::Yes) return std::nullopt;
+      if (prompt.ask(RE(135) + "\n" + request, Buttons::YesNo) != Answer::Yes) {
+        gaveUpOn = request;
+        return std::nullopt;
+      }
       empty = 0;
     }
     collected += from(answer, kTagEchoLength + 1);
@@ -276,18 +315,22 @@ std::string CtiVratJenHodn(Link& link, const std::string& query, bool answerRequ
   return answerData(link.LinkQuery(query, answerRequired));
 }
 
+ModuleRead readModule(Link& link, Prompt& prompt, const ModuleRef& module, const ReadHooks& hooks) {
+  if (link.transportMode() != TransportMode::Http)
+    return BusRead(link, prompt, hooks, module.serial, module.model).run();
+  // The serving program's record is taken as it comes: it already has its layout's length.
+  std::string gaveUpOn;
+  const std::optional<std::string> record = httpRead(link, prompt, module.serial, gaveUpOn);
+  if (!record) return {ReadOutcome::Failed, {}, gaveUpOn, RE(135)};
+  if (hooks.firmwareLabel && record->size() >= kFirmwarePos)
+    hooks.firmwareLabel(firmwareText(charAt(*record, kFirmwarePos)));
+  return {ReadOutcome::Read, *record, {}, {}};
+}
+
 std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
                                  const ReadHooks& hooks) {
-  std::optional<std::string> record;
-  if (link.transportMode() == TransportMode::Http) {
-    // The serving program's record is taken as it comes: it already has its layout's length.
-    record = httpRead(link, prompt, module.serial);
-    if (record && hooks.firmwareLabel && record->size() >= kFirmwarePos)
-      hooks.firmwareLabel(firmwareText(charAt(*record, kFirmwarePos)));
-  } else {
-    record = BusRead(link, prompt, hooks, module.serial, module.model).run();
-  }
-  return record ? module.marker + *record : std::string();
+  const ModuleRead read = readModule(link, prompt, module, hooks);
+  return read.outcome == ReadOutcome::Read ? module.marker + read.record : std::string();
 }
 
 }  // namespace orv

@@ -38,9 +38,31 @@ struct ModuleRef {
   std::string marker;  // the node's marker, put before the record read
 };
 
-// Reads the module from the bus (or, in HTTP mode, from the relay) and returns its marker
-// followed by the fresh DeviceRecord. Returns "" when the module is silent and the user chose
-// to rescan the bus (after `hooks.rescan` ran), or when the user gave up on a silent HTTP relay.
+enum class ReadOutcome {
+  Read,       // every exchange answered: the record is the module's
+  Rescanned,  // the module was silent and the user chose to rescan the bus
+  Failed,     // an exchange failed and the user gave up (or a fault broke the read off)
+};
+
+struct ModuleRead {
+  ReadOutcome outcome = ReadOutcome::Failed;
+  // The DeviceRecord at its layout's length. After a failure it holds what was read before it,
+  // the rest blank: it is not the module's record and must not be stored or downloaded.
+  std::string record;
+  std::string failedQuery;  // the command text that failed; empty when none did
+  std::string error;        // why: the link's last failure or the fault's text
+};
+
+// Reads the module from the bus (or, in HTTP mode, from the relay). The first required exchange
+// that fails ends the read: the user has given up on it once, and a record with a hole in it is
+// of no use.
+ModuleRead readModule(Link& link, Prompt& prompt, const ModuleRef& module,
+                      const ReadHooks& hooks = {});
+
+// Reads the module and returns its marker followed by the fresh DeviceRecord; "" when the read
+// did not give the module's whole record: the module was silent and the user chose to rescan
+// the bus (after `hooks.rescan` ran), an exchange failed, or the user gave up on a silent HTTP
+// relay. Callers keep what they had on "".
 std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
                                  const ReadHooks& hooks = {});
 

@@ -78,30 +78,66 @@ void addBusModule(DeviceTree& tree, int root, const std::string& answer) {
   tree.node(root).expanded = true;
 }
 
+// One scan query. An answer that failed the link's checks, or a line the user gave up on,
+// marks the scan as disturbed: a module may have answered and been lost.
+std::string askScan(Link& link, ScanResult& result) {
+  const std::string answer = link.LinkQuery(kScanQuery, false);
+  const QueryReport& report = link.lastQuery();
+  if (report.failures > 0 || report.outcome == QueryOutcome::Failed) {
+    result.disturbed = true;
+    result.lineError = report.error;
+  }
+  return answer;
+}
+
+// A serial number that module commands can carry: five characters, none of them a control
+// character (an STX in it would end the command's head early).
+bool addressable(const std::string& serial) {
+  return serial.size() == 5 && std::none_of(serial.begin(), serial.end(), [](char c) {
+           return static_cast<unsigned char>(c) < 32;
+         });
+}
+
 // The bus part of the scan. Returns the number of modules found.
-int scanBus(Link& link, DeviceTree& tree, int root, ScanResult& result) {
-  std::string answer = link.LinkQuery(kScanQuery, false);
-  if (answer.size() < 5) answer = link.LinkQuery(kScanQuery, false);
+int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanResult& result) {
+  std::string answer = askScan(link, result);
+  if (answer.size() < 5) answer = askScan(link, result);
   // The scan acknowledgement goes out whatever came back.
   link.LinkSend(std::string(1, SOH) + "y2y2$" + field(answer, 5, 5) + STX + ETB + ETX);
 
   if (answer.empty()) {
-    result.information = RE(5);
+    result.information = RE(result.disturbed ? 6 : 5);
     return 0;
   }
-  if (answer.rfind(kScanAnswerHead, 0) != 0) {
+  if (answer.rfind(kScanAnswerHead, 0) != 0 || !addressable(field(answer, 5, 5))) {
     result.information = RE(6);
     return 0;
   }
   result.fileMenusEnabled = true;
   int count = 0;
-  // Later answers are not checked: every non-empty one is a module.
+  std::unordered_set<std::string> found;
+  // Later answers are not checked beyond the link's: every accepted one is a module, once. A
+  // module that answers again repeats itself, and its repeat may have taken the place of another
+  // module's answer. The silence that ends the scan is asked once more, as the first answer is:
+  // an answer that comes after the time-out arrives then and is not lost.
   while (!answer.empty() && count < kScanAnswerLimit && !link.restartRequested()) {
-    ++count;
-    addBusModule(tree, root, answer);
-    answer = link.LinkQuery(kScanQuery, false);
+    const std::string serial = field(answer, 5, 5);
+    if (!addressable(serial)) {
+      result.disturbed = true;
+      result.lineError = "A scan answer without a serial number";
+    } else if (found.insert(serial).second) {
+      ++count;
+      addBusModule(tree, root, answer);
+    } else {
+      result.disturbed = true;
+      result.lineError = "Module " + serial + " answered twice";
+    }
+    answer = askScan(link, result);
+    if (answer.empty() && askSilenceAgain && !link.restartRequested())
+      answer = askScan(link, result);
   }
   tree.node(root).tag = kMarkerBusRoot + std::to_string(count);
+  if (result.disturbed) result.information = RE(6);
   return count;
 }
 
@@ -235,7 +271,7 @@ ScanResult ZobrazDisk(Link& link, DeviceTree& tree, const ScanOptions& options) 
   tree.node(root).colour = NodeColour::DarkRed;
   tree.node(root).bold = true;
 
-  result.modules = scanBus(link, tree, root, result);
+  result.modules = scanBus(link, tree, root, options.askFinalSilenceAgain, result);
 
   if (options.makerEdition || options.archive) {
     ArchiveResult archive = buildArchive(tree, options.folder);

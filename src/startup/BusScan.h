@@ -81,6 +81,9 @@ struct ScanOptions {
   std::string shownSerial;
   // The working folder; empty for the process's current folder.
   std::filesystem::path folder;
+  // The silence that ends the scan is asked once more, so that an answer that comes after the
+  // time-out is not lost. A scan that only confirms an earlier one may leave it out.
+  bool askFinalSilenceAgain = true;
 };
 
 struct ScanResult {
@@ -98,6 +101,11 @@ struct ScanResult {
   bool rememberedNodeReset = false;
   std::vector<UnreadableFile> unreadableFiles;
   std::string listingError;
+  // Answers to the scan failed the link's checks or the line stayed busy: the modules listed may
+  // not be all there are (the information is text 6 then). lineError is the link's last failure
+  // ("Answer error: More answers /5").
+  bool disturbed = false;
+  std::string lineError;
 };
 
 // `ZobrazDisk`: scans the bus and rebuilds the tree from scratch: the bus root, one group per

@@ -15,30 +15,39 @@ ModuleRef moduleRef(const DeviceTree& tree, int node) {
           module.marker()};
 }
 
-void ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHooks& hooks) {
-  if (tree.count() < 1) return;
+ReadAllResult ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHooks& hooks) {
+  ReadAllResult result;
+  if (tree.count() < 1) return result;
   const std::string count = tree.node(1).tag.size() > 3 ? tree.node(1).tag.substr(3) : "";
   int modules = 0;
   std::from_chars(count.data(), count.data() + count.size(), modules);
-  if (modules < 1) return;
+  if (modules < 1) return result;
   if (hooks.progress) hooks.progress(modules, 0);
 
-  bool rescanned = false;
   ReadHooks read;
   read.progress = hooks.progress;
   read.rescan = [&] {
-    rescanned = true;
+    result.rescanned = true;
     if (hooks.rescan) hooks.rescan();
   };
-  for (int i = 1; i <= tree.count() && !rescanned; ++i) {
+  for (int i = 1; i <= tree.count() && !result.rescanned; ++i) {
     if (!holdsModuleRecord(nodeKindOf(tree.node(i).tag))) continue;
     if (hooks.status) hooks.status(RE(126) + tree.node(i).text);
-    const std::string tag = Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, i), read);
-    if (rescanned) break;
-    tree.node(i).tag = tag;
+    const ModuleRef module = moduleRef(tree, i);
+    const ModuleRead got = readModule(link, prompt, module, read);
+    if (got.outcome == ReadOutcome::Rescanned) {
+      result.failed.push_back({i, module.serial, RE(96)});
+      break;
+    }
+    if (got.outcome == ReadOutcome::Read)
+      tree.node(i).tag = module.marker + got.record;
+    else
+      result.failed.push_back({i, module.serial, got.error});
+    if (link.restartRequested()) break;
   }
   if (hooks.progress) hooks.progress(modules, 0);
   if (hooks.done) hooks.done();
+  return result;
 }
 
 }  // namespace orv

@@ -33,6 +33,14 @@ TEST(CliOptions, Connections) {
   EXPECT_EQ(o->connection.installation, "");
   EXPECT_EQ(o->command, "query");
   EXPECT_EQ(o->args, std::vector<std::string>{"x"});
+
+  // The installation's extension in any letter case, as the program lists "*.zar".
+  for (const std::string file : {"HOUSE.ZAR", "house.Zar"}) {
+    o = parse({"--simulate", file, "scan"});
+    ASSERT_TRUE(o) << file;
+    EXPECT_EQ(o->connection.installation, file);
+    EXPECT_EQ(o->command, "scan");
+  }
 }
 
 TEST(CliOptions, AnswerPolicyAndTrace) {
@@ -115,7 +123,7 @@ TEST(CliOptions, UsageTellsHowToSendATextThatStartsWithDashes) {
   const std::string usage = usageText();
   EXPECT_NE(usage.find("query [--required] [--] TEXT"), std::string::npos);
   EXPECT_NE(usage.find("\"--\" ends the options"), std::string::npos);
-  EXPECT_NE(usage.find("2 for a\nmistake in the command line"), std::string::npos);
+  EXPECT_NE(usage.find("2 for a mistake in the command line"), std::string::npos);
 }
 
 }  // namespace

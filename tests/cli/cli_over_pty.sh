@@ -159,6 +159,44 @@ case_time_out_and_bus_wide_commands() {
     fail "read printed $(head -c 20 "$work/read.out")"
 }
 
+# Faults never become data, over the real serial path: an answer that names another module is
+# no answer; a FIFO named as an installation (in either letter case) is refused at once instead
+# of blocking; a backup whose file cannot be written stops before anything is sent.
+case_faults_never_become_data() {
+  start_sim "$sim" --fault "wrongserial:serial=${serial}" "$demo"
+  run_cli --device "$dev" --trace query --required "$header_query"
+  [ "$rc" -eq 1 ] || fail "wrong serial echo: exit status $rc"
+  [ "$(cat "$work/out")" = "" ] || fail "printed another module's answer: '$(cat "$work/out")'"
+  [ "$(sends_of "0${serial}<STX>")" -eq 5 ] || fail "sent $(sends_of "0${serial}<STX>") times"
+  grep -q "Not correct answer" "$work/err" || fail "no wrong-answer error: $(cat "$work/err")"
+
+  local fifo
+  for fifo in "$work/p.zar" "$work/P.ZAR"; do
+    mkfifo "$fifo"
+    set +e
+    timeout 10 "$cli" --simulate "$fifo" scan >"$work/out" 2>"$work/err"
+    rc=$?
+    set -e
+    [ "$rc" -eq 1 ] || fail "orv-cli --simulate $(basename "$fifo"): exit status $rc: $(cat "$work/err")"
+    grep -q "not a regular file" "$work/err" || fail "no reason for a FIFO: $(cat "$work/err")"
+  done
+  set +e
+  timeout 10 "$sim" --pty "$work/p.zar" >"$work/out" 2>"$work/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "orv-sim --pty on a FIFO: exit status $rc"
+  grep -q "not a regular file" "$work/err" || fail "orv-sim gives no reason: $(cat "$work/err")"
+
+  start_sim "$sim" --verbose "$demo"
+  run_cli --device "$dev" backup "$work/no-such-folder/house.zar"
+  [ "$rc" -eq 1 ] || fail "backup into a missing folder: exit status $rc"
+  grep -q "cannot write" "$work/err" || fail "backup gives no reason: $(cat "$work/err")"
+  # A query after it: once it is answered, the simulator has logged every frame sent before.
+  run_cli --device "$dev" query --required "$header_query"
+  [ "$rc" -eq 0 ] || fail "the simulator stopped answering ($rc)"
+  [ "$(grep -c . "$work/sim1.err")" -eq 1 ] || fail "frames sent before the check: $(cat "$work/sim1.err")"
+}
+
 # Options a command does not take stop orv-cli before anything is sent.
 case_options_after_the_command() {
   start_sim "$sim" --verbose "$demo"
@@ -201,6 +239,7 @@ case "$case_name" in
   DamagedAnswers) case_damaged_answers ;;
   TimeOutAndBusWideCommands) case_time_out_and_bus_wide_commands ;;
   OptionsAfterTheCommand) case_options_after_the_command ;;
+  FaultsNeverBecomeData) case_faults_never_become_data ;;
   DemoBesideTheProgram) case_demo_beside_the_program ;;
   *) fail "no such case" ;;
 esac

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -81,6 +85,61 @@ TEST_F(ZarFileTest, AFileThatCannotBeReadGivesAnError) {
     EXPECT_FALSE(read.error.empty()) << p;
     EXPECT_TRUE(read.records.empty()) << p;
   }
+}
+
+// What is not a regular file is never opened: a FIFO would block the reader until some other
+// program wrote to it, a device such as /dev/zero would never end.
+TEST_F(ZarFileTest, OnlyARegularFileIsRead) {
+  const fs::path fifo = dir / "p.zar";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [&] { return readZarFile(fifo); });
+  if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "reading a FIFO blocks";
+    std::ofstream{fifo};  // a writer that closes at once ends the blocked read
+  }
+  const ZarReadResult fromFifo = reading.get();
+  EXPECT_FALSE(fromFifo.ok);
+  EXPECT_NE(fromFifo.error.find("not a regular file"), std::string::npos) << fromFifo.error;
+
+  const fs::path endless = dir / "zero.zar";
+  fs::create_symlink("/dev/zero", endless);
+  const ZarReadResult fromDevice = readZarFile(endless);
+  EXPECT_FALSE(fromDevice.ok);
+  EXPECT_NE(fromDevice.error.find("not a regular file"), std::string::npos) << fromDevice.error;
+
+  // A link to a regular file is read as the file.
+  writeBytes(dir / "real.zar", kRelay + "\r\n");
+  fs::create_symlink(dir / "real.zar", dir / "link.zar");
+  EXPECT_EQ(readZarFile(dir / "link.zar").records, std::vector<std::string>{kRelay});
+}
+
+TEST_F(ZarFileTest, AFileAboveTheSizeLimitIsRefusedWithAReason) {
+  const fs::path big = dir / "big.zar";
+  writeBytes(big, kRelay + "\r\n");
+  fs::resize_file(big, kMaxZarFileBytes + 1);  // sparse: no room taken on the disk
+  const ZarReadResult read = readZarFile(big);
+  EXPECT_FALSE(read.ok);
+  EXPECT_TRUE(read.records.empty());
+  EXPECT_NE(read.error.find("larger than 64 MiB"), std::string::npos) << read.error;
+}
+
+// A backup checks where it will write before it spends minutes reading the bus.
+TEST_F(ZarFileTest, TargetThatCannotBeWrittenIsToldBeforehand) {
+  EXPECT_EQ(zarTargetProblem(dir / "house.zar"), "");
+  EXPECT_FALSE(fs::exists(dir / "house.zar"));
+  EXPECT_FALSE(fs::exists(zarTemporaryPath(dir / "house.zar")));
+  writeBytes(dir / "old.zar", "old\r\n");
+  EXPECT_EQ(zarTargetProblem(dir / "old.zar"), "");
+  EXPECT_EQ(bytesOf(dir / "old.zar"), "old\r\n");
+
+  EXPECT_NE(zarTargetProblem(dir / "no-such-folder" / "house.zar"), "");
+  EXPECT_NE(zarTargetProblem(dir), "");  // a folder stands there
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_NE(zarTargetProblem(dir / "locked" / "house.zar"), "");
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(ZarFileTest, AFailedSaveKeepsTheOldFile) {

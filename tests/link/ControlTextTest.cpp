@@ -15,9 +15,22 @@ TEST(ControlText, RoundTripsEveryByte) {
   EXPECT_EQ(fromControlText(text), all);
 }
 
+// Typed text may hold a "<" that opens no group; printed text always writes it as <x3C>, so
+// that what is printed reads back as the same bytes.
 TEST(ControlText, LoneAngleBracketsAreText) {
-  EXPECT_EQ(toControlText("0001 < x"), "0001 < x");
+  EXPECT_EQ(toControlText("0001 < x"), "0001 <x3C> x");
   EXPECT_EQ(fromControlText("a<b <> <<STX>"), std::string("a<b <> <") + STX);
+}
+
+TEST(ControlText, WhatIsPrintedReadsBackAsTheSameBytes) {
+  for (const std::string& bytes :
+       {std::string("<STX>"), std::string("<GAA>"), std::string("<x41>"), std::string("<<STX>>"),
+        std::string("a<") + STX + ">", std::string("<soh"), std::string("<x3C>"),
+        std::string("<") + '\xFF' + ">"}) {
+    const std::string printed = toControlText(bytes);
+    EXPECT_EQ(fromControlText(printed), bytes) << printed;
+  }
+  EXPECT_EQ(toControlText("<STX>"), "<x3C>STX>");
 }
 
 TEST(ControlText, NamesAndHex) {

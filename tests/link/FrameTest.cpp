@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace orv {
 namespace {
 
@@ -13,6 +15,7 @@ std::string soh(const std::string& s) {
 const std::string kModuleFrame = frameModuleBody(std::string("012345") + STX);
 const std::string kModuleAnswer = soh("y2012345") + STX + ";123" + kEnd;
 const std::string kRelayFrame = frameQuery(relayStateQuery(0, 5));
+const std::string kScanFrame = frameModuleBody(std::string("\"") + STX);
 
 struct JudgeCase {
   const char* name;
@@ -23,6 +26,10 @@ struct JudgeCase {
   std::string error;
   std::string answer;
 };
+
+void PrintTo(const JudgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Judge : public ::testing::TestWithParam<JudgeCase> {};
 
@@ -54,8 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Not SOH", ""},
         JudgeCase{"not_y", kModuleFrame, soh("x2012345") + STX + kEnd, false,
                   AnswerVerdict::Rejected, "Not \"y\" answer", ""},
+        // An answer is taken only from the module asked, to the command asked, whether the
+        // answer is required or not: anything else is a late or foreign answer.
         JudgeCase{"other_serial_required", kModuleFrame, soh("y2054321") + STX + kEnd, true,
-                  AnswerVerdict::Accepted, "", soh("y2054321") + STX + kEnd},
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"other_serial_not_required", kModuleFrame, soh("y2012346") + STX + kEnd, false,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"other_command", kModuleFrame, soh("y2112345") + STX + "x" + kEnd, true,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"head_without_stx", kModuleFrame, soh("y2012345;123") + kEnd, true,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"cut_down_answer", kModuleFrame, soh("y") + kEnd, false, AnswerVerdict::Rejected,
+                  "Not correct answer", ""},
+        JudgeCase{"scan_answer", kScanFrame, soh("y2#10231") + STX + ";QVR637" + kEnd, false,
+                  AnswerVerdict::Accepted, "", soh("y2#10231") + STX + ";QVR637" + kEnd},
+        JudgeCase{"scan_query_answered_by_a_header", kScanFrame, kModuleAnswer, false,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
+        JudgeCase{"scan_answer_cut_down", kScanFrame, soh("y") + kEnd, false,
+                  AnswerVerdict::Rejected, "Not correct answer", ""},
         JudgeCase{"bus_answer_not_checked_for_y", kRelayFrame, soh("?d005") + STX + "001" + kEnd,
                   true, AnswerVerdict::Accepted, "", soh("?d005") + STX + "001" + kEnd},
         JudgeCase{"bus_answer_wrong_echo", kRelayFrame, soh("?d006") + STX + "001" + kEnd, true,

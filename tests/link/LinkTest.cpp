@@ -166,6 +166,78 @@ TEST_F(LinkTest, BusLevelQueryGoesOutAsBusBodyAndEchoIsChecked) {
   EXPECT_EQ(answer.substr(kBusAnswerStatePos - 1, 1), "1");
 }
 
+// An answer that comes after the time-out must not pass for the answer to the next query: the
+// header's late answer reaches the line while the channel query waits.
+TEST_F(LinkTest, LateAnswerIsNeverTakenAsTheNextQuerysAnswer) {
+  const std::string channel = std::string("1") + kSerial + STX;
+  const std::int64_t late = kQueryTimeoutSerialMs + 500;
+  transport.reply = [&](const std::string& frame, int) {
+    const std::string text = frame.substr(3, frame.size() - 5);
+    return std::vector<ScriptedTransport::Delivery>{
+        {late, moduleAnswer(text, text[0] == '0' ? ";123" : "1data")}};
+  };
+  EXPECT_EQ(link.LinkQuery(kHeaderQuery, false), "");
+  EXPECT_EQ(link.lastQuery().outcome, QueryOutcome::Silent);
+  EXPECT_EQ(link.LinkQuery(channel, true), moduleAnswer(channel, "1data"));
+  EXPECT_EQ(link.lastQuery().outcome, QueryOutcome::Answered);
+  EXPECT_EQ(link.lastQuery().failures, 1);
+  EXPECT_TRUE(contains(observer.statuses, "Answer error: Not correct answer /1"));
+}
+
+// Sub-queries of one command (the IR list's "2" and "1" texts of an entry) share their head, so
+// the echo cannot tell their answers apart. A query that had to be sent again may have an answer
+// still on its way when its first answer is taken: that one is read away before the next query
+// goes out. Here a stray frame spoils the first attempt; the module answers each send 1000 ms
+// later.
+TEST_F(LinkTest, AnswerStillOnItsWayAfterARepeatIsReadAwayFirst) {
+  const std::string payload = std::string("0") + kSerial + STX + "201";
+  const std::string description = std::string("0") + kSerial + STX + "101";
+  const std::string stray = moduleAnswer(std::string("054321") + STX, "");
+  transport.reply = [&](const std::string& frame, int i) {
+    const std::string text = frame.substr(3, frame.size() - 5);
+    std::vector<ScriptedTransport::Delivery> d{
+        {1000, moduleAnswer(text, text == payload ? "0PAYLOAD" : "0DESCRIPTION")}};
+    if (i == 0) d.insert(d.begin(), {50, stray});
+    return d;
+  };
+  EXPECT_EQ(link.LinkQuery(payload, true), moduleAnswer(payload, "0PAYLOAD"));
+  EXPECT_EQ(link.LinkQuery(description, true), moduleAnswer(description, "0DESCRIPTION"));
+  // The repeat went out at 150 ms and the first answer came at 1000 ms: the repeat's answer may
+  // come up to 1000 ms after it (a little more is allowed), and the next query waits for that.
+  ASSERT_EQ(transport.sent.size(), 3u);
+  EXPECT_EQ(transport.sent[1].at, 50 + kRetrySpacingMs);
+  EXPECT_EQ(transport.sent[2].at, 150 + 1000 + kLateAnswerMarginMs);
+}
+
+TEST_F(LinkTest, LastQueryTellsSilenceFromFailure) {
+  struct Case {
+    bool required;
+    std::string reply;
+    QueryOutcome outcome;
+    int failures;
+    std::string error;
+  };
+  const std::string good = moduleAnswer(kHeaderQuery, ";123");
+  const std::string twice = good + good;
+  for (const Case& c :
+       {Case{false, "", QueryOutcome::Silent, 0, ""},
+        Case{true, "", QueryOutcome::Failed, 5, "Answer error: Not SOH /5"},
+        Case{false, twice, QueryOutcome::Failed, 5, "Answer error: More answers /5"},
+        Case{true, good, QueryOutcome::Answered, 0, ""}}) {
+    transport.reply = c.reply.empty() ? ScriptedTransport::Reply{} : answerAfter(5, c.reply);
+    prompt.answers = {Answer::No};
+    link.LinkQuery(kHeaderQuery, c.required);
+    EXPECT_EQ(link.lastQuery().outcome, c.outcome) << c.required << " " << c.reply.size();
+    EXPECT_EQ(link.lastQuery().failures, c.failures) << c.required << " " << c.reply.size();
+    EXPECT_EQ(link.lastQuery().error, c.error) << c.required << " " << c.reply.size();
+  }
+  // A port that refuses the exchange is no silent module.
+  transport.closed = true;
+  link.LinkQuery(kHeaderQuery, false);
+  EXPECT_EQ(link.lastQuery().outcome, QueryOutcome::Failed);
+  EXPECT_EQ(link.lastQuery().error, RE(74) + "13 The port is not open.");
+}
+
 TEST_F(LinkTest, MonitorLinesCarryTheExchangeNumberAndElapsedTime) {
   const std::string answer = moduleAnswer(kHeaderQuery, ";123");
   transport.reply = answerAfter(12, answer);

@@ -94,6 +94,12 @@ class ModuleReaderTest : public test::SimLinkFixture {
     bus.clearReceived();
     return Tag_ZeZarizeniDoTagu(link, prompt, moduleRef(tree, node), hooks);
   }
+  // The same read with all the reader can tell of it.
+  ModuleRead readFully(const std::string& serial, const ReadHooks& hooks = {}) {
+    const int node = nodeOf(serial);
+    bus.clearReceived();
+    return readModule(link, prompt, moduleRef(tree, node), hooks);
+  }
 
   std::string simRecord(const std::string& serial) { return bus.module(serial)->record(); }
   int frames() const { return static_cast<int>(bus.received().size()); }
@@ -272,15 +278,19 @@ void PrintTo(const SilentCase& c, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, SilentModule, ::testing::ValuesIn(kSilentCases));
 
+// The fault is reported and the read goes on, but the record with a hole in it is not the
+// module's: the read has failed.
 TEST_F(ModuleReaderTest, FaultWhileAssemblingIsReportedAndTheReadGoesOn) {
   std::vector<int> values;
-  const std::string tag = read("10231", {.progress = [&](int, int value) {
-                                 values.push_back(value);
-                                 if (value == 2) throw std::out_of_range("channel 3");
-                               }});
+  const ModuleRead r = readFully("10231", {.progress = [&](int, int value) {
+                                   values.push_back(value);
+                                   if (value == 2) throw std::out_of_range("channel 3");
+                                 }});
   ASSERT_EQ(prompt.texts.size(), 1u);
   EXPECT_EQ(prompt.texts[0], "Error in function Tag_ZeZarizeniDoTagu (9=channel 3)");
-  const DeviceRecord got(tag.substr(3));
+  EXPECT_EQ(r.outcome, ReadOutcome::Failed);
+  EXPECT_EQ(r.error, prompt.texts[0]);
+  const DeviceRecord got(r.record);
   const DeviceRecord held(simRecord("10231"));
   ASSERT_EQ(got.text().size(), held.text().size());
   EXPECT_EQ(trimRight(got.block(3)), "");
@@ -295,7 +305,12 @@ struct LostAnswerCase {
   bool dataLost;  // else the name
 };
 
-// When the user gives up on a channel query its field turns into blanks; nothing moves.
+void PrintTo(const LostAnswerCase& c, std::ostream* os) {
+  *os << c.serial << " command " << c.silentCommand;
+}
+
+// When the user gives up on a channel query the read ends there: that field and every one after
+// it are blanks, nothing moves, and the record is no record of the module.
 const LostAnswerCase kLostAnswers[] = {
     {"10231", "3", 3, true}, {"80310", "E", 5, false}, {"20533", "1", 1, true}};
 
@@ -305,20 +320,128 @@ TEST_P(LostAnswer, LeavesBlanksAndTheLayoutLength) {
   const LostAnswerCase c = GetParam();
   transport.addFault(
       {.kind = sim::FaultKind::Silence, .serial = c.serial, .command = c.silentCommand});
-  const DeviceRecord got(read(c.serial).substr(3));
+  const ModuleRead r = readFully(c.serial);
+  EXPECT_EQ(r.outcome, ReadOutcome::Failed);
+  EXPECT_EQ(r.failedQuery, c.silentCommand + std::string(c.serial) + STX);
+  EXPECT_EQ(r.error, "Answer error: Not SOH /5");
+  const DeviceRecord got(r.record);
   const DeviceRecord held(simRecord(c.serial));
   ASSERT_EQ(got.text().size(), held.text().size());
+  EXPECT_EQ(got.text().substr(0, held.layout().headerLength),
+            held.text().substr(0, held.layout().headerLength));
   EXPECT_EQ(prompt.texts.size(), 1u);  // the link's question after its repeats, answered No
+  const std::string blankData(held.layout().dataWidth, ' ');
   for (int n = 1; n <= held.layout().channels; ++n) {
-    const bool lostHere = n == c.channel;
     EXPECT_EQ(got.data(n),
-              lostHere && c.dataLost ? std::string(held.layout().dataWidth, ' ') : held.data(n))
+              n < c.channel || (n == c.channel && !c.dataLost) ? held.data(n) : blankData)
         << n;
-    EXPECT_EQ(got.name(n), lostHere && !c.dataLost ? "" : held.name(n)) << n;
+    EXPECT_EQ(got.name(n), n < c.channel ? held.name(n) : "") << n;
   }
+  // Nothing is asked after the failed query.
+  ASSERT_FALSE(bus.received().empty());
+  EXPECT_EQ(bus.received().back().bytes, frameModuleBody(r.failedQuery));
+  EXPECT_EQ(read(c.serial), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, LostAnswer, ::testing::ValuesIn(kLostAnswers));
+
+struct FailedExchangeCase {
+  const char* name;
+  sim::FaultKind kind;
+  const char* command;  // of the module's answers the fault spoils
+  int questions;        // put to the user before the read gives up
+};
+
+void PrintTo(const FailedExchangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A module whose header is answered but one of whose other exchanges keeps failing is not read:
+// "" for the caller, one question to the user, and the module asked no further.
+class FailedExchange : public ModuleReaderTest,
+                       public ::testing::WithParamInterface<FailedExchangeCase> {};
+
+TEST_P(FailedExchange, IsAFailedReadNamingTheQuery) {
+  const FailedExchangeCase& c = GetParam();
+  const std::string serial = test::demo::kDimmer2;
+  sim::Fault f;
+  f.kind = c.kind;
+  f.serial = serial;
+  f.command = c.command;
+  transport.addFault(f);
+  prompt.answers = {Answer::No};
+  const ModuleRead r = readFully(serial);
+  EXPECT_EQ(r.outcome, ReadOutcome::Failed);
+  EXPECT_EQ(r.failedQuery.substr(0, 6), c.command + serial);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(static_cast<int>(prompt.texts.size()), c.questions);
+  EXPECT_EQ(bus.received().back().bytes, frameModuleBody(r.failedQuery));
+  EXPECT_EQ(read(serial), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedExchange,
+    ::testing::Values(FailedExchangeCase{"silence", sim::FaultKind::Silence, "2", 1},
+                      FailedExchangeCase{"double", sim::FaultKind::TwoAnswers, "2", 1},
+                      FailedExchangeCase{"cut", sim::FaultKind::NoTrailer, "B", 1},
+                      FailedExchangeCase{"damaged", sim::FaultKind::DamagedChar, "1", 1},
+                      FailedExchangeCase{"wrong_serial", sim::FaultKind::WrongSerial, "A", 1},
+                      // The header: answers that name another module are no silent module.
+                      FailedExchangeCase{"wrong_serial_header", sim::FaultKind::WrongSerial, "0",
+                                         1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that come after the time-out (all of a module's, or one module's only) never land in
+// another exchange's field: a read that succeeds gives the module's record exactly.
+TEST_F(ModuleReaderTest, LateAnswersNeverLandInAnotherField) {
+  for (const std::string& serial : {std::string("10231"), test::demo::kUnit, kIr}) {
+    for (const int ms : {1500, 2500}) {
+      bus.clearFaults();
+      sim::Fault late;
+      late.kind = sim::FaultKind::LateAnswer;
+      late.serial = serial;
+      late.ms = ms;
+      transport.addFault(late);
+      prompt.forget();
+      prompt.answers = {Answer::Cancel, Answer::Cancel};  // text 96: ask the header again
+      const std::string tag = read(serial);
+      EXPECT_EQ(tag, "ONL" + simRecord(serial)) << serial << " " << ms;
+      clock.advanceMs(2 * ms);  // what is still on its way arrives and is read away
+      transport.read();
+    }
+  }
+}
+
+// Reading every module: a module whose read fails keeps what its node held (its last good record
+// or nothing), is listed, and the others are read.
+TEST_F(ModuleReaderTest, ReadingAllNeverReplacesARecordWithAFailedRead) {
+  bus.setModules({test::demoRecord("10231"), test::demoRecord("20417"),
+                  test::demoRecord(test::demo::kDimmer2)});
+  tree.add(0, "ORV", "ORV", "ORV3");
+  const int relay = nodeOf("10231");
+  const int dimmer = nodeOf("20417");
+  const int dimmer2 = nodeOf(test::demo::kDimmer2);
+  const std::string good = "ONL" + simRecord("10231");
+  tree.node(relay).tag = good;
+  for (const std::string& serial : {std::string("10231"), test::demo::kDimmer2}) {
+    sim::Fault f;
+    f.kind = sim::FaultKind::Silence;
+    f.serial = serial;
+    f.command = "A";
+    transport.addFault(f);
+  }
+  const ReadAllResult r = ObnovTagONL(link, prompt, tree, {});
+  EXPECT_EQ(tree.node(relay).tag, good);
+  EXPECT_EQ(tree.node(dimmer).tag, "ONL" + simRecord("20417"));
+  EXPECT_EQ(tree.node(dimmer2).tag, "ONL");
+  ASSERT_EQ(r.failed.size(), 2u);
+  EXPECT_EQ(r.failed[0].serial, "10231");
+  EXPECT_EQ(r.failed[0].node, relay);
+  EXPECT_EQ(r.failed[1].serial, test::demo::kDimmer2);
+  EXPECT_EQ(r.failed[1].error, "Answer error: Not SOH /5");
+  EXPECT_FALSE(r.rescanned);
+  EXPECT_EQ(prompt.texts.size(), 2u);  // one question a failed module
+}
 
 struct DataCase {
   std::string answer;

@@ -122,6 +122,34 @@ TEST_F(Faults, DamageAlwaysReadsAsAParityError) {
   }
 }
 
+TEST_F(Faults, WrongSerialNamesAnotherModule) {
+  add(FaultKind::WrongSerial, 1);
+  std::string other = headerAnswer;
+  other[8] = static_cast<char>(other[8] - 1);  // 10231 echoes as 10230
+  EXPECT_EQ(exchange(headerFrame), other);
+  EXPECT_EQ(exchange(headerFrame), headerAnswer);
+}
+
+TEST_F(Faults, CutAnswerLosesItsClosingPair) {
+  add(FaultKind::NoTrailer, 1);
+  EXPECT_EQ(exchange(headerFrame), headerAnswer.substr(0, headerAnswer.size() - 2));
+  EXPECT_EQ(exchange(headerFrame), headerAnswer);
+}
+
+TEST_F(Faults, RepeatedAnswerComesAgainAfterItsGap) {
+  Fault f;
+  f.kind = FaultKind::Repeated;
+  f.ms = 700;
+  f.count = 1;
+  transport.addFault(f);
+  const std::int64_t t0 = clock.nowMs();
+  EXPECT_EQ(exchange(headerFrame, 100), headerAnswer);
+  EXPECT_FALSE(transport.waitForData(t0 + 704));
+  EXPECT_TRUE(transport.waitForData(t0 + 1000));
+  EXPECT_EQ(clock.nowMs(), t0 + 705);
+  EXPECT_EQ(transport.read(), headerAnswer);
+}
+
 TEST_F(Faults, BusyLineSendsNoiseForItsTime) {
   Fault f;
   f.kind = FaultKind::BusyLine;
@@ -194,6 +222,9 @@ TEST(FaultSyntax, KindAndSettings) {
       {"late:ms=2500,command=0", true, FaultKind::LateAnswer, "", "0", -1, 2500},
       {"busy:ms=300", true, FaultKind::BusyLine, "", "", -1, 300},
       {"closed", true, FaultKind::PortClosed, "", "", -1, 0},
+      {"wrongserial:serial=10231", true, FaultKind::WrongSerial, "10231", "", -1, 0},
+      {"cut:command=1", true, FaultKind::NoTrailer, "", "1", -1, 0},
+      {"repeat:ms=2500", true, FaultKind::Repeated, "", "", -1, 2500},
       {"thunder", false, FaultKind::Silence, "", "", -1, 0},
       {"late:ms=soon", false, FaultKind::Silence, "", "", -1, 0},
       {"late:colour=red", false, FaultKind::Silence, "", "", -1, 0},

@@ -1,12 +1,16 @@
 #include "startup/BusScan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "SimTransport.h"
+#include "files/ZarFile.h"
 #include "link/Frame.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
@@ -50,8 +54,10 @@ class BusScanTest : public test::SimLinkFixture {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() /
-             ("orv-scan-" + std::string(info->test_suite_name()) + "-" + info->name());
+    // Parameterised names hold "/": one folder, not a folder in a folder.
+    std::string name = "orv-scan-" + std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder = fs::temp_directory_path() / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     relay = test::demoRecordOfModel("QVR637");
@@ -223,17 +229,32 @@ TEST_F(BusScanTest, FramesGoOutInOrder) {
     std::string shown;
     std::vector<std::string> frames;
   };
+  // The silence after the last module is asked once more: a late answer is not lost.
   for (const Case& c :
-       {Case{TransportMode::Serial, "", {open, query, ack, query, query, query}},
-        Case{TransportMode::Serial, "10232", {header, open, query, ack, query, query, query}},
+       {Case{TransportMode::Serial, "", {open, query, ack, query, query, query, query}},
+        Case{
+            TransportMode::Serial, "10232", {header, open, query, ack, query, query, query, query}},
         // Over the HTTP relay an empty text goes first to clear an old answer.
-        Case{TransportMode::Http, "", {"", open, query, ack, query, query, query}}}) {
+        Case{TransportMode::Http, "", {"", open, query, ack, query, query, query, query}}}) {
     line.sent.clear();
     link.setTransportMode(c.mode);
     const ScanResult r = scan(false, false, c.shown);
     EXPECT_EQ(r.modules, 3);
     EXPECT_EQ(line.sent, c.frames) << static_cast<int>(c.mode) << " " << c.shown;
   }
+}
+
+// A serial number with a control character in it cannot be put into a module command: such an
+// identity is a damaged answer, not a module.
+TEST_F(BusScanTest, IdentityThatNoCommandCanCarryIsNoModule) {
+  bus.setModules({withSerial(relay, "10231"), withSerial(dimmer, std::string("204") + STX + "7")});
+  const ScanResult r = scan(false);
+  EXPECT_EQ(r.modules, 1);
+  EXPECT_TRUE(r.disturbed);
+  EXPECT_EQ(r.information, RE(6));
+  bus.setModules({withSerial(dimmer, std::string("204") + STX + "7")});
+  EXPECT_EQ(scan(false).information, RE(6));
+  EXPECT_EQ(tree.count(), 1);
 }
 
 TEST_F(BusScanTest, EmptyAnswerStillGetsTheAcknowledgement) {
@@ -245,7 +266,8 @@ TEST_F(BusScanTest, EmptyAnswerStillGetsTheAcknowledgement) {
 
 TEST_F(BusScanTest, ShortFirstAnswerIsAskedOnceMore) {
   threeModules();
-  // The first module's answer arrives cut down to SOH "y" ETB ETX, which the link accepts.
+  // The first module's answer arrives cut down to SOH "y" ETB ETX: no scan answer, so the link
+  // asks again, and the scan knows that a module may have been lost.
   bool first = true;
   line.rewrite = [&first](const std::string& bytes) {
     if (!first || bytes.empty()) return bytes;
@@ -260,7 +282,86 @@ TEST_F(BusScanTest, ShortFirstAnswerIsAskedOnceMore) {
   EXPECT_EQ(line.sent[3], std::string(1, SOH) + "y2y2$" + "20417" + STX + ETB + ETX);
   EXPECT_EQ(r.modules, 2);
   EXPECT_EQ(tree.node(1).tag, "ORV2");
+  EXPECT_TRUE(r.disturbed);
+  EXPECT_EQ(r.information, RE(6));
 }
+
+// Answers that come after the time-out: each arrives while the next scan query waits, and a
+// silence is asked once more, so no module is lost and none is counted twice. Late answers of
+// their own length per module let one slip past the next query's time-out as well.
+TEST_F(BusScanTest, LateAnswersAreAllFound) {
+  threeModules();
+  const std::vector<std::string> serials = {"10231", "20417", "10232"};
+  for (const std::vector<int>& late :
+       {std::vector<int>{1500, 1500, 1500}, std::vector<int>{2500, 2500, 2500},
+        std::vector<int>{2500, 2600, 2700}}) {
+    bus.clearFaults();
+    for (std::size_t m = 0; m < serials.size(); ++m) {
+      sim::Fault f;
+      f.kind = sim::FaultKind::LateAnswer;
+      f.serial = serials[m];
+      f.ms = late[m];
+      transport.addFault(f);
+    }
+    const ScanResult r = scan(false);
+    EXPECT_EQ(r.modules, 3) << late[1];
+    EXPECT_FALSE(r.disturbed) << late[1];
+    EXPECT_EQ(r.information, "") << late[1];
+    std::vector<std::string> found;
+    for (int g : tree.children(1))
+      for (int m : tree.children(g)) found.push_back(tree.node(m).text);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"10231", "10232", "20417"})) << late[1];
+  }
+}
+
+struct DisturbedCase {
+  const char* name;
+  sim::Fault fault;
+  int modules;  // found before the disturbance
+};
+
+void PrintTo(const DisturbedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DisturbedScan : public BusScanTest, public ::testing::WithParamInterface<DisturbedCase> {};
+
+// A disturbed line is said to be one (text 6 and the link's error), never "No interface was
+// found", and never a short list that passes for the whole bus.
+TEST_P(DisturbedScan, SaysTheLineIsDisturbed) {
+  const DisturbedCase& c = GetParam();
+  threeModules();
+  transport.addFault(c.fault);
+  const ScanResult r = scan(false);
+  EXPECT_TRUE(r.disturbed);
+  EXPECT_EQ(r.information, RE(6));
+  EXPECT_FALSE(r.lineError.empty());
+  EXPECT_EQ(r.modules, c.modules);
+}
+
+sim::Fault fault(sim::FaultKind kind, const std::string& serial = {}, int ms = 0) {
+  sim::Fault f;
+  f.kind = kind;
+  f.serial = serial;
+  f.ms = ms;
+  return f;
+}
+
+// The simulated modules answer the scan in installation order, one a query, so a repeated query
+// takes the next module's answer: the one whose answers were spoilt is lost.
+using sim::FaultKind;
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DisturbedScan,
+    ::testing::Values(DisturbedCase{"double", fault(FaultKind::TwoAnswers), 0},
+                      DisturbedCase{"damaged", fault(FaultKind::DamagedChar), 0},
+                      DisturbedCase{"cut", fault(FaultKind::NoTrailer), 0},
+                      DisturbedCase{"busy", fault(FaultKind::BusyLine), 0},
+                      DisturbedCase{"double_second", fault(FaultKind::TwoAnswers, "20417"), 2},
+                      DisturbedCase{"damaged_last", fault(FaultKind::DamagedChar, "10232"), 2},
+                      // The repeat comes while a later query waits, and is taken for its answer.
+                      DisturbedCase{"repeated", fault(FaultKind::Repeated, "10231", 10), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BusScanTest, RecordOfAModuleOnTheBusShowsItAsPresent) {
   threeModules();
@@ -426,6 +527,25 @@ TEST_F(ArchiveTest, UnreadableFileIsListedAndReported) {
   EXPECT_EQ(r.unreadableFiles[0].name, "broken.zar");
   EXPECT_FALSE(r.unreadableFiles[0].error.empty());
   EXPECT_TRUE(r.listingError.empty());
+}
+
+// A FIFO, a link to a device that never ends and a file too large for a configuration file are
+// listed as unreadable with their reason; none is opened, so the scan never blocks on them.
+TEST_F(ArchiveTest, WhatIsNoConfigurationFileIsReportedNotRead) {
+  ASSERT_EQ(::mkfifo((folder / "pipe.zar").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.zar");
+  writeFile("huge.zar", "10231QVR637x\r\n");
+  fs::resize_file(folder / "huge.zar", kMaxZarFileBytes + 1);
+  writeFile("good.zar", "10231QVR637x\r\n");
+  const ArchiveResult r = buildArchive(tree, folder);
+  EXPECT_EQ(tree.node(tree.findKey("goodfile")).tag, "DSL1");
+  std::vector<std::string> names;
+  for (const UnreadableFile& f : r.unreadableFiles) {
+    names.push_back(f.name);
+    EXPECT_FALSE(f.error.empty()) << f.name;
+    EXPECT_EQ(tree.node(tree.findKey(f.name.substr(0, f.name.size() - 4) + "file")).tag, "DSL0");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"huge.zar", "pipe.zar", "zero.zar"}));
 }
 
 TEST_F(ArchiveTest, MissingFolderGivesAnEmptyArchiveAndTheReason) {

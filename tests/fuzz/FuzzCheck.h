@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The fuzz harnesses: each reader of bytes from outside the program, driven by arbitrary input
+// and held to what it promises. Built for libFuzzer with ORV_FUZZ (clang), and run over the
+// seeds in the tree by a plain test in every build, so that they stay compiled and exercised.
+
+namespace orv::fuzz {
+
+// A broken promise: the libFuzzer build aborts (the fuzzer keeps the input), the seed test
+// fails the case.
+void fail(const char* harness, const std::string& what);
+
+inline void check(bool ok, const char* harness, const char* what) {
+  if (!ok) fail(harness, what);
+}
+
+inline std::string bytes(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The harnesses, one a reader.
+int controlTextOne(const std::uint8_t* data, std::size_t size);
+int answerJudgeOne(const std::uint8_t* data, std::size_t size);
+int recordDecodeOne(const std::uint8_t* data, std::size_t size);
+int zarReadOne(const std::uint8_t* data, std::size_t size);
+
+}  // namespace orv::fuzz
+
+// In the libFuzzer build each harness is an executable of its own with this entry point.
+#if defined(ORV_LIBFUZZER)
+#define ORV_FUZZ_ENTRY(harness)                                                       \
+  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+    return orv::fuzz::harness(data, size);                                            \
+  }
+#else
+#define ORV_FUZZ_ENTRY(harness)
+#endif
