@@ -136,7 +136,9 @@ class MainWindow : public QMainWindow {
   void Obnovit2();
 
   // Editors and their change state.
-  void ReloadEditorsFromNode(int index);
+  // The node's record in the editors, read from the module again without quick communication;
+  // false when that read failed (the editors then show nothing).
+  bool ReloadEditorsFromNode(int index);
   void Tag_ZTaguDoFramu(const std::string& tag);
   void Tag_KontrolaZmen(const std::string& tag);
   bool Zmena(bool wholeList);
@@ -189,6 +191,8 @@ class MainWindow : public QMainWindow {
   void setProgress(int maximum, int value);
   // The pending changes shown and the download button enabled accordingly.
   void showPending();
+  // A module whose read failed: no editor shows it and nothing is offered for download.
+  void showUnread();
   // The texts of the address check in status panel 2.
   void showConflicts(const AddressCheckResult& result);
   // Writes the edited module in its write order (the module-changed part of the download).

@@ -60,8 +60,8 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
   showPending();
 }
 
-void MainWindow::ReloadEditorsFromNode(int index) {
-  if (!treeModel().valid(index)) return;
+bool MainWindow::ReloadEditorsFromNode(int index) {
+  if (!treeModel().valid(index)) return false;
   std::string tag = treeModel().node(index).tag;
   if (!action("menRych")->isChecked()) {
     ReadHooks hooks;
@@ -72,12 +72,22 @@ void MainWindow::ReloadEditorsFromNode(int index) {
       scanBus(false);
     };
     tag = Tag_ZeZarizeniDoTagu(link(), session_->prompt(), moduleRef(treeModel(), index), hooks);
-    if (rescanned || tag.empty()) return;
+    if (rescanned || tag.empty()) return false;
     treeModel().node(index).tag = tag;
     tree()->refreshNode(index);
   }
   Tag_KontrolaZmen(tag);
   Tag_ZTaguDoFramu(tag);
+  return true;
+}
+
+void MainWindow::showUnread() {
+  host_->clear();
+  area_.ram->hide();
+  area_.ulozFr->hide();
+  area_.popisUvod->clear();
+  pending_ = {};
+  showPending();
 }
 
 bool MainWindow::Zmena(bool wholeList) {

@@ -278,10 +278,14 @@ void MainWindow::readAllModules() {
   hooks.rescan = [this] { scanBus(false); };
   hooks.done = [this] { session_->clock().processEvents(); };
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ObnovTagONL(link(), session_->prompt(), treeModel(), hooks);
+  const ReadAllResult result = ObnovTagONL(link(), session_->prompt(), treeModel(), hooks);
   QApplication::restoreOverrideCursor();
   for (int i = 1; i <= treeModel().count(); ++i) tree()->refreshNode(i);
   session_->addressConflicts();
+  // Modules left unread keep their nodes as they were; the status line names them once.
+  QStringList unread;
+  for (const FailedModule& f : result.failed) unread << qs(f.serial);
+  if (!unread.isEmpty()) status_->setStatusText("Modules not read: " + unread.join(", "));
 }
 
 void MainWindow::applyTitle(const std::string& record, int picture) {
@@ -335,7 +339,7 @@ void MainWindow::showNode(int index) {
       const bool present = presentModulePicture(node.picture);
       if (present) {
         reference = Tag_ZeZarizeniDoTagu(link(), session_->prompt(), moduleRef(model, index));
-        if (reference.empty()) return;
+        if (reference.empty()) return showUnread();
       }
       Tag_KontrolaZmen(reference);
       Tag_ZTaguDoFramu(model.node(index).tag);
@@ -356,12 +360,12 @@ void MainWindow::showNode(int index) {
         // download makes the module match the file. The file's record stays as it is.
         const std::string reference =
             Tag_ZeZarizeniDoTagu(link(), session_->prompt(), moduleRef(model, index));
-        if (reference.empty()) return;
+        if (reference.empty()) return showUnread();
         Tag_KontrolaZmen(reference);
         Tag_ZTaguDoFramu(model.node(index).tag);
         showUnitFlags(index, true);
       } else {
-        ReloadEditorsFromNode(index);
+        if (!ReloadEditorsFromNode(index)) return showUnread();
         showUnitFlags(index, true);
       }
     }

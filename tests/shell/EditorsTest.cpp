@@ -286,6 +286,31 @@ TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
 namespace orv {
 namespace {
 
+TEST_F(EditorsTest, AModuleThatCouldNotBeReadOffersNothingToDownload) {
+  // Without quick communication selecting a module reads it again; its channel answers are
+  // lost after the header, and the user gives up.
+  window->action("menRych")->setChecked(false);
+  const int dimmer = select("QVD259");
+  const DeviceTree& tree = window->treeModel();
+  const int relay = tree.children(tree.findKey("QVR637")).front();
+  const std::string stored = tree.node(relay).tag;
+  window->ports().simulatedBus()->addFault(
+      {.kind = sim::FaultKind::Silence, .serial = tree.node(relay).text, .command = "1"});
+  prompt.forget();
+  window->tree()->selectNode(relay);
+  EXPECT_FALSE(prompt.texts.empty());  // the failed read was reported
+  EXPECT_EQ(tree.node(relay).tag, stored);
+  EXPECT_FALSE(window->widget("Ram")->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->widget("ULOZfr")->isVisibleTo(window.get()));
+  EXPECT_FALSE(ulozEnabled());
+  EXPECT_NE(dimmer, relay);
+
+  // Reading every module names the one left unread and keeps its record.
+  window->readAllModules();
+  EXPECT_EQ(window->statusPanels()->statusText(), "Modules not read: 10231");
+  EXPECT_EQ(window->treeModel().node(relay).tag, stored);
+}
+
 class LeavingChangesTest : public EditorsTest {
  protected:
   // Edits the relay module's first name and selects the single-channel dimmer.
