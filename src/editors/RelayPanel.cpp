@@ -166,6 +166,9 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.function->setObjectName(name("RelFun"));
   for (int f = 0; f < kFunctions; ++f) r.function->addItem(qs(RE(kFirstFunctionText + f)));
   r.function->setCurrentIndex(-1);
+  // As wide as the longest function of the current language, never squeezed.
+  r.function->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  r.function->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(r.function, gridRow, kColFunction);
 
   r.time = new QLineEdit(this);
@@ -177,6 +180,8 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.unit = new QComboBox(this);
   r.unit->setObjectName(name("RelComboReleVyberHhMmSs"));
   r.unit->addItems({"sec", "mm:ss", "hh:mm"});
+  r.unit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  r.unit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(r.unit, gridRow, kColUnit);
 
   // The time, its unit and the pairing come and go with the function; the columns keep their
@@ -192,7 +197,7 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.name = new QLineEdit(this);
   r.name->setObjectName(name("RelNaz"));
   r.name->setMaxLength(kNameWidth);
-  r.name->setMinimumWidth(150);
+  r.name->setMinimumWidth(80);
   grid->addWidget(r.name, gridRow, kColName);
 
   r.state = new QToolButton(this);

@@ -31,6 +31,10 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+// The window's size before the user sizes it: the tree and a whole relay or dimmer panel without
+// scrolling, and with its title bar and borders still inside a 1366 x 768 screen above a task bar.
+inline constexpr Size kDefaultWindowSize{1180, 660};
+
 // The size the window must take after a resize, or the same size when it may stay.
 // A minimised window is left as it is.
 Size limitWindowSize(Size size, bool minimised);

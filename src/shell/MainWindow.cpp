@@ -104,7 +104,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
-  resize(900, 640);
+  resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 
 MainWindow::~MainWindow() {
