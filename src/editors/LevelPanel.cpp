@@ -186,6 +186,9 @@ void LevelPanel::buildRow(int k) {
   for (int j = 0; j < 8; ++j) {
     r.captions[j] = new QLabel(r.frame);
     r.captions[j]->setObjectName(name("StPop", 8 * (k - 1) + j));
+  }
+  // Levels and fades have a unit after their box.
+  for (int j = kCapMinimum; j <= kCapLongFade; ++j) {
     r.units[j] = new QLabel(r.frame);
     r.units[j]->setObjectName(QString("LevelUnit%1_%2").arg(k).arg(j));
   }
@@ -377,6 +380,10 @@ void LevelPanel::setCaption(int k, int j, const QString& text) {
   // "Minimum:          %": the spaces kept room for the box; the unit follows the box.
   static const QRegularExpression unitAtEnd("^(.*\\S)\\s{2,}(\\S+)$");
   const auto match = unitAtEnd.match(text);
+  if (!r.units[j]) {
+    r.captions[j]->setText(text.trimmed());
+    return;
+  }
   r.captions[j]->setText(match.hasMatch() ? match.captured(1) : text.trimmed());
   r.units[j]->setText(match.hasMatch() ? match.captured(2) : QString());
 }

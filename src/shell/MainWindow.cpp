@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/DaliGroupPanel.h"
@@ -230,7 +231,8 @@ void MainWindow::buildWorkArea() {
                      static_cast<QWidget*>(a.irFr)})
     f->hide();
   for (QGroupBox* f : a.stFr) {
-    f->setFixedHeight(twips(2000));
+    // The designed height, or what the rows need when the font asks for more.
+    f->setFixedHeight(std::max(twips(2000), f->minimumSizeHint().height()));
     f->hide();
   }
 
