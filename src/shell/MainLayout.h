@@ -54,6 +54,10 @@ struct MainLayout {
   Rect tree, separator, header, relay, controlUnit, dimmer1, dimmer2, daliGroups, buttonBar;
 };
 
+// Where the separator lies in an inner area `width` wide when the user put it at `wanted`: the
+// tree keeps at least half its designed width and takes at most half the area.
+int separatorPlace(int width, int wanted);
+
 // Places the window's parts in its inner area (client area without menu bar).
 MainLayout layOutMainWindow(Size inner, const LayoutHeights& heights, int separatorLeft);
 

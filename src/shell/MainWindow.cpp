@@ -194,9 +194,18 @@ void MainWindow::buildWorkArea() {
 
   a.separator = new QFrame(a.area);
   a.separator->setObjectName("ROZDELOVNIK");
-  a.separator->setFrameStyle(QFrame::VLine | QFrame::Raised);
+  // A raised bar in the palette's mid tone, so that it reads as something to drag.
+  a.separator->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  a.separator->setBackgroundRole(QPalette::Mid);
+  a.separator->setAutoFillBackground(true);
   a.separator->setCursor(Qt::SizeHorCursor);
   a.separator->installEventFilter(this);
+  // Where the user left it last time.
+  bool stored = false;
+  const int storedLeft =
+      QString::fromStdString(env_.settings->valueOr(settings::kPozice, settings::kSplitter, ""))
+          .toInt(&stored);
+  if (stored && storedLeft > 0) a.separatorLeft = storedLeft;
 
   a.popisUvod = new QLabel(a.area);
   a.popisUvod->setObjectName("PopisUvod");
@@ -419,7 +428,8 @@ void MainWindow::layOut() {
   h.dimmer1 = a.stFr[1]->height();
   h.dimmer2 = a.stFr[2]->height();
   h.buttonBar = a.buttonBar->height();
-  const MainLayout l = layOutMainWindow({a.area->width(), a.area->height()}, h, a.separatorLeft);
+  const MainLayout l = layOutMainWindow({a.area->width(), a.area->height()}, h,
+                                        separatorPlace(a.area->width(), a.separatorLeft));
   auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.width, r.height); };
   place(a.tree, l.tree);
   place(a.separator, l.separator);
@@ -446,7 +456,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Dragging the separator resizes the tree, within sensible bounds.
     auto* me = static_cast<QMouseEvent*>(event);
     const int x = a.separator->mapTo(a.area, me->position().toPoint()).x();
-    a.separatorLeft = std::clamp(x, kTreeWidth / 2, std::max(kTreeWidth / 2, a.area->width() / 2));
+    a.separatorLeft = separatorPlace(a.area->width(), x);
     layOut();
     return true;
   }

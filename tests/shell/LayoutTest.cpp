@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -27,7 +28,8 @@ namespace {
 
 class LayoutTest : public ::testing::TestWithParam<int> {  // the language
  protected:
-  void SetUp() override {
+  void SetUp() override { start(); }
+  void start() {
     ShellEnvironment env;
     env.settings = &settings;
     env.prompt = &prompt;
@@ -161,6 +163,24 @@ TEST_P(LayoutTest, UnitsFollowTheirBoxesAndTwoChannelsLineUp) {
     EXPECT_EQ(x(1, level->level(1, j)), x(2, level->level(2, j))) << j;
     EXPECT_EQ(x(1, level->slider(1, j)), x(2, level->slider(2, j))) << j;
   }
+}
+
+TEST_P(LayoutTest, TheSeparatorIsWhereTheUserLeftIt) {
+  QWidget* separator = window->widget("ROZDELOVNIK");
+  EXPECT_TRUE(separator->autoFillBackground());  // drawn as a bar, not a hairline
+  // Dragging it to 230 pixels widens the tree; the end of the program stores it.
+  QMouseEvent drag(QEvent::MouseMove, QPointF(230 - separator->x(), 5), QPointF(), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(separator, &drag);
+  EXPECT_EQ(window->tree()->width(), 230);
+  window->close();
+  EXPECT_EQ(settings.value("Pozice", "ROZ"), "230");
+  // The next start puts it there again.
+  window.reset();
+  start();
+  settle();
+  EXPECT_EQ(window->tree()->width(), 230);
+  EXPECT_EQ(window->widget("ROZDELOVNIK")->x(), 230);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LayoutTest, ::testing::Values(0, 1),
