@@ -35,6 +35,10 @@ struct Size {
 // scrolling, and with its title bar and borders still inside a 1366 x 768 screen above a task bar.
 inline constexpr Size kDefaultWindowSize{1180, 660};
 
+// The DALI group frame keeps room for its headings, three rows of groups and its button; when the
+// window is lower the editor frames scroll.
+inline constexpr int kDaliGroupsMinimumHeight = 160;
+
 // The size the window must take after a resize, or the same size when it may stay.
 // A minimised window is left as it is.
 Size limitWindowSize(Size size, bool minimised);

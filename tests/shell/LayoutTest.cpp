@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -163,6 +164,27 @@ TEST_P(LayoutTest, UnitsFollowTheirBoxesAndTwoChannelsLineUp) {
     EXPECT_EQ(x(1, level->level(1, j)), x(2, level->level(2, j))) << j;
     EXPECT_EQ(x(1, level->slider(1, j)), x(2, level->slider(2, j))) << j;
   }
+}
+
+TEST_P(LayoutTest, DaliGroupListKeepsRowsAtTheSmallestSizeAndTheColumnScrollsToIt) {
+  resize(kNarrowWidth, kLowHeight);
+  select("QVF162");
+  QWidget* groups = window->widget("StFr(3)");
+  ASSERT_TRUE(groups->isVisible());
+  EXPECT_GE(groups->height(), kDaliGroupsMinimumHeight);
+  auto* column = qobject_cast<QScrollArea*>(window->widget("EditorColumn"));
+  ASSERT_TRUE(column);
+  QScrollBar* bar = column->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  // Scrolled to the end, the whole group frame is in view above the button bar.
+  bar->setValue(bar->maximum());
+  settle();
+  const QRect shown(groups->mapTo(column->viewport(), QPoint()), groups->size());
+  EXPECT_TRUE(column->viewport()->rect().contains(shown));
+  EXPECT_LE(column->geometry().bottom(), window->widget("frameZapisDoJednotky")->y());
+  // At the default size nothing scrolls.
+  resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
+  EXPECT_EQ(bar->maximum(), 0);
 }
 
 TEST_P(LayoutTest, TheSeparatorIsWhereTheUserLeftIt) {
