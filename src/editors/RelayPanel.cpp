@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -101,18 +102,24 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
 
-  // Headings: "Channel" over the row number and pairing, "Address", then one heading that
-  // spaces out function, time and label.
+  // Headings: "Channel" over the row number and pairing, "Address", then the words of one
+  // heading text over function, time and label, each over its own column.
   const struct {
     int text;
     int column;
     int span;
-  } headings[] = {{90, kColFunction, 4}, {91, kColNumber, 2}, {92, kColAddress, 1}};
+  } headings[] = {{90, kColFunction, 1}, {91, kColNumber, 2}, {92, kColAddress, 1}};
   for (int i = 0; i < 3; ++i) {
     auto* heading = new QLabel(qs(RE(headings[i].text)), this);
     heading->setObjectName(QString("RePop(%1)").arg(i));
     grid->addWidget(heading, 0, headings[i].column, 1, headings[i].span);
   }
+  timeHeading_ = new QLabel(this);
+  timeHeading_->setObjectName("HeadingTime");
+  grid->addWidget(timeHeading_, 0, kColTime, 1, 2);
+  nameHeading_ = new QLabel(this);
+  nameHeading_->setObjectName("HeadingLabel");
+  grid->addWidget(nameHeading_, 0, kColName);
 
   const QIcon pictures = statePictures();
   for (int k = 1; k <= kRows; ++k) buildRow(grid, k, pictures);
@@ -126,6 +133,7 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
   grid->setColumnStretch(kColName, 1);
   grid->setRowStretch(kRows + 2, 1);
   setStateColumnVisible(false);
+  applyTexts();
   selectTextOnFocus(this);
 }
 
@@ -668,6 +676,13 @@ void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
 void RelayPanel::applyTexts() {
   for (int i = 0; i <= 2; ++i)
     findChild<QLabel*>(QString("RePop(%1)").arg(i))->setText(qs(RE(90 + i)));
+  // "Function      Time      Label": the spaces placed the words over their columns.
+  const QStringList words = qs(RE(90)).split(QRegularExpression("\\s{2,}"), Qt::SkipEmptyParts);
+  if (words.size() == 3) {
+    findChild<QLabel*>("RePop(0)")->setText(words[0]);
+    timeHeading_->setText(words[1]);
+    nameHeading_->setText(words[2]);
+  }
   for (const Row& r : rows_) {
     const int selected = r.function->currentIndex();
     r.function->clear();

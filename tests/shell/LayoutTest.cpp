@@ -130,6 +130,11 @@ TEST_P(LayoutTest, PanelsFitTheSmallestWindow) {
   select("QVR637");
   expectNothingClippedOrOverlapping(window->relay());
   for (int k = 1; k <= 6; ++k) expectListFitsItsEntries(window->relay()->function(k));
+  // Each heading over its own column.
+  RelayPanel* relay = window->relay();
+  EXPECT_EQ(relay->findChild<QLabel*>("RePop(0)")->x(), relay->function(1)->x());
+  EXPECT_EQ(relay->timeHeading()->x(), relay->time(3)->x());
+  EXPECT_EQ(relay->nameHeading()->x(), relay->name(1)->x());
   expectNothingClippedOrOverlapping(window->widget("Ram"));
   for (const char* model : {"QVD259", "QVD174", "QVM147"}) {
     select(model);
