@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include "shell/MainWindow.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
 
 namespace orv {
 namespace {
@@ -190,6 +192,22 @@ TEST_P(LayoutTest, DaliGroupListKeepsRowsAtTheSmallestSizeAndTheColumnScrollsToI
   // At the default size nothing scrolls.
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
   EXPECT_EQ(bar->maximum(), 0);
+}
+
+TEST_P(LayoutTest, EveryKindOfControlShowsTheSameChangeMark) {
+  select("QVR637");
+  RelayPanel* relay = window->relay();
+  relay->function(1)->setCurrentIndex(relay->function(1)->currentIndex() == 0 ? 1 : 0);
+  relay->name(1)->setText("Changed");
+  settle();
+  for (QWidget* control :
+       {static_cast<QWidget*>(relay->function(1)), static_cast<QWidget*>(relay->name(1))}) {
+    ASSERT_TRUE(isMarked(control)) << control->objectName().toStdString();
+    // A point inside the frame, above the text.
+    const QImage face = control->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 3), kChangedColour)
+        << control->objectName().toStdString();
+  }
 }
 
 TEST_P(LayoutTest, TheSeparatorIsWhereTheUserLeftIt) {
