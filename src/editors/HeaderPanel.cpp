@@ -25,7 +25,7 @@ bool isNumericKeyAllowed(int key, const QString& text) {
 HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("HeaderPanel");
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 2, 6, 2);
+  grid->setContentsMargins(4, 2, 4, 2);
   grid->setVerticalSpacing(2);
   grid->setHorizontalSpacing(4);
   // The module's identity (bank, serial number, firmware) on the first line, its settings
@@ -65,7 +65,7 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setProperty("step", steps[k - 1]);
     // The sliders give up width first, so that the labels keep theirs in a narrow window.
-    slider->setMinimumWidth(40);
+    slider->setMinimumWidth(30);
     slider->setMaximumWidth(120);
     slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* ms = new QLabel("0", this);
@@ -113,13 +113,10 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   addressRow->addWidget(addressUpDown_);
   addressRow->addStretch();
   grid->addLayout(addressRow, 1, 5);
-  // The gateway's power switch beside the short firmware number, not beside the address.
-  auto* firmwareRow = new QHBoxLayout;
-  firmwareRow->addWidget(firmware_);
-  firmwareRow->addSpacing(12);
-  firmwareRow->addWidget(daliPower_);
-  firmwareRow->addStretch();
-  grid->addLayout(firmwareRow, 0, 5);
+  grid->addWidget(firmware_, 0, 5);
+  // The gateway's power switch on a line of its own under the address: the header is higher
+  // only while it is shown.
+  grid->addWidget(daliPower_, 2, 4, 1, 2);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(5, 1);

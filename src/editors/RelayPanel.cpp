@@ -145,14 +145,15 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.number = new QLabel(QString("%1.").arg(k), this);
   r.number->setObjectName(name("ReCis"));
   r.number->setAlignment(Qt::AlignCenter);
-  r.number->setFixedWidth(24);
+  // Wide enough for the number in any font, with room around it for its pair colour.
+  r.number->setFixedWidth(r.number->fontMetrics().horizontalAdvance("00.") + 8);
   grid->addWidget(r.number, gridRow, kColNumber);
 
   r.pairing = new QLabel(this);
   r.pairing->setObjectName(name("RelPar"));
   r.pairing->setAlignment(Qt::AlignCenter);
   r.pairing->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  r.pairing->setFixedWidth(18);
+  r.pairing->setFixedWidth(r.pairing->fontMetrics().horizontalAdvance("00") + 8);
   grid->addWidget(r.pairing, gridRow, kColPairing);
 
   r.address = new QLineEdit(this);

@@ -440,6 +440,8 @@ void MainWindow::layOut() {
   if (isMinimized()) return;
   const WorkArea& a = area_;
   LayoutHeights h;
+  // The header's designed height, or more while it shows an extra line.
+  a.ram->setFixedHeight(std::max(twips(1200), a.ram->minimumSizeHint().height()));
   h.header = a.ram->height();
   h.relay = a.reFr->height();
   h.controlUnit = a.ovFr->sizeHint().height();

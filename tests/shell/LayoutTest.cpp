@@ -138,8 +138,9 @@ TEST_P(LayoutTest, PanelsFitTheSmallestWindow) {
   EXPECT_EQ(relay->timeHeading()->x(), relay->time(3)->x());
   EXPECT_EQ(relay->nameHeading()->x(), relay->name(1)->x());
   expectNothingClippedOrOverlapping(window->widget("Ram"));
-  for (const char* model : {"QVD259", "QVD174", "QVM147"}) {
+  for (const char* model : {"QVD259", "QVD174", "QVM147", "QVF162"}) {
     select(model);
+    expectNothingClippedOrOverlapping(window->widget("Ram"));
     LevelPanel* level = window->level();
     for (int k = 1; k <= level->channelCount(); ++k) {
       expectNothingClippedOrOverlapping(level->frame(k));
