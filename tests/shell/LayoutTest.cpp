@@ -72,7 +72,10 @@ class LayoutTest : public ::testing::TestWithParam<int> {  // the language
           !qobject_cast<QComboBox*>(w) && !qobject_cast<QSlider*>(w))
         continue;
       if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+        // Width for the whole text, height for its accents ("Čas").
         EXPECT_GE(label->width(), label->minimumSizeHint().width())
+            << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
+        EXPECT_GE(label->height(), label->fontMetrics().height())
             << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
       }
       shown << w;
