@@ -25,12 +25,20 @@ bool isNumericKeyAllowed(int key, const QString& text) {
 HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("HeaderPanel");
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 2, 6, 2);
+  grid->setContentsMargins(4, 2, 4, 2);
   grid->setVerticalSpacing(2);
+  grid->setHorizontalSpacing(4);
+  // The module's identity (bank, serial number, firmware) on the first line, its settings
+  // (filter, long press, address) on the second: short and long labels share columns, so the
+  // header fits the narrowest window.
+  const struct {
+    int row;
+    int column;
+  } cells[6] = {{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 4}, {1, 4}};
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(qs(RE(20 + i)), this);
     label->setObjectName(QString("Popis(%1)").arg(i));
-    grid->addWidget(label, i / 3, (i % 3) * 2);
+    grid->addWidget(label, cells[i].row, cells[i].column);
   }
   addressLabel_ = findChild<QLabel*>("Popis(5)");
 
@@ -56,17 +64,20 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setProperty("step", steps[k - 1]);
-    slider->setFixedWidth(100);
+    // The sliders give up width first, so that the labels keep theirs in a narrow window.
+    slider->setMinimumWidth(30);
+    slider->setMaximumWidth(120);
+    slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* ms = new QLabel("0", this);
     ms->setObjectName(QString("Text(%1)").arg(k));
-    ms->setFixedWidth(30);
+    ms->setFixedWidth(ms->fontMetrics().horizontalAdvance("000"));
     ms->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* row = new QHBoxLayout;
-    row->addWidget(slider);
+    row->setSpacing(2);
+    row->addWidget(slider, 1);
     row->addWidget(ms);
     row->addWidget(new QLabel("ms", this));
-    row->addStretch();
-    grid->addLayout(row, 0, 2 * k + 1);
+    grid->addLayout(row, 1, 2 * k - 1);
     sliders_[k - 1] = slider;
     ms_[k - 1] = ms;
     connect(slider, &QSlider::valueChanged, this, [this, k] { sliderMoved(k); });
@@ -81,10 +92,9 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   serialRow->addWidget(prefix_);
   serialRow->addWidget(serial_);
   serialRow->addStretch();
-  grid->addLayout(serialRow, 1, 1);
+  grid->addLayout(serialRow, 0, 3);
   firmware_ = new QLabel(this);
   firmware_->setObjectName("CF");
-  grid->addWidget(firmware_, 1, 3);
 
   address_ = new QLineEdit("31", this);
   address_->setObjectName("Texa");
@@ -101,10 +111,14 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   addressRow->setSpacing(0);
   addressRow->addWidget(address_);
   addressRow->addWidget(addressUpDown_);
-  addressRow->addSpacing(12);
-  addressRow->addWidget(daliPower_);
   addressRow->addStretch();
   grid->addLayout(addressRow, 1, 5);
+  grid->addWidget(firmware_, 0, 5);
+  // The gateway's power switch on a line of its own under the address: the header is higher
+  // only while it is shown.
+  grid->addWidget(daliPower_, 2, 4, 1, 2);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   grid->setColumnStretch(5, 1);
 
   for (QLineEdit* e : {bank_, address_}) e->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -162,8 +163,8 @@ LevelPanel::LevelPanel(QWidget* parent) : QWidget(parent) {
   }
   column->addStretch();
   buildAmplifier();
-  setFrameTitles();
   setPanelSet(kPanelsPercent);
+  retranslate();
   selectTextOnFocus(this);
 }
 
@@ -174,17 +175,33 @@ void LevelPanel::buildRow(int k) {
   };
   r.frame = new QGroupBox(this);
   r.frame->setObjectName(name("StFr", k));
+  // Columns: label and box (with its unit) on the left, label, box and slider on the right.
+  // Each box carries its unit in its own cell, so the unit follows the box in any language.
   auto* grid = new QGridLayout(r.frame);
-  grid->setContentsMargins(6, 4, 6, 4);
+  r.grid = grid;
+  grid->setContentsMargins(6, 2, 6, 2);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
 
   for (int j = 0; j < 8; ++j) {
-    r.captions[j] = new QLabel(qs(RE(kCaptionTexts + j)), r.frame);
+    r.captions[j] = new QLabel(r.frame);
     r.captions[j]->setObjectName(name("StPop", 8 * (k - 1) + j));
   }
+  // Levels and fades have a unit after their box.
+  for (int j = kCapMinimum; j <= kCapLongFade; ++j) {
+    r.units[j] = new QLabel(r.frame);
+    r.units[j]->setObjectName(QString("LevelUnit%1_%2").arg(k).arg(j));
+  }
+  const auto boxWithUnit = [&r](QWidget* box, int j) {
+    auto* cell = new QHBoxLayout;
+    cell->setSpacing(3);
+    cell->addWidget(box);
+    cell->addWidget(r.units[j]);
+    cell->addStretch();
+    return cell;
+  };
 
-  // Row 0: enable box, address with its up-down, the DALI assignment list, name.
+  // Row 0: enable box, address with its up-down, the DALI assignment list; name.
   r.enable = new QCheckBox(r.frame);
   r.enable->setObjectName(name("StmEnb", k));
   r.enable->setChecked(true);
@@ -198,6 +215,7 @@ void LevelPanel::buildRow(int k) {
   r.upDown = upDown;
   r.group = new QComboBox(r.frame);
   r.group->setObjectName(name("StmPriraditAdresa", k));
+  r.group->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* addressCell = new QHBoxLayout;
   addressCell->setSpacing(2);
   addressCell->addWidget(r.enable);
@@ -210,15 +228,18 @@ void LevelPanel::buildRow(int k) {
   r.name = new QLineEdit(r.frame);
   r.name->setObjectName(name("StmNaz", k));
   r.name->setMaxLength(kNameWidth);
-  r.name->setMinimumWidth(150);
+  r.name->setMinimumWidth(80);
   grid->addWidget(r.captions[kCapName], 0, 2);
-  grid->addWidget(r.name, 0, 3, 1, 3);
+  grid->addWidget(r.name, 0, 3, 1, 2);
 
-  // Row 1: function and the two fades.
+  // Left column: function and the two fades, each fade with its unit.
   r.function = new QComboBox(r.frame);
   r.function->setObjectName(name("StmFun", k));
+  // As wide as the longest function of the current language, never squeezed.
+  r.function->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  r.function->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(r.captions[kCapFunction], 1, 0);
-  grid->addWidget(r.function, 1, 1);
+  grid->addWidget(r.function, 1, 1, Qt::AlignLeft);
   r.shortFade = new QLineEdit(r.frame);
   r.shortFade->setObjectName(name("StmCas1", k));
   r.shortFade->setMaxLength(kShortFadeWidthChars);
@@ -227,16 +248,12 @@ void LevelPanel::buildRow(int k) {
   r.longFade->setObjectName(name("StmCas2", k));
   r.longFade->setMaxLength(kLongFadeWidthChars);
   r.longFade->setFixedWidth(32);
-  auto* fades = new QHBoxLayout;
-  fades->addWidget(r.captions[kCapShortFade]);
-  fades->addWidget(r.shortFade);
-  fades->addSpacing(12);
-  fades->addWidget(r.captions[kCapLongFade]);
-  fades->addWidget(r.longFade);
-  fades->addStretch();
-  grid->addLayout(fades, 1, 2, 1, 4);
+  grid->addWidget(r.captions[kCapShortFade], 2, 0);
+  grid->addLayout(boxWithUnit(r.shortFade, kCapShortFade), 2, 1);
+  grid->addWidget(r.captions[kCapLongFade], 3, 0);
+  grid->addLayout(boxWithUnit(r.longFade, kCapLongFade), 3, 1);
 
-  // Rows 2 to 4: minimum, intermediate, maximum with their sliders.
+  // Right column: minimum, intermediate, maximum with their units and sliders.
   for (int j = 0; j < 3; ++j) {
     r.levels[j] = new QLineEdit(r.frame);
     r.levels[j]->setObjectName(name("StmMIM", 3 * k - 2 + j));
@@ -245,12 +262,13 @@ void LevelPanel::buildRow(int k) {
     r.sliders[j] = new QSlider(Qt::Horizontal, r.frame);
     r.sliders[j]->setObjectName(name("StSlid", 3 * k - 2 + j));
     r.sliders[j]->setTickPosition(QSlider::TicksBelow);
-    grid->addWidget(r.captions[kCapMinimum + j], 2 + j, 0);
-    grid->addWidget(r.levels[j], 2 + j, 1, Qt::AlignLeft);
-    grid->addWidget(r.sliders[j], 2 + j, 2, 1, 4);
+    r.sliders[j]->setMinimumWidth(60);
+    grid->addWidget(r.captions[kCapMinimum + j], 1 + j, 2);
+    grid->addLayout(boxWithUnit(r.levels[j], kCapMinimum + j), 1 + j, 3);
+    grid->addWidget(r.sliders[j], 1 + j, 4);
   }
 
-  // Row 5: on-line dimming.
+  // Row 4: on-line dimming at the right (the amplifier's lists take the left).
   r.onLine = new QCheckBox("On-line", r.frame);
   r.onLine->setObjectName(name("onStmivac", k - 1));
   r.onLine->setEnabled(false);
@@ -261,8 +279,8 @@ void LevelPanel::buildRow(int k) {
   onLineCell->addStretch();
   onLineCell->addWidget(r.levelLabel);
   onLineCell->addWidget(r.onLine);
-  grid->addLayout(onLineCell, 5, 3, 1, 3);
-  grid->setColumnStretch(3, 1);
+  grid->addLayout(onLineCell, 4, 2, 1, 3);
+  grid->setColumnStretch(4, 1);
 
   for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.shortFade),
                      static_cast<QWidget*>(r.longFade), static_cast<QWidget*>(r.levels[0]),
@@ -325,7 +343,7 @@ void LevelPanel::buildAmplifier() {
   row->addWidget(inputList_);
   row->addStretch();
   auto* grid = static_cast<QGridLayout*>(rows_[0].frame->layout());
-  grid->addWidget(amplifier_, 5, 0, 1, 3);
+  grid->addWidget(amplifier_, 4, 0, 1, 3);
   amplifier_->hide();
   connect(roomList_, &QComboBox::currentIndexChanged, this, [this] { roomChanged(); });
   connect(inputList_, &QComboBox::currentIndexChanged, this, [this] {
@@ -345,14 +363,46 @@ void LevelPanel::setFrameTitles() {
 void LevelPanel::retranslate() {
   const PanelVisibility v = NastavAktivni(panelSet_);
   for (Row& r : rows_) {
-    for (int j = 0; j < 8; ++j) r.captions[j]->setText(qs(RE(kCaptionTexts + j)));
+    const int k = static_cast<int>(&r - rows_.data()) + 1;
+    for (int j = 0; j < 8; ++j) setCaption(k, j, qs(RE(kCaptionTexts + j)));
     if (v.levels)
-      for (int j = 0; j < 3; ++j) r.captions[kCapMinimum + j]->setText(qs(v.limitCaptions[j]));
+      for (int j = 0; j < 3; ++j) setCaption(k, kCapMinimum + j, qs(v.limitCaptions[j]));
     for (int i = 0; i < r.function->count(); ++i)
       r.function->setItemText(i, qs(RE(r.function->itemData(i, kTextRole).toInt())));
   }
   inputCaption_->setText(audioInputCaption());
   setFrameTitles();
+  alignColumns();
+}
+
+void LevelPanel::setCaption(int k, int j, const QString& text) {
+  Row& r = rows_[k - 1];
+  // "Minimum:          %": the spaces kept room for the box; the unit follows the box.
+  static const QRegularExpression unitAtEnd("^(.*\\S)\\s{2,}(\\S+)$");
+  const auto match = unitAtEnd.match(text);
+  if (!r.units[j]) {
+    r.captions[j]->setText(text.trimmed());
+    return;
+  }
+  r.captions[j]->setText(match.hasMatch() ? match.captured(1) : text.trimmed());
+  r.units[j]->setText(match.hasMatch() ? match.captured(2) : QString());
+}
+
+void LevelPanel::alignColumns() {
+  constexpr int kColumns = 4;  // the slider column takes what is left
+  std::array<int, kColumns> widths{};
+  for (const Row& r : rows_) {
+    r.grid->invalidate();
+    for (int i = 0; i < r.grid->count(); ++i) {
+      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+      r.grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      QLayoutItem* item = r.grid->itemAt(i);
+      if (columnSpan != 1 || column >= kColumns || item->isEmpty()) continue;
+      widths[column] = std::max(widths[column], item->sizeHint().width());
+    }
+  }
+  for (const Row& r : rows_)
+    for (int c = 0; c < kColumns; ++c) r.grid->setColumnMinimumWidth(c, widths[c]);
 }
 
 // ---- Panel sets --------------------------------------------------------------------------
@@ -381,7 +431,7 @@ void LevelPanel::setPanelSet(int set) {
         r.sliders[j]->setRange(v.sliderMin, v.sliderMax);
         r.sliders[j]->setTickInterval(v.tickInterval);
         r.sliders[j]->setPageStep(v.tickInterval);
-        r.captions[kCapMinimum + j]->setText(qs(v.limitCaptions[j]));
+        setCaption(k, kCapMinimum + j, qs(v.limitCaptions[j]));
       }
       // DALI inputs: the address, enable and name of rows 1 and 2 belong to the group list.
       r.group->setVisible(dali);
@@ -394,6 +444,7 @@ void LevelPanel::setPanelSet(int set) {
     amplifier_->hide();
     setFrameTitles();
   }
+  alignColumns();
   loading_ = wasLoading;
 }
 
@@ -430,6 +481,7 @@ void LevelPanel::fillFunctions(int k, const std::vector<FunctionChoice>& choices
     list->setItemData(list->count() - 1, choice.text, kTextRole);
   }
   list->setCurrentIndex(-1);
+  alignColumns();
 }
 
 void LevelPanel::StmFunNastav(int k, int code) {
@@ -697,15 +749,19 @@ void LevelPanel::functionChanged(int k) {
   const bool interShown = code == kSolidState || code == kThreeButton;
   r.shortFade->setVisible(shortShown);
   r.captions[kCapShortFade]->setVisible(shortShown);
+  r.units[kCapShortFade]->setVisible(shortShown);
   r.longFade->setVisible(longShown);
   r.captions[kCapLongFade]->setVisible(longShown);
+  r.units[kCapLongFade]->setVisible(longShown);
   // The intermediate level's slider follows its box (codes 5 and 6 hide both by the rule).
   r.levels[kInter]->setVisible(interShown);
   r.captions[kCapInter]->setVisible(interShown);
+  r.units[kCapInter]->setVisible(interShown);
   r.sliders[kInter]->setVisible(interShown);
   for (const int j : {kMin, kMax}) {
     r.levels[j]->setVisible(true);
     r.captions[kCapMinimum + j]->setVisible(true);
+    r.units[kCapMinimum + j]->setVisible(true);
     r.sliders[j]->setVisible(true);
   }
   markFunction(k);

@@ -13,6 +13,7 @@
 #include "startup/BusServices.h"
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -126,6 +127,8 @@ class LevelPanel : public QWidget, public ModuleEditor {
   QComboBox* groupList(int k) const { return rows_.at(k - 1).group; }
   // Label j (0-7, texts 10-17) of row k: `StPop(8(k-1)+j)`.
   QLabel* caption(int k, int j) const { return rows_.at(k - 1).captions.at(j); }
+  // The unit shown after the box of label j ("%", "s", "°C"); empty for labels without one.
+  QLabel* unit(int k, int j) const { return rows_.at(k - 1).units.at(j); }
   QComboBox* roomList() const { return roomList_; }
   QComboBox* inputList() const { return inputList_; }
   QLabel* roomPicture() const { return roomPicture_; }
@@ -155,15 +158,21 @@ class LevelPanel : public QWidget, public ModuleEditor {
     QLabel* levelLabel = nullptr;        // onStmivacStav(k-1)
     QComboBox* group = nullptr;          // StmPriraditAdresa(k)
     std::array<QLabel*, 8> captions{};   // StPop(8(k-1)+0..7)
-    int drivingLevel = -1;               // the level box whose typing moves its slider
-    bool opened = false;                 // on line: the module holds minimum 0, maximum 99
-    QString heldMin, heldMax;            // what it held before, written back off line
+    std::array<QLabel*, 8> units{};      // the unit the text of caption j ends with
+    QGridLayout* grid = nullptr;
+    int drivingLevel = -1;     // the level box whose typing moves its slider
+    bool opened = false;       // on line: the module holds minimum 0, maximum 99
+    QString heldMin, heldMax;  // what it held before, written back off line
   };
   static constexpr int kRows = 2;
 
   void buildRow(int k);
   void buildAmplifier();
   void setFrameTitles();
+  // Shows a label text: the words in the label, a unit after a run of spaces after the box.
+  void setCaption(int k, int j, const QString& text);
+  // The two rows' grids take the same column widths, so that they line up column by column.
+  void alignColumns();
   void fillFunctions(int k, const std::vector<FunctionChoice>& choices);
   void StmFunNastav(int k, int code);
   int functionCode(int k) const;

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -101,18 +102,24 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
 
-  // Headings: "Channel" over the row number and pairing, "Address", then one heading that
-  // spaces out function, time and label.
+  // Headings: "Channel" over the row number and pairing, "Address", then the words of one
+  // heading text over function, time and label, each over its own column.
   const struct {
     int text;
     int column;
     int span;
-  } headings[] = {{90, kColFunction, 4}, {91, kColNumber, 2}, {92, kColAddress, 1}};
+  } headings[] = {{90, kColFunction, 1}, {91, kColNumber, 2}, {92, kColAddress, 1}};
   for (int i = 0; i < 3; ++i) {
     auto* heading = new QLabel(qs(RE(headings[i].text)), this);
     heading->setObjectName(QString("RePop(%1)").arg(i));
     grid->addWidget(heading, 0, headings[i].column, 1, headings[i].span);
   }
+  timeHeading_ = new QLabel(this);
+  timeHeading_->setObjectName("HeadingTime");
+  grid->addWidget(timeHeading_, 0, kColTime, 1, 2);
+  nameHeading_ = new QLabel(this);
+  nameHeading_->setObjectName("HeadingLabel");
+  grid->addWidget(nameHeading_, 0, kColName);
 
   const QIcon pictures = statePictures();
   for (int k = 1; k <= kRows; ++k) buildRow(grid, k, pictures);
@@ -126,6 +133,7 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
   grid->setColumnStretch(kColName, 1);
   grid->setRowStretch(kRows + 2, 1);
   setStateColumnVisible(false);
+  applyTexts();
   selectTextOnFocus(this);
 }
 
@@ -137,14 +145,15 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.number = new QLabel(QString("%1.").arg(k), this);
   r.number->setObjectName(name("ReCis"));
   r.number->setAlignment(Qt::AlignCenter);
-  r.number->setFixedWidth(24);
+  // Wide enough for the number in any font, with room around it for its pair colour.
+  r.number->setFixedWidth(r.number->fontMetrics().horizontalAdvance("00.") + 8);
   grid->addWidget(r.number, gridRow, kColNumber);
 
   r.pairing = new QLabel(this);
   r.pairing->setObjectName(name("RelPar"));
   r.pairing->setAlignment(Qt::AlignCenter);
   r.pairing->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  r.pairing->setFixedWidth(18);
+  r.pairing->setFixedWidth(r.pairing->fontMetrics().horizontalAdvance("00") + 8);
   grid->addWidget(r.pairing, gridRow, kColPairing);
 
   r.address = new QLineEdit(this);
@@ -166,6 +175,9 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.function->setObjectName(name("RelFun"));
   for (int f = 0; f < kFunctions; ++f) r.function->addItem(qs(RE(kFirstFunctionText + f)));
   r.function->setCurrentIndex(-1);
+  // As wide as the longest function of the current language, never squeezed.
+  r.function->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  r.function->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(r.function, gridRow, kColFunction);
 
   r.time = new QLineEdit(this);
@@ -177,6 +189,8 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.unit = new QComboBox(this);
   r.unit->setObjectName(name("RelComboReleVyberHhMmSs"));
   r.unit->addItems({"sec", "mm:ss", "hh:mm"});
+  r.unit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  r.unit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(r.unit, gridRow, kColUnit);
 
   // The time, its unit and the pairing come and go with the function; the columns keep their
@@ -192,7 +206,7 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   r.name = new QLineEdit(this);
   r.name->setObjectName(name("RelNaz"));
   r.name->setMaxLength(kNameWidth);
-  r.name->setMinimumWidth(150);
+  r.name->setMinimumWidth(80);
   grid->addWidget(r.name, gridRow, kColName);
 
   r.state = new QToolButton(this);
@@ -663,6 +677,13 @@ void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
 void RelayPanel::applyTexts() {
   for (int i = 0; i <= 2; ++i)
     findChild<QLabel*>(QString("RePop(%1)").arg(i))->setText(qs(RE(90 + i)));
+  // "Function      Time      Label": the spaces placed the words over their columns.
+  const QStringList words = qs(RE(90)).split(QRegularExpression("\\s{2,}"), Qt::SkipEmptyParts);
+  if (words.size() == 3) {
+    findChild<QLabel*>("RePop(0)")->setText(words[0]);
+    timeHeading_->setText(words[1]);
+    nameHeading_->setText(words[2]);
+  }
   for (const Row& r : rows_) {
     const int selected = r.function->currentIndex();
     r.function->clear();

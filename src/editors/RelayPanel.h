@@ -74,6 +74,9 @@ class RelayPanel : public QWidget, public ModuleEditor {
   QLineEdit* name(int k) const { return rows_.at(k - 1).name; }
   QToolButton* state(int k) const { return rows_.at(k - 1).state; }
   QCheckBox* onLineBox() const { return onLine_; }
+  // The headings over the time and label columns (the words of `RePop(0)`'s text after the first).
+  QLabel* timeHeading() const { return timeHeading_; }
+  QLabel* nameHeading() const { return nameHeading_; }
 
   // Entry 0 to 15 of the classic 16-colour palette (row numbers of pairs).
   static QColor classicColour(int entry);
@@ -147,6 +150,8 @@ class RelayPanel : public QWidget, public ModuleEditor {
 
   std::array<Row, kRows> rows_;
   QCheckBox* onLine_ = nullptr;  // onRele
+  QLabel* timeHeading_ = nullptr;
+  QLabel* nameHeading_ = nullptr;
   bool firmware111_ = true;
   bool loading_ = false;  // filling from a record: handlers only mark
   BusServices* bus_ = nullptr;

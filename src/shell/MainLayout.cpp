@@ -11,6 +11,10 @@ Size limitWindowSize(Size size, bool minimised) {
   return size;
 }
 
+int separatorPlace(int width, int wanted) {
+  return std::clamp(wanted, kTreeWidth / 2, std::max(kTreeWidth / 2, width / 2));
+}
+
 MainLayout layOutMainWindow(Size inner, const LayoutHeights& h, int separatorLeft) {
   MainLayout l;
   const int workHeight = std::max(0, inner.height - h.statusBar);

@@ -8,9 +8,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/DaliGroupPanel.h"
@@ -104,7 +107,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
-  resize(900, 640);
+  resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 
 MainWindow::~MainWindow() {
@@ -193,9 +196,18 @@ void MainWindow::buildWorkArea() {
 
   a.separator = new QFrame(a.area);
   a.separator->setObjectName("ROZDELOVNIK");
-  a.separator->setFrameStyle(QFrame::VLine | QFrame::Raised);
+  // A raised bar in the palette's mid tone, so that it reads as something to drag.
+  a.separator->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  a.separator->setBackgroundRole(QPalette::Mid);
+  a.separator->setAutoFillBackground(true);
   a.separator->setCursor(Qt::SizeHorCursor);
   a.separator->installEventFilter(this);
+  // Where the user left it last time.
+  bool stored = false;
+  const int storedLeft =
+      QString::fromStdString(env_.settings->valueOr(settings::kPozice, settings::kSplitter, ""))
+          .toInt(&stored);
+  if (stored && storedLeft > 0) a.separatorLeft = storedLeft;
 
   a.popisUvod = new QLabel(a.area);
   a.popisUvod->setObjectName("PopisUvod");
@@ -230,9 +242,26 @@ void MainWindow::buildWorkArea() {
                      static_cast<QWidget*>(a.irFr)})
     f->hide();
   for (QGroupBox* f : a.stFr) {
-    f->setFixedHeight(twips(2000));
+    // The designed height, or what the rows need when the font asks for more.
+    f->setFixedHeight(std::max(twips(2000), f->minimumSizeHint().height()));
     f->hide();
   }
+  // The frames right of the separator lie in a column that scrolls when the window is too low
+  // for the frames of the shown module; the button bar stays at the bottom.
+  a.column = new QScrollArea(a.area);
+  a.column->setObjectName("EditorColumn");
+  a.column->setFrameShape(QFrame::NoFrame);
+  a.column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  a.column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* columnInner = new QWidget;
+  columnInner->setObjectName("EditorColumnInner");
+  for (QWidget* w : std::initializer_list<QWidget*>{a.ram, a.reFr, a.ovFr, a.irFr, a.stFr[0],
+                                                    a.stFr[1], a.stFr[2], a.stFr[3], a.popisUvod}) {
+    const bool hidden = w->isHidden();
+    w->setParent(columnInner);
+    w->setVisible(!hidden);
+  }
+  a.column->setWidget(columnInner);
 
   // Button bar with the download panel.
   a.buttonBar = new QFrame(a.area);
@@ -411,30 +440,56 @@ void MainWindow::layOut() {
   if (isMinimized()) return;
   const WorkArea& a = area_;
   LayoutHeights h;
+  // The header's designed height, or more while it shows an extra line.
+  a.ram->setFixedHeight(std::max(twips(1200), a.ram->minimumSizeHint().height()));
   h.header = a.ram->height();
   h.relay = a.reFr->height();
   h.controlUnit = a.ovFr->sizeHint().height();
   h.dimmer1 = a.stFr[1]->height();
   h.dimmer2 = a.stFr[2]->height();
   h.buttonBar = a.buttonBar->height();
-  const MainLayout l = layOutMainWindow({a.area->width(), a.area->height()}, h, a.separatorLeft);
+  const Size inner{a.area->width(), a.area->height()};
+  const int separatorLeft = separatorPlace(inner.width, a.separatorLeft);
+  const MainLayout l = layOutMainWindow(inner, h, separatorLeft);
+  // How much higher the column must be than the room above the button bar for the shown frames.
+  const auto shortOf = [&l](const Rect& r) { return r.y + r.height - l.buttonBar.y; };
+  int missing = 0;
+  if (!a.reFr->isHidden()) missing = std::max(missing, shortOf(l.relay));
+  if (!a.stFr[1]->isHidden()) missing = std::max(missing, shortOf(l.dimmer1));
+  if (!a.stFr[2]->isHidden()) missing = std::max(missing, shortOf(l.dimmer2));
+  if (!a.stFr[3]->isHidden())
+    missing = std::max(missing, kDaliGroupsMinimumHeight - l.daliGroups.height);
+  const int scrollBar = missing > 0 ? a.column->verticalScrollBar()->sizeHint().width() : 0;
+  const MainLayout c =
+      missing > 0
+          ? layOutMainWindow({inner.width - scrollBar, inner.height + missing}, h, separatorLeft)
+          : l;
+
   auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.width, r.height); };
   place(a.tree, l.tree);
   place(a.separator, l.separator);
-  place(a.ram, l.header);
-  place(a.reFr, l.relay);
-  place(a.ovFr, Rect{l.controlUnit.x, l.controlUnit.y, l.controlUnit.width,
-                     std::max(0, l.buttonBar.y - l.controlUnit.y)});
-  place(a.irFr, Rect{l.relay.x, l.relay.y, l.relay.width, std::max(0, l.buttonBar.y - l.relay.y)});
-  place(a.stFr[0], l.dimmer1);
-  place(a.stFr[1], l.dimmer1);
-  place(a.stFr[2], l.dimmer2);
-  place(a.stFr[3], l.daliGroups);
-  a.stFr[3]->setFixedHeight(l.daliGroups.height);
+  place(a.column, Rect{l.header.x, 0, l.header.width, l.buttonBar.y});
+  a.column->widget()->resize(c.header.width, c.buttonBar.y);
+  // Inside the column: x from the column's left edge.
+  auto placeIn = [&place, left = l.header.x](QWidget* w, Rect r) {
+    r.x -= left;
+    place(w, r);
+  };
+  placeIn(a.ram, c.header);
+  placeIn(a.reFr, c.relay);
+  placeIn(a.ovFr, Rect{c.controlUnit.x, c.controlUnit.y, c.controlUnit.width,
+                       std::max(0, c.buttonBar.y - c.controlUnit.y)});
+  placeIn(a.irFr,
+          Rect{c.relay.x, c.relay.y, c.relay.width, std::max(0, c.buttonBar.y - c.relay.y)});
+  placeIn(a.stFr[0], c.dimmer1);
+  placeIn(a.stFr[1], c.dimmer1);
+  placeIn(a.stFr[2], c.dimmer2);
+  placeIn(a.stFr[3], c.daliGroups);
+  a.stFr[3]->setFixedHeight(c.daliGroups.height);
   place(a.buttonBar, l.buttonBar);
   a.ulozCover->setGeometry(a.ulozFr->geometry().isValid() ? a.ulozFr->x() : 4, 2, 200, 36);
-  place(a.popisUvod, Rect{l.header.x + 8, l.header.height + 8, std::max(0, l.header.width - 16),
-                          std::max(0, l.buttonBar.y - l.header.height - 16)});
+  placeIn(a.popisUvod, Rect{c.header.x + 8, c.header.height + 8, std::max(0, c.header.width - 16),
+                            std::max(0, c.buttonBar.y - c.header.height - 16)});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -444,7 +499,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Dragging the separator resizes the tree, within sensible bounds.
     auto* me = static_cast<QMouseEvent*>(event);
     const int x = a.separator->mapTo(a.area, me->position().toPoint()).x();
-    a.separatorLeft = std::clamp(x, kTreeWidth / 2, std::max(kTreeWidth / 2, a.area->width() / 2));
+    a.separatorLeft = separatorPlace(a.area->width(), x);
     layOut();
     return true;
   }

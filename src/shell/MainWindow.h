@@ -28,6 +28,8 @@
 #include "startup/SettingsStore.h"
 #include "widgets/Tool.h"
 
+class QScrollArea;
+
 namespace orv {
 
 class DaliGroupPanel;
@@ -71,6 +73,7 @@ struct WorkArea {
   QFrame* irFr = nullptr;
   std::array<QGroupBox*, 4> stFr{};  // StFr(0) to StFr(3)
   QLabel* popisUvod = nullptr;
+  QScrollArea* column = nullptr;  // holds the frames above; scrolls when the window is too low
   QFrame* buttonBar = nullptr;
   QFrame* ulozFr = nullptr;
   QLabel* ulozCover = nullptr;

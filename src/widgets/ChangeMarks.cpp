@@ -25,6 +25,15 @@ void paint(QWidget* control, const QColor* colour) {
     pal.setColor(role, colour ? *colour : normal.color(role));
   }
   control->setPalette(pal);
+  // The style draws a list's face as a gradient of the button colour, which pales the mark: a
+  // list takes the mark as a plain fill so that every kind of control shows the same colour.
+  if (qobject_cast<QComboBox*>(control)) {
+    control->setStyleSheet(
+        colour ? QString("QComboBox { background-color: %1; border: 1px solid palette(dark);"
+                         " border-radius: 2px; padding: 2px 5px; }")
+                     .arg(colour->name())
+               : QString());
+  }
   const bool filled = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
   if (filled) control->setAutoFillBackground(colour != nullptr);
 }

@@ -328,7 +328,10 @@ TEST_P(LevelSliderRange, PanelSetGivesRangeTicksAndCaptions) {
     EXPECT_EQ(slider->minimum(), c.minimum) << j;
     EXPECT_EQ(slider->maximum(), c.maximum) << j;
     EXPECT_EQ(slider->tickInterval(), c.tick) << j;
-    EXPECT_EQ(panel.caption(1, 2 + j)->text(), QString::fromUtf8(c.captions[j])) << j;
+    // The label's words, then the unit after the box.
+    EXPECT_EQ(panel.caption(1, 2 + j)->text() + " " + panel.unit(1, 2 + j)->text(),
+              QString::fromUtf8(c.captions[j]).simplified())
+        << j;
   }
 }
 
@@ -362,7 +365,7 @@ TEST_F(LevelPanelTest, ClimateShowsOnlyMinimumAndMaximumInDegrees) {
   EXPECT_TRUE(panel.shortFade(1)->isHidden());
   EXPECT_TRUE(panel.longFade(1)->isHidden());
   EXPECT_TRUE(panel.frame(2)->isHidden());
-  EXPECT_TRUE(panel.caption(1, 2)->text().endsWith(QString::fromUtf8("\u00B0C")));
+  EXPECT_EQ(panel.unit(1, 2)->text(), QString::fromUtf8("\u00B0C"));
   const LevelRowValues v = panel.values(1);
   EXPECT_EQ(v.function, 5);
   EXPECT_EQ(v.minimum, 17);

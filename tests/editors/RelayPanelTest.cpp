@@ -625,7 +625,12 @@ TEST_F(RelayPanelTest, ControlsCarryTheirNames) {
   for (int i = 0; i <= 2; ++i) {
     auto* heading = panel.findChild<QLabel*>(QString("RePop(%1)").arg(i));
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->text(), qs(RE(90 + i)));
+    // Text 90 is spread over the function, time and label columns.
+    const QString shown = i == 0 ? QStringList{heading->text(), panel.timeHeading()->text(),
+                                               panel.nameHeading()->text()}
+                                       .join(' ')
+                                 : heading->text();
+    EXPECT_EQ(shown, qs(RE(90 + i)).simplified());
   }
   EXPECT_EQ(panel.findChild<QCheckBox*>("onRele"), panel.onLineBox());
   EXPECT_EQ(panel.function(1)->count(), 10);

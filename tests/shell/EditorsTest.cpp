@@ -539,7 +539,7 @@ TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
       << input->title().toStdString();
   select("QVM147");
   window->switchLanguage(1);
-  EXPECT_TRUE(window->level()->caption(1, 2)->text().contains("°C"));
+  EXPECT_EQ(window->level()->unit(1, 2)->text(), "°C");
   window->switchLanguage(0);
 }
 

@@ -51,3 +51,19 @@ TEST(MainLayout, LowWindowGivesTheDaliGroupsNoHeight) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(MainLayout, SeparatorKeepsWithinHalfTheTreeAndHalfTheArea) {
+  struct Case {
+    int width, wanted, place;
+  };
+  for (const Case& c : {Case{1000, 200, 200}, Case{1000, 10, kTreeWidth / 2}, Case{1000, 900, 500},
+                        Case{100, 300, kTreeWidth / 2}}) {
+    EXPECT_EQ(separatorPlace(c.width, c.wanted), c.place) << c.width << " " << c.wanted;
+  }
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,9 +1,12 @@
 // Saves a picture of the main window with each module of the simulated demo bus shown, in both
 // languages, so that two builds can be compared picture by picture.
-//   orv-editor-screens OUTPUT_FOLDER [/a]
+//   orv-editor-screens OUTPUT_FOLDER [/a|""] [WIDTHxHEIGHT]
+// The edition defaults to the maker's ("/a"), the size to the window's own default size. The
+// pictures are named MODEL-CHANNEL-LANGUAGE.png.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "link/Prompt.h"
@@ -18,6 +21,13 @@ class QuietPrompt : public orv::Prompt {
   void message(const std::string&, const std::string&) override {}
 };
 
+// "1366x768" as a size; an empty size when the text is not one.
+QSize parseSize(const QString& text) {
+  const auto match = QRegularExpression("^(\\d+)[xX](\\d+)$").match(text);
+  if (!match.hasMatch()) return {};
+  return {match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +35,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString edition = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/a");
+  const QSize size = argc > 3 ? parseSize(QString::fromLocal8Bit(argv[3])) : QSize();
+  if (argc > 3 && !size.isValid()) return 2;
   QDir().mkpath(out);
   QTemporaryDir folder;
   orv::MemorySettings settings;
@@ -37,9 +49,11 @@ int main(int argc, char** argv) {
   env.simulate = true;
   orv::MainWindow window(env);
   if (!window.startUp(edition)) return 1;
-  window.resize(1000, 700);
+  if (size.isValid()) window.resize(size);
+  window.show();
+  app.processEvents();
   for (int language = 0; language < 2; ++language) {
-    if (edition == "/a") window.switchLanguage(language);
+    window.switchLanguage(language);
     orv::DeviceTree& tree = window.treeModel();
     for (int i = 1; i <= tree.count(); ++i) {
       const std::string marker = tree.node(i).marker();
@@ -52,7 +66,6 @@ int main(int argc, char** argv) {
                                .arg(language == 0 ? "en" : "cz");
       window.grab().save(QDir(out).filePath(name));
     }
-    if (edition != "/a") break;
   }
   return 0;
 }
