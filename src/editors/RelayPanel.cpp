@@ -455,7 +455,10 @@ void RelayPanel::setNumberColour(int k, std::optional<QColor> colour) {
   QPalette pal = number->palette();
   const QColor back = colour.value_or(palette().color(QPalette::Button));
   pal.setColor(QPalette::Window, back);
-  pal.setColor(QPalette::WindowText, back.lightness() < 128 ? Qt::white : Qt::black);
+  // Light text on a back colour the eye sees as dark (pure blue has a middle HSL lightness, but
+  // black on it cannot be read).
+  const int luminance = (299 * back.red() + 587 * back.green() + 114 * back.blue()) / 1000;
+  pal.setColor(QPalette::WindowText, luminance < 140 ? Qt::white : Qt::black);
   number->setPalette(pal);
   number->setAutoFillBackground(true);
 }

@@ -239,6 +239,9 @@ TEST_F(RelayPanelTest, RunAndDirectionPairAndRelayDissolves) {
   EXPECT_EQ(panel.pairing(3)->text(), "2");
   EXPECT_EQ(numberColour(panel.number(2)), kPaletteBlue);
   EXPECT_EQ(numberColour(panel.number(3)), kPaletteBlue);
+  // The row numbers stay readable on the pair's colour.
+  EXPECT_EQ(panel.number(2)->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(panel.number(3)->palette().color(QPalette::WindowText), QColor(Qt::white));
   EXPECT_TRUE(isMarked(panel.function(3)));
   EXPECT_EQ(panel.function(3)->toolTip(), qs(RE(82) + RE(162)));
   EXPECT_TRUE(isMarked(panel.pairing(3)));

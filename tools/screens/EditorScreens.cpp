@@ -1,8 +1,8 @@
 // Saves a picture of the main window with each module of the simulated demo bus shown, in both
 // languages, so that two builds can be compared picture by picture.
-//   orv-editor-screens OUTPUT_FOLDER [/a|""] [WIDTHxHEIGHT]
+//   orv-editor-screens OUTPUT_FOLDER [/a|""] [WIDTHxHEIGHT] [INSTALLATION.zar]
 // The edition defaults to the maker's ("/a"), the size to the window's own default size. The
-// pictures are named MODEL-CHANNEL-LANGUAGE.png.
+// pictures are named MODEL-CHANNEL-LANGUAGE.png. An installation replaces the demo one.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   const QString edition = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/a");
   const QSize size = argc > 3 ? parseSize(QString::fromLocal8Bit(argv[3])) : QSize();
   if (argc > 3 && !size.isValid()) return 2;
+  const QString installation = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
   QDir().mkpath(out);
   QTemporaryDir folder;
   orv::MemorySettings settings;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   env.programFolder = QCoreApplication::applicationDirPath();
   env.serialProbe = [](int) { return false; };
   env.simulate = true;
+  env.simulatedInstallation = installation;
   orv::MainWindow window(env);
   if (!window.startUp(edition)) return 1;
   if (size.isValid()) window.resize(size);
