@@ -28,6 +28,7 @@
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/SimulatedWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/DeviceTreeView.h"
 #include "support/DemoRecords.h"
@@ -38,40 +39,13 @@
 namespace orv {
 namespace {
 
-class EditorsTest : public ::testing::Test {
+class EditorsTest : public ::testing::Test, protected test::SimulatedWindow {
  protected:
-  void SetUp() override {
-    ShellEnvironment env;
-    env.settings = &settings;
-    env.prompt = &prompt;
-    env.programFolder = folder.path();
-    env.serialProbe = [](int) { return false; };
-    env.simulate = true;
-    env.clock = &clock;
-    env.restart = [] {};
-    window = std::make_unique<MainWindow>(env);
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(window->startUp("/a"));
-    QDir::setCurrent(before);
-  }
+  void SetUp() override { startWindow(); }
 
-  // Selects the first module of a model group of the demo bus.
-  int select(const std::string& model) {
-    const DeviceTree& tree = window->treeModel();
-    const int group = tree.findKey(model);
-    EXPECT_NE(group, 0) << model;
-    const int node = tree.children(group).front();
-    window->tree()->selectNode(node);
-    return node;
-  }
+  int select(const std::string& model) { return selectFirst(model); }
 
   bool ulozEnabled() { return window->widget("Uloz")->isEnabled(); }
-
-  QTemporaryDir folder;
-  sim::VirtualClock clock;
-  MemorySettings settings;
-  test::ScriptedPrompt prompt;
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(EditorsTest, RelayModuleFillsTheSixRowsWithoutMarks) {

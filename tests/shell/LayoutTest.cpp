@@ -22,6 +22,7 @@
 #include "editors/RelayPanel.h"
 #include "shell/MainLayout.h"
 #include "shell/MainWindow.h"
+#include "shell/SimulatedWindow.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -29,29 +30,18 @@
 namespace orv {
 namespace {
 
-class LayoutTest : public ::testing::TestWithParam<int> {  // the language
+class LayoutTest : public ::testing::TestWithParam<int>,  // the language
+                   protected test::SimulatedWindow {
  protected:
   void SetUp() override { start(); }
   void start() {
-    ShellEnvironment env;
-    env.settings = &settings;
-    env.prompt = &prompt;
-    env.programFolder = folder.path();
-    env.serialProbe = [](int) { return false; };
-    env.simulate = true;
-    env.clock = &clock;
-    env.restart = [] {};
-    window = std::make_unique<MainWindow>(env);
-    ASSERT_TRUE(window->startUp("/a"));
+    startWindow();
     window->switchLanguage(GetParam());
   }
   void TearDown() override { setLanguageOffset(kEnglish); }
 
   void select(const std::string& model) {
-    const DeviceTree& tree = window->treeModel();
-    const int group = tree.findKey(model);
-    ASSERT_NE(group, 0) << model;
-    window->tree()->selectNode(tree.children(group).front());
+    ASSERT_NE(selectFirst(model), 0) << model;
     settle();
   }
   void resize(int width, int height) {
@@ -98,12 +88,6 @@ class LayoutTest : public ::testing::TestWithParam<int> {  // the language
       longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
     EXPECT_GT(list->width(), longest) << list->objectName().toStdString();
   }
-
-  QTemporaryDir folder;
-  sim::VirtualClock clock;
-  MemorySettings settings;
-  test::ScriptedPrompt prompt;
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_P(LayoutTest, DefaultSizeShowsTheTreeAndAWholePanelOnA1366x768Screen) {

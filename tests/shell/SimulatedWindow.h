@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "VirtualClock.h"
+#include "shell/MainWindow.h"
+#include "startup/SettingsStore.h"
+#include "support/ScriptedPrompt.h"
+
+namespace orv::test {
+
+// The main window on the simulated demo bus and the virtual clock, with settings in memory,
+// scripted answers and a folder of its own; what the window tests share.
+struct SimulatedWindow {
+  // Starts the maker's edition; the test's current folder is kept.
+  void startWindow() {
+    ShellEnvironment env;
+    env.settings = &settings;
+    env.prompt = &prompt;
+    env.programFolder = folder.path();
+    env.serialProbe = [](int) { return false; };
+    env.simulate = true;
+    env.clock = &clock;
+    env.restart = [] {};
+    window = std::make_unique<MainWindow>(env);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(window->startUp("/a"));
+    QDir::setCurrent(before);
+  }
+
+  // Selects the first module of a model group of the demo bus; its node.
+  int selectFirst(const std::string& model) {
+    const DeviceTree& tree = window->treeModel();
+    const int group = tree.findKey(model);
+    EXPECT_NE(group, 0) << model;
+    if (group == 0) return 0;
+    const int node = tree.children(group).front();
+    window->tree()->selectNode(node);
+    return node;
+  }
+
+  QTemporaryDir folder;
+  sim::VirtualClock clock;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace orv::test
