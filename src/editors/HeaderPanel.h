@@ -25,9 +25,6 @@ namespace orv {
 class HeaderPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
-  static constexpr int kFilterStepMs = 20;
-  static constexpr int kLongPressStepMs = 100;
-
   explicit HeaderPanel(QWidget* parent = nullptr);
 
   QLineEdit* bank() const { return bank_; }                    // Textaa

@@ -70,8 +70,6 @@ constexpr int kSolidState = 2;
 constexpr int kDimmer = 3;
 constexpr int kThreeButton = 4;
 
-constexpr int kRooms = 15;
-
 // The item data role of the function lists holds the code; this one the text number.
 constexpr int kTextRole = Qt::UserRole + 1;
 
@@ -326,7 +324,7 @@ void LevelPanel::buildAmplifier() {
   roomCaption_->setObjectName("AmplifierRoomCaption");
   roomList_ = new QComboBox(amplifier_);
   roomList_->setObjectName("StmComboQVBAdresaZesilovace");
-  for (int room = 0; room < kRooms; ++room) roomList_->addItem(QString(QChar('A' + room)));
+  for (int room = 0; room < kAmplifierRooms; ++room) roomList_->addItem(QString(QChar('A' + room)));
   roomPicture_ = new QLabel(amplifier_);
   roomPicture_->setObjectName("PictureQVBAdresaZesilovace");
   roomPicture_->setFixedSize(28, 28);

@@ -18,16 +18,11 @@ constexpr char kHeaderWrite = 'P';
 constexpr char kChannel1Write = 'Q';
 
 // A digit whose code is raised by this carries a flag (switched off, DALI power off).
-constexpr int kFlagRaise = 16;
 // DALI group written for double-button input 2: function character 64 + code, not 48 + code.
-constexpr int kInput2FunctionBase = 64;
 // The climate function list's item data start above the dimmer functions.
 constexpr int kClimateFunctionOffset = 4;
 // Amplifier: 48 + room + 16 x input.
 constexpr int kAmplifierInputStep = 16;
-
-constexpr int kFilterStepMs = 20;
-constexpr int kLongPressStepMs = 100;
 
 // A number written as a number (no padding).
 std::string plain(long long value) {

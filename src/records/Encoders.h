@@ -18,6 +18,14 @@ struct NumberFormat {
   char decimalSeparator = ',';
 };
 
+// One step of the header's filter and long-press sliders, in milliseconds; the record keeps
+// the slider position.
+inline constexpr int kFilterStepMs = 20;
+inline constexpr int kLongPressStepMs = 100;
+// A digit whose character code is raised by this carries a flag (`DisabledFlag`: a channel
+// switched off; on the gateway's bank digit the DALI power off).
+inline constexpr int kFlagRaise = 16;
+
 // Module header (`Ram`).
 struct HeaderValues {
   std::string serial;         // 5 characters (label `VC`)
@@ -78,12 +86,17 @@ struct DaliInputs {
   LevelRowValues input1;
   LevelRowValues input2;
 };
+// A DALI group's function character: 48 + code for input 1, this + code for input 2.
+inline constexpr int kInput2FunctionBase = 64;
 std::string KodStmQVF162(const std::string& serial, int g, int groupAddress, bool groupEnabled,
                          const DaliInputs& inputs, const NumberFormat& format = {});
 
 // `KodStmQVM`: climate channel write (function item data minus 4, minimum, "00", maximum).
 std::string KodStmQVM(const std::string& serial, const LevelRowValues& row);
 
+// The amplifier's rooms (A-O) and audio inputs (Stream 1, Local 1, Stream 2, Local 2).
+inline constexpr int kAmplifierRooms = 15;
+inline constexpr int kAmplifierInputs = 4;
 // `KodQVB`: amplifier channel write, with the room and audio input character.
 std::string KodQVB(const std::string& serial, const LevelRowValues& row, int room, int input,
                    const NumberFormat& format = {});

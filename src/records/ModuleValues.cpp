@@ -10,18 +10,10 @@ namespace orv {
 
 namespace {
 
-constexpr int kFilterStepMs = 20;
-constexpr int kLongPressStepMs = 100;
-// A digit raised by 16 carries a flag; on the gateway's bank digit it is the DALI power off.
-constexpr int kFlagRaise = 16;
 constexpr int kFlaggedDigitFirst = 64;
 constexpr int kFlaggedDigitLast = 80;
 // Control unit flag character: this bit set means the daylight-saving changeover is off.
 constexpr int kDaylightSavingOffBit = 4;
-constexpr int kRooms = 15;
-constexpr int kInputs = 4;
-// A DALI group's function character is 48 + code for input 1 and 64 + code for input 2.
-constexpr int kInput2FunctionBase = 64;
 constexpr int kFunctionDigits = 10;
 // The climate controller's codes 1 "toggle" and 2 "solid state"; a damaged block gets these
 // levels in degrees.
@@ -141,8 +133,8 @@ DeviceRecord repairedLevelRecord(const std::string& record) {
     if (r.number(n, BlockField::FadeLong) < 0) r.set(n, BlockField::FadeLong, "00");
     if (layout.blockKind == BlockKind::Amplifier) {
       const std::string c = r.get(n, BlockField::RoomInput);
-      if (c.empty() || code(c[0]) < '0' || r.amplifierRoom(n) >= kRooms ||
-          r.amplifierInput(n) >= kInputs)
+      if (c.empty() || code(c[0]) < '0' || r.amplifierRoom(n) >= kAmplifierRooms ||
+          r.amplifierInput(n) >= kAmplifierInputs)
         r.set(n, BlockField::RoomInput, "0");
     }
   }
@@ -197,8 +189,8 @@ void decodeLevelRows(const std::string& record, const ModelTraits& traits, Modul
     v.levelNames[k - 1] = r.name(block);
   }
   if (traits.blockKind == BlockKind::Amplifier) {
-    v.amplifierRoom = std::clamp(r.amplifierRoom(1), 0, kRooms - 1);
-    v.amplifierInput = std::clamp(r.amplifierInput(1), 0, kInputs - 1);
+    v.amplifierRoom = std::clamp(r.amplifierRoom(1), 0, kAmplifierRooms - 1);
+    v.amplifierInput = std::clamp(r.amplifierInput(1), 0, kAmplifierInputs - 1);
   }
   if (dali) {
     v.dali.group1 = groups.input1;
