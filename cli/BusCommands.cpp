@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "files/Cp1250.h"
-#include "files/ZarFile.h"
+#include "text/Cp1250.h"
+#include "records/ZarFile.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModuleReader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "link/Frame.h"
 
 namespace orv::sim {

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "text/LanguageData.h"

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"

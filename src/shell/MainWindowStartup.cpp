@@ -14,7 +14,7 @@
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"

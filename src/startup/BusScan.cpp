@@ -5,7 +5,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "link/Frame.h"
 #include "text/Texts.h"
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 
 namespace orv {
 namespace {

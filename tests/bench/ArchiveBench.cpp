@@ -24,7 +24,7 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "link/Link.h"
 #include "records/RecordLayout.h"
 #include "shell/MainWindow.h"

@@ -12,7 +12,7 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "link/ControlText.h"
 #include "support/DemoRecords.h"
 

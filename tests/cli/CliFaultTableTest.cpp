@@ -16,7 +16,7 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "link/Link.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"

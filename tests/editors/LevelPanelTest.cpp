@@ -20,7 +20,7 @@
 
 #include "PanelFixture.h"
 #include "editors/LevelPanel.h"
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "startup/BusScan.h"
 #include "startup/DeviceTree.h"
 

@@ -2,15 +2,18 @@
 # only folders below them, and only the shell includes the main window.
 #   cmake -DSOURCE_DIR=... -DCORE_LIST=file-with-one-core-source-a-line -P CheckLayers.cmake
 
-# Folder order: a folder may include folders of a lower rank only.
+# Folder order: a folder may include folders of a lower rank only. files/ holds the file
+# operations over the tree (saving, presets, module operations); the byte formats they stand on
+# (Windows-1250 text, the configuration file lines and the atomic writer) lie lower, in text/ and
+# records/.
 set(rank_text 0)
-set(rank_files 0)
 set(rank_link 1)
 set(rank_records 2)
 set(rank_startup 3)
 set(rank_platform 4)
 set(rank_widgets 4)
 set(rank_editors 5)
+set(rank_files 5)
 set(rank_controlunit 6)
 set(rank_infrared 6)
 set(rank_dali 6)

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"

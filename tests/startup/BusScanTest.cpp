@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "SimTransport.h"
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "link/Frame.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SimBus.h"
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"

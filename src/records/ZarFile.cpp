@@ -1,4 +1,4 @@
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/ZarFile.h"
+#include "records/ZarFile.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/Cp1250.h"
+#include "text/Cp1250.h"
 
 #include <array>
 #include <cstdint>
