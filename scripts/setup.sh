@@ -9,6 +9,7 @@ packages=(
   libgl-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth
+  ccache
 )
 
 missing=()
