@@ -3,9 +3,10 @@
 #   cmake -DSOURCE_DIR=... -DCORE_LIST=file-with-one-core-source-a-line -P CheckLayers.cmake
 
 # Folder order: a folder may include folders of a lower rank only. files/ holds the file
-# operations over the tree (saving, presets, module operations); the byte formats they stand on
-# (Windows-1250 text, the configuration file lines and the atomic writer) lie lower, in text/ and
-# records/.
+# operations over the whole tree (saving, presets, the module operations that write any model), so
+# it stands above the subsystems; the byte formats it stands on (Windows-1250 text, the
+# configuration file lines and the atomic writer) lie lower, in text/ and records/. Export, the
+# address map, the firmware hand-off and the visualisation use the files and the subsystems.
 set(rank_text 0)
 set(rank_link 1)
 set(rank_records 2)
@@ -13,14 +14,14 @@ set(rank_startup 3)
 set(rank_platform 4)
 set(rank_widgets 4)
 set(rank_editors 5)
-set(rank_files 5)
 set(rank_controlunit 6)
 set(rank_infrared 6)
 set(rank_dali 6)
-set(rank_export 6)
-set(rank_addressmap 6)
-set(rank_firmware 6)
-set(rank_visualisation 6)
+set(rank_files 7)
+set(rank_export 8)
+set(rank_addressmap 8)
+set(rank_firmware 8)
+set(rank_visualisation 8)
 set(rank_shell 9)
 set(ui_folders shell editors widgets platform controlunit infrared dali export addressmap firmware
     visualisation)
