@@ -106,8 +106,8 @@ class OnlineFile {
 // empty answer shows text 53 and gives nothing; a name whose file `exists` asks text 54 and,
 // on No, asks for the name again proposing the last answer. `askName` gives nothing when the
 // user cancels the box, which counts as an empty answer.
-using AskText =
-    std::function<std::optional<std::string>(const std::string& label, const std::string& proposal)>;
+using AskText = std::function<std::optional<std::string>(const std::string& label,
+                                                         const std::string& proposal)>;
 std::optional<std::string> askNewName(const AskText& askName, Prompt& prompt,
                                       const std::string& proposal,
                                       const std::function<bool(const std::string&)>& exists);

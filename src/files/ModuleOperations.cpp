@@ -40,8 +40,8 @@ int moveUnder(DeviceTree& tree, int node, int parent) {
   const TreeNode copy = tree.node(node);
   tree.remove(node);
   parent = afterRemoval(parent, node);
-  const int moved = tree.add(parent, copy.key, copy.text, copy.tag, copy.picture,
-                             copy.selectedPicture);
+  const int moved =
+      tree.add(parent, copy.key, copy.text, copy.tag, copy.picture, copy.selectedPicture);
   TreeNode& n = tree.node(moved);
   n.colour = copy.colour;
   n.bold = copy.bold;
@@ -121,7 +121,8 @@ SendOnlineResult sendOnline(DeviceTree& tree, int fileNode) {
     int group = findInBusView(tree, model);
     if (group == 0) {
       group = tree.add(root, tree.findKey(model) ? std::string() : model, model,
-                       std::string(markerOf(NodeKind::AddedModelGroup)), kPictureGroup, kPictureGroupSelected);
+                       std::string(markerOf(NodeKind::AddedModelGroup)), kPictureGroup,
+                       kPictureGroupSelected);
       TreeNode& g = tree.node(group);
       g.colour = NodeColour::Blue;
       g.sortedChildren = true;

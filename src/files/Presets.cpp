@@ -85,8 +85,7 @@ std::vector<PresetField> presetFields(const std::string& model, char firmwareCha
     for (int i = 1; i <= kDaliLevels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
   } else if (isDimmerFamily(kind)) {
     channelRows(channels);
-    for (int i = 1; i <= 3 * channels; ++i)
-      f.push_back({named("StmMIM", i), PresetValue::Number});
+    for (int i = 1; i <= 3 * channels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
   } else if (kind == 'E') {
     f.push_back({"OvlBoot", PresetValue::Number});
     const int keys = recordLayout(model, firmwareChar).channels;

@@ -131,8 +131,8 @@ struct WriteFault {
 };
 
 void readOnlyFile(const fs::path& folder, OnlineFile&) {
-  fs::permissions(folder / "house.zar", fs::perms::owner_write | fs::perms::group_write |
-                                            fs::perms::others_write,
+  fs::permissions(folder / "house.zar",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 }
 void fullDisk(const fs::path&, OnlineFile& file) {

@@ -21,9 +21,8 @@ class SendOnlineTest : public FilesFixture {
  protected:
   void SetUp() override {
     FilesFixture::SetUp();
-    ASSERT_TRUE(writeZarFile(folder / "house.zar",
-                             {demoRecord(demo::kRelay), demoRecord(demo::kIr),
-                              demoRecord(demo::kClimate)})
+    ASSERT_TRUE(writeZarFile(folder / "house.zar", {demoRecord(demo::kRelay), demoRecord(demo::kIr),
+                                                    demoRecord(demo::kClimate)})
                     .ok);
     const int root = tree.add(0, "ORV", "ORV", "ORV2", kPictureBusRoot, kPictureBusRoot);
     const int relays = tree.add(root, "QVR637", "QVR637");

@@ -25,10 +25,14 @@ TEST(PresetFields, LineTablePerKindLetter) {
     std::size_t lines;
     std::vector<std::string> some;  // controls that must be among them, in this order
   } cases[] = {
-      {"QVR637", ' ', 2 + 6 * 4, {"Posuv(1)", "Posuv(2)", "RelFun(1)", "RelCas(1)", "RelPar(1)",
-                                  "RelNaz(1)", "RelNaz(6)"}},
-      {"QVD174", ' ', 2 + 4 + 3, {"StmFun(1)", "StmCas1(1)", "StmCas2(1)", "StmNaz(1)",
-                                  "StmMIM(1)", "StmMIM(3)"}},
+      {"QVR637",
+       ' ',
+       2 + 6 * 4,
+       {"Posuv(1)", "Posuv(2)", "RelFun(1)", "RelCas(1)", "RelPar(1)", "RelNaz(1)", "RelNaz(6)"}},
+      {"QVD174",
+       ' ',
+       2 + 4 + 3,
+       {"StmFun(1)", "StmCas1(1)", "StmCas2(1)", "StmNaz(1)", "StmMIM(1)", "StmMIM(3)"}},
       {"QVD259", ' ', 2 + 8 + 6, {"StmNaz(2)", "StmMIM(6)"}},
       {"QVF162", ' ', 2 + 8 + 13 + 6, {"StmNaz(2)", "StmNaz(3)", "StmNaz(15)", "StmMIM(6)"}},
       {"QVM147", ' ', 2, {"Posuv(1)", "Posuv(2)"}},
@@ -121,12 +125,16 @@ TEST(PresetRead, ErrorsKeepTheValuesReadBeforeThem) {
     bool ok;
     std::vector<std::string> values;
   } cases[] = {
-      {"blanks", {" 3 ", "7", "\t2", "a", "b", "c", "1", "2", "3"}, true,
+      {"blanks",
+       {" 3 ", "7", "\t2", "a", "b", "c", "1", "2", "3"},
+       true,
        {"3", "7", "2", "a", "b", "c", "1", "2", "3"}},
       {"too few", {"3", "7", "2"}, false, {"3", "7", "2"}},
       {"not a number", {"3", "x7", "2"}, false, {"3"}},
       {"empty number", {"", "7"}, false, {}},
-      {"level not a number", {"3", "7", "2", "a", "b", "c", "1", "2", "3.5"}, false,
+      {"level not a number",
+       {"3", "7", "2", "a", "b", "c", "1", "2", "3.5"},
+       false,
        {"3", "7", "2", "a", "b", "c", "1", "2"}},
   };
   for (const auto& c : cases) {
