@@ -204,6 +204,9 @@ void FunctionsMenu::run(int entry) {
     case menpop::kSendOnline:
       w.sendToOnline(node);
       break;
+    case menpop::kTransfer:
+      w.transferOnlineFile();
+      break;
     case menpop::kSaveToFile:
       w.saveToNewFile();
       break;

@@ -186,6 +186,8 @@ class MainWindow : public QMainWindow {
   void openCommand();       // "Open ..."
   void saveCommand();       // "Save"
   void saveAsCommand();     // "&Save as ..."
+  // Operation 1: the online file's modules that are on the bus get its settings.
+  void transferOnlineFile();
   void saveToNewFile();     // operation 2
   void sendToArchive();     // operation 3
   void deleteOnlineFile();  // operation 6

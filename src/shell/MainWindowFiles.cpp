@@ -10,6 +10,7 @@
 
 #include "editors/HeaderPanel.h"
 #include "files/ModuleOperations.h"
+#include "files/Transfer.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/BusScan.h"
@@ -158,6 +159,31 @@ void MainWindow::saveAsCommand() {
   const std::filesystem::path base = chosen->parent_path() / configBaseName(*chosen);
   if (!WriteConfigFile(base.string())) return;
   OtevriSoubor(qs(chosen->string()));
+}
+
+void MainWindow::transferOnlineFile() {
+  DeviceTree& model = treeModel();
+  if (!onlineFile_->treeHoldsOnlineFile()) return;
+  // The bar counts modules; each advances it as its writes go out.
+  constexpr int kSteps = 100;
+  const int total = std::max(1, std::atoi(model.node(1).tag.substr(3).c_str()));
+  setProgress(total * kSteps, 0);
+  int done = 0;
+  for (int node : transferNodes(model)) {
+    const std::string record = model.node(node).record();
+    const std::string serial = record.substr(0, 5);
+    const TransferOutcome outcome =
+        transferModule(link(), record, [this, total, done](int written, int writes) {
+          setProgress(total * kSteps, done * kSteps + (writes ? written * kSteps / writes : 0));
+        });
+    if (outcome.result == TransferResult::NotOnBus)
+      message(RE(97) + serial);
+    else if (outcome.result == TransferResult::Failed)
+      message(RE(74), serial + ": " + outcome.reason);
+    ++done;
+    setProgress(total * kSteps, done * kSteps);
+  }
+  setProgress(total * kSteps, 0);
 }
 
 void MainWindow::saveToNewFile() {
