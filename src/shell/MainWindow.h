@@ -183,9 +183,9 @@ class MainWindow : public QMainWindow {
   void sendToOnline(int fileNode);
   // `OtevriSoubor`: a configuration file by its path goes online.
   void OtevriSoubor(const QString& path);
-  void openCommand();       // "Open ..."
-  void saveCommand();       // "Save"
-  void saveAsCommand();     // "&Save as ..."
+  void openCommand();    // "Open ..."
+  void saveCommand();    // "Save"
+  void saveAsCommand();  // "&Save as ..."
   // Operation 1: the online file's modules that are on the bus get its settings.
   void transferOnlineFile();
   void saveToNewFile();     // operation 2
