@@ -67,6 +67,10 @@ std::vector<int> moduleNodes(const DeviceTree& tree) {
   return nodes;
 }
 
+bool scanOnce(Link& link, DeviceTree& tree, std::ostream& err) {
+  return scan(link, tree, false, err, nullptr, true);
+}
+
 // A scan answer that is lost on the line looks like a module that is not there. The whole list
 // is taken only when a second scan finds the same modules. The second one does not wait out a
 // second silence at its end (the first has shown whether answers come late); when the two

@@ -30,6 +30,9 @@ int runBackup(Link& link, Prompt& prompt, const std::vector<std::string>& args, 
 // false (and a message on `err`) when they never agree, the line is disturbed or no module
 // answered.
 bool scanTwice(Link& link, DeviceTree& tree, std::ostream& err);
+// One scan that does not wait out a second silence at its end: the modules it found, which may
+// lack one whose answer was lost; false (and a message) when no module answered.
+bool scanOnce(Link& link, DeviceTree& tree, std::ostream& err);
 // The module nodes of a scanned tree, in tree order.
 std::vector<int> moduleNodes(const DeviceTree& tree);
 

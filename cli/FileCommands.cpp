@@ -75,8 +75,10 @@ int runRestore(Link& link, Prompt&, const std::vector<std::string>& args, std::o
                                  }),
                   records.end());
 
+  // One scan tells the models on the bus; the header query before each transfer tells whether
+  // the module is there (a module whose scan answer was lost is still written).
   DeviceTree tree;
-  if (!scanTwice(link, tree, err)) {
+  if (!scanOnce(link, tree, err)) {
     err << "orv-cli: nothing written\n";
     return 1;
   }

@@ -11,9 +11,10 @@ namespace orv::cli {
 // restore FILE.zar [SERIAL ...]: writes the file's modules (or the listed ones) to the modules
 // of the bus with the same serial number, each in its model's whole write order. One line a
 // module: "SERIAL MODEL written", "SERIAL MODEL not on the bus" or "SERIAL MODEL failed: REASON".
-// A module the scan finds under another model or with firmware of another record layout is not
-// written (failed). Exit 0 when every module asked for was written and acknowledged, 1
-// otherwise, 2 for a mistake in the arguments (a SERIAL the file does not hold: nothing is sent).
+// A module the scan finds under another model, or whose header answer shows firmware of another
+// record layout, is not written (failed). Exit 0 when every module asked for was written and
+// acknowledged, 1 otherwise, 2 for a mistake in the arguments (a SERIAL the file does not hold:
+// nothing is sent).
 int runRestore(Link& link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
                std::ostream& err);
 
