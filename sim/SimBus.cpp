@@ -145,10 +145,12 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   SimModule* target = module(text.substr(1, 5));
   if (!target) return;
   if (text[0] == kDaliGatewayCommand && dali_.line(*target)) {
-    // The gateway answers once the DALI line has carried the frame and its backward frame.
+    // Paced at real speed, the gateway answers once the DALI line has carried the frame and
+    // its backward frame.
     const auto backward = dali_.answer(*target, text.substr(7));
     if (backward)
-      reply(*target, text, frameModuleBody(text.substr(0, 7) + *backward), atUs + kDaliExchangeUs);
+      reply(*target, text, frameModuleBody(text.substr(0, 7) + *backward),
+            atUs + (pacing_ ? kDaliExchangeUs : 0));
     return;
   }
   const auto data = target->answer(text[0], text.substr(7));
