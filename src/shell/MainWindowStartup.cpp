@@ -14,7 +14,6 @@
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
-#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
@@ -29,6 +28,7 @@
 #include "startup/ReadAllModules.h"
 #include "startup/StartupRules.h"
 #include "startup/TreeTexts.h"
+#include "text/Cp1250.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
@@ -404,7 +404,8 @@ void MainWindow::showUnitFlags(int index, bool query) {
   auto* unit = host_->find<ControlUnitPanel>();
   const bool isUnit =
       model.valid(index) && unit->appliesTo(field(model.node(index).record(), 6, 6));
-  unit->showFlags(isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
+  host_->header()->showUnitFlags(
+      isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
 }
 
 void MainWindow::selectPort(int n) {
