@@ -25,13 +25,16 @@ std::optional<int> number(const std::string& s) {
 // What a command takes after its name: at most one option of its own and at most one operand.
 struct CommandSyntax {
   const char* name;
-  const char* option;   // nullptr: none
-  const char* operand;  // nullptr: none
+  const char* option;         // nullptr: none
+  const char* operand;        // nullptr: none
+  bool moreOperands = false;  // more operands may follow the first
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
-    {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
+    {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -73,7 +76,7 @@ bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string
     }
   }
   const std::size_t wanted = c.operand ? 1 : 0;
-  if (o.args.size() != wanted) {
+  if (o.args.size() != wanted && !(c.moreOperands && o.args.size() > wanted)) {
     error = c.operand ? std::string(c.name) + " needs one " + c.operand
                       : std::string(c.name) + " takes no arguments";
     return false;
@@ -105,6 +108,13 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  restore FILE.zar [SERIAL ...]\n"
+         "                            write the file's modules (or the listed ones) to the\n"
+         "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
+         "                            or failed: REASON; exit 0 when every one was written\n"
+         "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
+         "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
+         "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"

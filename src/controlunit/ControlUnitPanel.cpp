@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controlunit/KeyWrites.h"
 #include "controlunit/TargetNames.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"

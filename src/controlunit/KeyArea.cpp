@@ -1,6 +1,5 @@
 #include "controlunit/KeyArea.h"
 
-#include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 
@@ -8,34 +7,7 @@ namespace orv {
 
 namespace {
 
-constexpr int kKeysPerCommandSet = 12;
-constexpr int kUpperKeysShift = 16;
-constexpr int kKeyTextCommand = 65;   // "A" to "L": read a text
-constexpr int kKeyWriteCommand = 97;  // "a" to "l": write a text
-constexpr int kRowReadCommand = 49;   // "1" to "<": read a row
-constexpr int kRowWriteCommand = 81;  // "Q" to "\": write a row, end the list
 constexpr int kLedMaskBits = 6;
-
-char commandFor(int base, int key) {
-  return static_cast<char>(base + (key - 1) % kKeysPerCommandSet);
-}
-
-int shiftFor(int key) {
-  return key > kKeysPerCommandSet ? kUpperKeysShift : 0;
-}
-
-std::string rowSelector(int key, int r) {
-  std::string s;
-  s += static_cast<char>('0' + r / 10 + shiftFor(key));
-  s += static_cast<char>('0' + r % 10);
-  return s;
-}
-
-std::string trimmedBoth(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -130,45 +102,6 @@ std::string makeKeyArea(const KeyAreaParts& p, const KeyAreaShape& shape) {
   setKeyField(area, kKeyHeaderChar, std::string(1, p.headerChar));
   setKeyField(area, kKeyFiller, std::string(kKeyFiller.width, kKeyFillerChar));
   return withCueRows(area, p.rows, shape);
-}
-
-std::string keyTextWrite(const std::string& serial, int key, int text, const std::string& area) {
-  std::string data(1, static_cast<char>('0' + text + shiftFor(key)));
-  data += trimmedBoth(keyField(area, kKeyTexts[text]));
-  return moduleCommand(commandFor(kKeyWriteCommand, key), serial, data);
-}
-
-std::string cueRowWrite(const std::string& serial, int key, int r, const std::string& row) {
-  return moduleCommand(commandFor(kRowWriteCommand, key), serial, rowSelector(key, r) + row);
-}
-
-std::string endOfListWrite(const std::string& serial, int key, int r) {
-  return moduleCommand(commandFor(kRowWriteCommand, key), serial, rowSelector(key, r));
-}
-
-std::string keyTextQuery(const std::string& serial, int key, int text) {
-  return moduleCommand(commandFor(kKeyTextCommand, key), serial,
-                       std::string(1, static_cast<char>('0' + text + shiftFor(key))));
-}
-
-std::string cueRowQuery(const std::string& serial, int key, int r) {
-  return moduleCommand(commandFor(kRowReadCommand, key), serial, rowSelector(key, r));
-}
-
-std::vector<std::string> keyAreaWrites(const std::string& serial, int key, const std::string& area,
-                                       bool withRows, const KeyAreaShape& shape) {
-  std::vector<std::string> out{keyTextWrite(serial, key, 0, area),
-                               keyTextWrite(serial, key, 1, area)};
-  if (!withRows) return out;
-  for (int r = 0; r < shape.rows; ++r) {
-    const std::string row = cueRowAt(area, r);
-    if (blankRow(row)) {
-      out.push_back(endOfListWrite(serial, key, r));
-      break;
-    }
-    out.push_back(cueRowWrite(serial, key, r, row));
-  }
-  return out;
 }
 
 }  // namespace orv

@@ -80,17 +80,4 @@ struct KeyAreaParts {
 };
 std::string makeKeyArea(const KeyAreaParts& parts, const KeyAreaShape& shape);
 
-// The unit's key commands. Keys 13 to 24 use the command characters of keys 1 to 12 and add
-// 16 to the code of the first data character.
-std::string keyTextWrite(const std::string& serial, int key, int text, const std::string& area);
-std::string cueRowWrite(const std::string& serial, int key, int r, const std::string& row);
-std::string endOfListWrite(const std::string& serial, int key, int r);
-std::string keyTextQuery(const std::string& serial, int key, int text);
-std::string cueRowQuery(const std::string& serial, int key, int r);
-
-// The writes of one key: its two texts, then, `withRows`, its rows up to the first blank one,
-// which is sent as the end of the list (none when every row is used).
-std::vector<std::string> keyAreaWrites(const std::string& serial, int key, const std::string& area,
-                                       bool withRows, const KeyAreaShape& shape);
-
 }  // namespace orv

@@ -1,4 +1,5 @@
 #include "controlunit/KeyArea.h"
+#include "controlunit/KeyWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +104,17 @@ TEST(KeyCommands, KeysFrom13AddSixteenToTheFirstDataCharacter) {
   const struct {
     std::string got, expected;
   } cases[] = {
-      {keyTextWrite("95001", 1, 0, area), moduleCommand('a', "95001", "0Movie")},
-      {keyTextWrite("95001", 12, 1, area), moduleCommand('l', "95001", "1" + text1)},
-      {keyTextWrite("95001", 13, 0, area), moduleCommand('a', "95001", "@Movie")},
-      {keyTextWrite("95001", 24, 1, area), moduleCommand('l', "95001", "A" + text1)},
+      {keyTextWrite("95001", 1, 0, keyField(area, kKeyTexts[0])),
+       moduleCommand('a', "95001", "0Movie")},
+      {keyTextWrite("95001", 12, 1, keyField(area, kKeyTexts[1])),
+       moduleCommand('l', "95001", "1" + text1)},
+      {keyTextWrite("95001", 13, 0, keyField(area, kKeyTexts[0])),
+       moduleCommand('a', "95001", "@Movie")},
+      {keyTextWrite("95001", 24, 1, keyField(area, kKeyTexts[1])),
+       moduleCommand('l', "95001", "A" + text1)},
       {cueRowWrite("95001", 2, 17, "03032001"), moduleCommand('R', "95001", "1703032001")},
       {cueRowWrite("95001", 14, 5, "03032001"), moduleCommand('R', "95001", "@503032001")},
-      {endOfListWrite("95001", 12, 3), moduleCommand('\\', "95001", "03")},
-      {keyTextQuery("95001", 15, 1), moduleCommand('C', "95001", "A")},
-      {cueRowQuery("95001", 3, 42), moduleCommand('3', "95001", "42")},
+      {cueRowWrite("95001", 12, 3, {}), moduleCommand('\\', "95001", "03")},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
