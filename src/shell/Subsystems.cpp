@@ -10,6 +10,7 @@
 #include "editors/RelayPanel.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
+#include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
 
@@ -48,6 +49,7 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 }
 
 void registerTools(ToolRegistry& tools) {
+  tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
 }
 
