@@ -31,10 +31,11 @@ struct CommandSyntax {
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"}, {"dali", nullptr, nullptr},
+    {"query", "--required", "TEXT"},   {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},        {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},   {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},  {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -122,6 +123,8 @@ const char* usageText() {
          "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
          "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
+         "                            fades, LEDs, start time, then each cue row with its target\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"

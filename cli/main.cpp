@@ -14,6 +14,7 @@
 #include "CliOptions.h"
 #include "DaliCommands.h"
 #include "FileCommands.h"
+#include "KeyCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }
