@@ -50,7 +50,7 @@ std::string htmlEscaped(const std::string& text) {
   return out;
 }
 
-constexpr const char* kHtmlEmptyCell = "<TD>&nbsp</TD>";
+constexpr const char* kHtmlEmptyCell = "<TD>&nbsp;</TD>";
 
 // The lines of a text that ends with a line end, for the atomic file writer.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -113,7 +113,7 @@ void HtmlTable::cell(const std::string& text, int style) {
     out_ += "><b>" + htmlEscaped(text) + "</b>";
   else
     out_ += ">" + htmlEscaped(text);
-  out_ += "&nbsp</TD>";
+  out_ += "&nbsp;</TD>";
   ++cells_;
 }
 

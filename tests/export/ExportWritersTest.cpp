@@ -66,16 +66,16 @@ TEST_F(ExportFiles, HtmlByteForByte) {
   std::string header;
   for (const char* h : {"Interface", "Serial", "B.", "Adr.", "Ch.", "Function", "Par.", "Touch",
                         "Press", "Min", "Int", "Max", "Name"})
-    header += std::string("<TD align=\"center\"><b>") + h + "</b>&nbsp</TD>";
+    header += std::string("<TD align=\"center\"><b>") + h + "</b>&nbsp;</TD>";
   std::string empty13;
-  for (int i = 0; i < 13; ++i) empty13 += "<TD>&nbsp</TD>";
+  for (int i = 0; i < 13; ++i) empty13 += "<TD>&nbsp;</TD>";
   const std::string row =
-      "<TD align=\"right\"><b>QVD174</b>&nbsp</TD><TD align=\"right\"><b>20417</b>&nbsp</TD>"
-      "<TD align=\"right\">1&nbsp</TD><TD align=\"right\">1&nbsp</TD>"
-      "<TD align=\"right\">1&nbsp</TD><TD align=\"center\">three-button&nbsp</TD>"
-      "<TD>&nbsp</TD><TD align=\"right\">1,0s&nbsp</TD><TD align=\"right\">3s&nbsp</TD>"
-      "<TD align=\"right\">10%&nbsp</TD><TD>&nbsp</TD><TD align=\"right\">99%&nbsp</TD>"
-      "<TD>Hall&nbsp</TD>";
+      "<TD align=\"right\"><b>QVD174</b>&nbsp;</TD><TD align=\"right\"><b>20417</b>&nbsp;</TD>"
+      "<TD align=\"right\">1&nbsp;</TD><TD align=\"right\">1&nbsp;</TD>"
+      "<TD align=\"right\">1&nbsp;</TD><TD align=\"center\">three-button&nbsp;</TD>"
+      "<TD>&nbsp;</TD><TD align=\"right\">1,0s&nbsp;</TD><TD align=\"right\">3s&nbsp;</TD>"
+      "<TD align=\"right\">10%&nbsp;</TD><TD>&nbsp;</TD><TD align=\"right\">99%&nbsp;</TD>"
+      "<TD>Hall&nbsp;</TD>";
   const std::string end = "</TR><TR>\r\n";
   EXPECT_EQ(bytes(kExportHtml), head + header + end + empty13 + end + row + end + empty13 + end +
                                     "</TR></TABLE></BODY></HTML>\r\n");
@@ -130,7 +130,7 @@ TEST_F(ExportFiles, CsvQuotesOnlyCellsThatNeedIt) {
 
 TEST_F(ExportFiles, HtmlEscapesNames) {
   rename("A&B <x> \"q\" 'y'");
-  EXPECT_NE(bytes(kExportHtml).find("<TD>A&amp;B &lt;x&gt; &quot;q&quot; &#39;y&#39;&nbsp</TD>"),
+  EXPECT_NE(bytes(kExportHtml).find("<TD>A&amp;B &lt;x&gt; &quot;q&quot; &#39;y&#39;&nbsp;</TD>"),
             std::string::npos);
 }
 
