@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -35,7 +36,8 @@ constexpr CommandSyntax kCommands[] = {
     {"scan", nullptr, nullptr},        {"read", nullptr, "SERIAL"},
     {"backup", nullptr, "FILE.zar"},   {"restore", nullptr, "FILE.zar", true},
     {"compare", nullptr, "FILE.zar"},  {"dali", nullptr, nullptr},
-    {"keys", nullptr, "SERIAL", true},
+    {"keys", nullptr, "SERIAL", true}, {"export", nullptr, "SOURCE", true},
+    {"check", nullptr, "FILE.zar"},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -125,6 +127,14 @@ const char* usageText() {
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
          "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
          "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
+         "         [--language en|cz] SOURCE OUT\n"
+         "                            the configuration table of SOURCE (a .zar file, no\n"
+         "                            connection needed, or bus) into OUT; without --format\n"
+         "                            the kind follows OUT's extension\n"
+         "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
+         "                            and relay pairs that point nowhere, one finding a line;\n"
+         "                            no connection needed; exit 0 clean, 1 with findings\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
@@ -190,7 +200,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       break;
     }
   }
-  if (o.connection.kind == Connection::Kind::None) {
+  const std::vector<std::string> rest(
+      argv.begin() + static_cast<long>(std::min(i + 1, argv.size())), argv.end());
+  // check and the export of a file need no bus.
+  const bool noBusNeeded =
+      o.command == "check" ||
+      (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
+  if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
     error = "no connection: give --device, --port or --simulate";
     return std::nullopt;
   }
@@ -203,9 +219,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
   // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
-  if (o.command == "dali") {
+  if (o.command == "dali" || o.command == "export") {
     o.args = rest;
     return o;
   }

@@ -13,6 +13,11 @@
 #include "startup/DeviceTree.h"
 #include "text/Cp1250.h"
 
+// The logo is compiled into the ui library; a program that only prints registers it here.
+static void initPageResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
 namespace orv {
 
 namespace {
@@ -82,6 +87,8 @@ void PageTable::pageHeader() {
   y_ = kTableTopMm;
   if (!painter_) return;
   painter_->setPen(QPen(Qt::black, 0));
+  static const bool registered = (initPageResources(), true);
+  (void)registered;
   QSvgRenderer logo(QStringLiteral(":/icons/logo.svg"));
   if (logo.isValid())
     logo.render(painter_,
