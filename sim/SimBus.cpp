@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "records/ZarFile.h"
+#include "SimScene.h"
 #include "link/Frame.h"
+#include "records/ZarFile.h"
 
 namespace orv::sim {
 
@@ -124,6 +125,10 @@ void SimBus::handleFrame(const std::string& frame, std::int64_t atUs) {
     handleStateQuery(body, atUs);
   else if (startsWith(body, "?f"))
     handleLevelQuery(body, atUs);
+  else if (startsWith(body, "fP"))
+    runKeyStart(*this, body);
+  else if (startsWith(body, "dP"))
+    return;  // an IR code goes out to the room: nothing on the bus changes
   else if (startsWith(body, "d"))
     handleSwitchOutputs(body);
   else if (startsWith(body, "f"))
@@ -144,7 +149,9 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   if (text.size() < 7 || text[6] != STX) return;
   SimModule* target = module(text.substr(1, 5));
   if (!target) return;
-  const auto data = target->answer(text[0], text.substr(7));
+  const auto data = clocks_.handles(*target, text[0])
+                        ? clocks_.answer(*target, text[0], text.substr(7))
+                        : target->answer(text[0], text.substr(7));
   if (!data) return;
   reply(*target, text, frameModuleBody(text.substr(0, 6) + STX + *data), atUs);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
 #include "SimFault.h"
 #include "SimModule.h"
 
@@ -78,6 +79,9 @@ class SimBus {
   void clearFaults();
   bool portClosed() const;
 
+  // The control units' clocks.
+  SimClock& clocks() { return clocks_; }
+
  private:
   struct ActiveFault {
     int id;
@@ -124,6 +128,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimClock clocks_;
 };
 
 }  // namespace orv::sim

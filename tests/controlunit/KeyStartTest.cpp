@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,61 @@ TEST(KeyStart, ReplayEndsAtTheFirstBlankRowAndAtTheRowLimit) {
   EXPECT_EQ(onlineReplayFrames(full, 42).size(), 42u);
   EXPECT_TRUE(onlineReplayFrames(keyArea({}), 100).empty());
   EXPECT_TRUE(onlineReplayFrames("", 100).empty());
+}
+
+}  // namespace
+}  // namespace orv
+
+#include "support/SimLinkFixture.h"
+
+namespace orv {
+namespace {
+
+// The demo installation's control unit (bank 4, unit address 01): key 1 switches outputs 01, 02
+// and 05 of bank 0 off and sets bank 1 addresses 01 and 02 to 0 %; key 2 sets address 04 to 30 %
+// and switches output 05 on; key 3 sets address 01 to 10 %; key 4 switches output 01 on and sets
+// address 04 to 80 %. (No module answers at bank 1 address 02.)
+class SimulatedKeyStart : public test::SimLinkFixture {
+ protected:
+  std::string level(int bank, const std::string& address) {
+    const std::string answer = link.LinkQuery(levelQuery(bank, address), true);
+    return answer.size() > 11 ? answer.substr(kBusAnswerStatePos - 1, 2) : "<no answer>";
+  }
+  bool on(int bank, int address) {
+    const std::string answer = link.LinkQuery(relayStateQuery(bank, address), true);
+    return answer.size() > 10 && (answer[kBusAnswerStatePos - 1] & 1);
+  }
+  struct State {
+    std::string level1, level4;
+    bool output1, output5;
+    friend bool operator==(const State&, const State&) = default;
+    friend void PrintTo(const State& s, std::ostream* os) {
+      *os << "levels " << s.level1 << " " << s.level4 << ", outputs " << s.output1 << " "
+          << s.output5;
+    }
+  };
+  State state() { return {level(1, "01"), level(1, "04"), on(0, 1), on(0, 5)}; }
+};
+
+TEST_F(SimulatedKeyStart, RunsTheKeysDimmerAndRelayRows) {
+  struct Step {
+    std::string frame;
+    State after;
+  };
+  for (const Step& s : {
+           Step{keyStartFrame("4", 1, 2), {"00", "30", false, true}},
+           Step{keyStartFrame("4", 1, 4), {"00", "80", true, true}},
+           Step{keyStartFrame("4", 1, 3), {"10", "80", true, true}},
+           Step{keyStartFrame("4", 1, 1), {"00", "80", false, false}},
+           // Another bank or unit address, or a key without rows: nothing changes.
+           Step{keyStartFrame("3", 1, 2), {"00", "80", false, false}},
+           Step{keyStartFrame("4", 2, 2), {"00", "80", false, false}},
+           Step{keyStartFrame("4", 1, 6), {"00", "80", false, false}},
+           Step{irTestFrame("4", 1, 2), {"00", "80", false, false}},
+       }) {
+    link.LinkSend(s.frame);
+    EXPECT_EQ(state(), s.after) << s.frame;
+  }
 }
 
 }  // namespace

@@ -119,3 +119,60 @@ TEST(UnitClock, TypedDateAndTime) {
 
 }  // namespace
 }  // namespace orv
+
+#include "records/DeviceRecord.h"
+#include "support/SimLinkFixture.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kUnit = "95001";  // the demo installation's control unit
+
+// The simulated units' clocks over the link, with the PC's time fixed.
+class SimulatedUnitClock : public test::SimLinkFixture {
+ protected:
+  SimulatedUnitClock() {
+    bus.clocks().setNow([this] { return civilSeconds(pc); });
+  }
+  std::optional<ClockTime> readUnit(const std::string& serial = kUnit) {
+    return parseClockAnswer(link.LinkQuery(clockReadCommand(serial), true));
+  }
+  ClockTime pc{9, 3, 15, 18, 30, 0};  // a Sunday
+};
+
+TEST_F(SimulatedUnitClock, ShowsItsSkewAndTakesTheSetCommand) {
+  bus.clocks().setSkew(-61);
+  const auto unit = readUnit();
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(clockDifferenceSeconds(*unit, pc), -61);
+  EXPECT_TRUE(clockNeedsSetting(unit, pc));
+
+  // Synchronising on a Sunday sends the weekday digit 0; the unit then keeps the PC's time.
+  const std::string set = clockSetCommand(kUnit, pc);
+  EXPECT_EQ(set.back(), '0');
+  EXPECT_FALSE(link.LinkQuery(set, true).empty());
+  pc = clockTimeAt(civilSeconds(pc) + 30);
+  EXPECT_EQ(readUnit(), pc);
+  EXPECT_FALSE(clockNeedsSetting(readUnit(), pc));
+
+  // A typed time is kept as typed and runs on from there.
+  link.LinkQuery(clockSetCommand(kUnit, *parseTypedClockTime("01.01.24 00:00:00")), true);
+  pc = clockTimeAt(civilSeconds(pc) + 5);
+  EXPECT_EQ(readUnit(), (ClockTime{24, 1, 1, 0, 0, 5}));
+}
+
+TEST_F(SimulatedUnitClock, OnlyControlUnitsWithAClockAnswer) {
+  // A copy of the demo unit under another serial number whose flags say it has no clock.
+  std::string record = bus.module(kUnit)->record();
+  record.replace(0, 5, "95002");
+  record[kUnitFlagsPos - 1] = '2';
+  bus.addModule(record);
+  EXPECT_TRUE(readUnit(kUnit));
+  EXPECT_FALSE(readUnit("95002"));
+  EXPECT_TRUE(clockNeedsSetting(readUnit("95002"), pc));
+  // A relay module knows no clock command either.
+  EXPECT_FALSE(readUnit("10231"));
+}
+
+}  // namespace
+}  // namespace orv
