@@ -39,6 +39,8 @@ constexpr CommandSyntax kCommands[] = {
     {"backup", nullptr, "FILE.zar"},
     {"restore", nullptr, "FILE.zar", true},
     {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
     {"clock", "--set", "SERIAL", false, true},
     {"run-key", nullptr, "SERIAL KEY", true},
 };
@@ -123,6 +125,13 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  dali SERIAL address [--keep-addresses] [--new-only]\n"
+         "                            give the ballasts behind DALI gateway SERIAL short\n"
+         "                            addresses; print the number found and the scan\n"
+         "  dali SERIAL scan          print which short addresses answer (\"03A010203\")\n"
+         "  dali SERIAL groups SHORT [+G|-G ...]\n"
+         "                            add a ballast to or remove it from groups 1 to 16,\n"
+         "                            then print its groups\n"
          "  restore FILE.zar [SERIAL ...]\n"
          "                            write the file's modules (or the listed ones) to the\n"
          "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
@@ -130,6 +139,8 @@ const char* usageText() {
          "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
          "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
+         "                            fades, LEDs, start time, then each cue row with its target\n"
          "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
          "                            print the control unit's time, the PC's time and the\n"
          "                            difference in seconds; --set sets the unit's clock first\n"
@@ -217,6 +228,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
+  if (o.command == "dali") {
+    o.args = rest;
+    return o;
+  }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }

@@ -13,7 +13,9 @@
 #include "BusConnection.h"
 #include "CliOptions.h"
 #include "ClockCommands.h"
+#include "DaliCommands.h"
 #include "FileCommands.h"
+#include "KeyCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
@@ -98,8 +100,11 @@ int main(int argc, char** argv) {
   if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
   if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "dali")
+    return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
   if (options->command == "clock")
     return runClock(link, a, options->optionValue, std::cout, std::cerr);
   if (options->command == "run-key") return runRunKey(link, a, std::cout, std::cerr);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "SimBus.h"
+#include "controlunit/CueRow.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
@@ -56,23 +57,23 @@ bool runKey(SimBus& bus, int bank, int unitAddress, int key, int depth) {
   if (!unit || key < 1 || key > unit->layout().channels) return false;
   for (int r = 0; r < unit->layout().cueRows; ++r) {
     const std::string row = field(unit->record(), unit->layout().cueRowPos(key, r), kCueRowWidth);
-    if (row.find_first_not_of(' ') == std::string::npos) break;
-    const auto address = digits(row.substr(2, 2));
-    const auto targetBank = digits(row.substr(4, 1));
-    const std::string parameter = row.substr(5, 3);
+    if (blankRow(row)) break;
+    const auto address = digits(keyField(row, kCueAddress));
+    const auto targetBank = digits(keyField(row, kCueBank));
+    const std::string parameter = keyField(row, kCueParameter);
     if (!address || !targetBank) continue;
-    switch (row[1]) {
-      case '1':
+    switch (cueType(row)) {
+      case kCueDimmer:
         if (const auto level = digits(parameter))
           setLevels(bus, *targetBank, *address, *level / 10);
         break;
-      case '2':
+      case kCueRelay:
         if (parameter == kRelayOff)
           setOutputs(bus, *targetBank, *address, false);
         else if (parameter == kRelayOn || digits(parameter))
           setOutputs(bus, *targetBank, *address, true);
         break;
-      case '5':
+      case kCueScene:
         if (const auto scene = digits(parameter); scene && depth < kMaxSceneDepth)
           runKey(bus, *targetBank, *address, *scene, depth + 1);
         break;

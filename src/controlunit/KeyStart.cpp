@@ -2,21 +2,13 @@
 
 #include <cstdio>
 
+#include "controlunit/CueRow.h"
 #include "link/Frame.h"
-#include "records/RecordLayout.h"
 
 namespace orv {
 
 namespace {
 
-// Cue row fields (1-based positions within the row).
-constexpr int kRowTypePos = 2;  // only the second character of the type is evaluated
-constexpr int kRowAddressPos = 3;
-constexpr int kRowBankPos = 5;
-constexpr int kRowParameterPos = 6;
-constexpr char kDimmerRow = '1';
-constexpr char kRelayRow = '2';
-constexpr char kIrRow = '3';
 constexpr const char* kRelayOn = ":00";
 constexpr const char* kRelayOff = "000";
 
@@ -37,14 +29,6 @@ std::optional<int> digits(const std::string& text) {
   return n;
 }
 
-std::string part(const std::string& row, int pos, int width) {
-  return row.substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(width));
-}
-
-bool blank(const std::string& row) {
-  return row.find_first_not_of(' ') == std::string::npos;
-}
-
 }  // namespace
 
 std::string keyStartFrame(const std::string& bank, int unitAddress, int key) {
@@ -59,41 +43,36 @@ std::string irTestFrame(const std::string& bank, int address, int command) {
 
 std::optional<std::string> cueRowPlayFrame(const std::string& row) {
   if (row.size() < static_cast<std::size_t>(kCueRowWidth)) return std::nullopt;
-  const auto address = digits(part(row, kRowAddressPos, 2));
-  const auto bank = digits(part(row, kRowBankPos, 1));
-  const std::string parameter = part(row, kRowParameterPos, 3);
+  const auto address = digits(keyField(row, kCueAddress));
+  const auto bank = digits(keyField(row, kCueBank));
+  const std::string parameter = keyField(row, kCueParameter);
   if (!address || !bank || *address == 0) return std::nullopt;
-  switch (row[kRowTypePos - 1]) {
-    case kDimmerRow: {
+  switch (cueType(row)) {
+    case kCueDimmer: {
       const auto stored = digits(parameter);
       if (!stored) return std::nullopt;
       return setLevelFrame(*stored / 10, *bank, *address);
     }
-    case kRelayRow: {
+    case kCueRelay: {
       if (*address > kMaxBusAddress) return std::nullopt;
       const bool on = parameter == kRelayOn || (digits(parameter) && parameter != kRelayOff);
       if (!on && parameter != kRelayOff) return std::nullopt;
       return switchOutputFrame(*bank, *address, on);
     }
-    case kIrRow: {
+    case kCueIr: {
       const auto command = digits(parameter);
       if (!command) return std::nullopt;
-      return irTestFrame(part(row, kRowBankPos, 1), *address, *command);
+      return irTestFrame(keyField(row, kCueBank), *address, *command);
     }
     default:
       return std::nullopt;
   }
 }
 
-std::vector<std::string> onlineReplayFrames(const std::string& keyArea, int maxRows) {
+std::vector<std::string> onlineReplayFrames(const std::string& keyArea, const KeyAreaShape& shape) {
   std::vector<std::string> frames;
-  for (int r = 0; r < maxRows; ++r) {
-    const std::size_t pos = static_cast<std::size_t>(kCueRowsPos - 1 + r * kCueRowWidth);
-    if (pos >= keyArea.size()) break;
-    const std::string row = keyArea.substr(pos, kCueRowWidth);
-    if (blank(row)) break;
+  for (const std::string& row : cueRowsOf(keyArea, shape))
     if (auto frame = cueRowPlayFrame(row)) frames.push_back(*frame);
-  }
   return frames;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "controlunit/KeyArea.h"
+
 namespace orv {
 
 // Frames the key panel puts on the line whole (with `LinkSend`, nothing awaited). They address
@@ -23,8 +25,8 @@ std::string irTestFrame(const std::string& bank, int address, int command);
 std::optional<std::string> cueRowPlayFrame(const std::string& row);
 
 // What "On-line" sends when it is ticked: the play frames of the scene's rows in order, from
-// row 0 up to the first blank row (at most `maxRows`) of the key area. Wait times are not
-// waited out.
-std::vector<std::string> onlineReplayFrames(const std::string& keyArea, int maxRows);
+// row 0 up to the first blank row of the key area (at most the shape's rows). Wait times are
+// not waited out.
+std::vector<std::string> onlineReplayFrames(const std::string& keyArea, const KeyAreaShape& shape);
 
 }  // namespace orv

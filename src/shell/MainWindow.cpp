@@ -98,6 +98,10 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.addMenu = [this](const char* name, const QString& title) {
     return addMenu(nullptr, name, title);
   };
+  context.clock = &session_->clock();
+  context.prompt = &session_->prompt();
+  context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
+  context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
   tools_.createActions(context);
   connectMenus();
 

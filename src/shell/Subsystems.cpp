@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controlunit/ControlUnitPanel.h"
+#include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
@@ -51,6 +52,7 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
+  tools.add(std::make_unique<DaliTool>());
 }
 
 }  // namespace orv

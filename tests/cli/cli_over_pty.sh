@@ -295,6 +295,42 @@ case_demo_beside_the_program() {
   [ "$rc" -eq 0 ] || fail "orv-cli --simulate did not load the installation beside it ($rc)"
 }
 
+# keys prints the unit's scenes with the names of their targets; after key 2 got another name and
+# other rows through restore, keys prints the new scene and a backup holds exactly the new area.
+case_key_scenes() {
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" keys 95001
+  [ "$rc" -eq 0 ] || fail "keys failed ($rc): $(cat "$work/err")"
+  [ "$(grep -c '^Key ' "$work/out")" -eq 24 ] || fail "keys printed: $(cat "$work/out")"
+  grep -q '^Key 3 "Kino" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"$' \
+    "$work/out" || fail "key 3: $(cat "$work/out")"
+  grep -q '^    1  IR      B 2  Adr  3  01          TV obývák (TV zapnout)$' "$work/out" ||
+    fail "IR row: $(cat "$work/out")"
+  perl -ne '
+    s/\r?\n$//;
+    my $r = $_;
+    if (substr($r, 5, 6) eq "QVE154") {
+      substr($r, 882, 21) = sprintf("%-21s", "Noc");
+      substr($r, 945, 800) = sprintf("%-800s", "02030:000400001501011500");
+    }
+    print "$r\r\n";
+  ' "$demo" >"$work/scene.zar"
+  run_cli --device "$dev" restore "$work/scene.zar" 95001
+  [ "$rc" -eq 0 ] || fail "restore failed ($rc): $(cat "$work/out" "$work/err")"
+  run_cli --device "$dev" keys 95001 2
+  [ "$rc" -eq 0 ] || fail "keys 2 failed ($rc): $(cat "$work/err")"
+  printf '%s\n' 'Key 2 "Noc" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"' \
+    '    1  relay   B 0  Adr  3  On          Chodba' \
+    '    2  wait    B    Adr     1.5 s' \
+    '    3  dimmer  B 1  Adr  1  50 %        Ložnice strop' >"$work/expected"
+  diff "$work/expected" "$work/out" >&2 || fail "keys 2 after the restore"
+  run_cli --device "$dev" backup "$work/backup.zar"
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/err")"
+  cmp "$work/backup.zar" "$work/scene.zar" >&2 || fail "the unit does not hold the new key area"
+  run_cli --device "$dev" keys 95001 25
+  [ "$rc" -eq 2 ] || fail "keys 25: exit status $rc"
+}
+
 # The control unit's clock: a skew set on the simulator shows as the difference; --set now brings
 # it under 2 s and a later read agrees.
 case_clock_skew_and_set_now() {
@@ -343,6 +379,7 @@ case "$case_name" in
   DemoBesideTheProgram) case_demo_beside_the_program ;;
   RestoreGivesTheFileBack) case_restore_gives_the_file_back ;;
   CompareAndListedRestore) case_compare_and_listed_restore ;;
+  KeyScenes) case_key_scenes ;;
   ClockSkewAndSetNow) case_clock_skew_and_set_now ;;
   RunKeyChangesALevel) case_run_key_changes_a_level ;;
   *) fail "no such case" ;;

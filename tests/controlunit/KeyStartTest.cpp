@@ -11,6 +11,10 @@
 namespace orv {
 namespace {
 
+// Firmware 2.00 (24 keys of 100 rows) and 1.xx (12 keys of 42 rows).
+const KeyAreaShape kTwoPages = keyAreaShape('@');
+const KeyAreaShape kOnePage = keyAreaShape('?');
+
 std::string framed(const std::string& body) {
   return std::string(1, SOH) + body + ETB + ETX;
 }
@@ -55,7 +59,7 @@ TEST(KeyStart, OnlineReplaySendsTheRowsFramesInOrder) {
       framed(std::string("f500") + STX + "0//3"),
       framed(std::string("d@00") + STX + "0200000000000000" + std::string(16, '0')),
   };
-  EXPECT_EQ(onlineReplayFrames(area, 100), expected);
+  EXPECT_EQ(onlineReplayFrames(area, kTwoPages), expected);
 }
 
 TEST(KeyStart, EachKindOfRowPlaysItsFrame) {
@@ -90,12 +94,12 @@ TEST(KeyStart, EachKindOfRowPlaysItsFrame) {
 
 TEST(KeyStart, ReplayEndsAtTheFirstBlankRowAndAtTheRowLimit) {
   const std::string area = keyArea({"01030500", "        ", "02080:00"});
-  EXPECT_EQ(onlineReplayFrames(area, 100).size(), 1u);
+  EXPECT_EQ(onlineReplayFrames(area, kTwoPages).size(), 1u);
   const std::string full = keyArea(std::vector<std::string>(100, "01030500"));
-  EXPECT_EQ(onlineReplayFrames(full, 100).size(), 100u);
-  EXPECT_EQ(onlineReplayFrames(full, 42).size(), 42u);
-  EXPECT_TRUE(onlineReplayFrames(keyArea({}), 100).empty());
-  EXPECT_TRUE(onlineReplayFrames("", 100).empty());
+  EXPECT_EQ(onlineReplayFrames(full, kTwoPages).size(), 100u);
+  EXPECT_EQ(onlineReplayFrames(full.substr(0, 399), kOnePage).size(), 42u);
+  EXPECT_TRUE(onlineReplayFrames(keyArea({}), kTwoPages).empty());
+  EXPECT_TRUE(onlineReplayFrames("", kTwoPages).empty());
 }
 
 }  // namespace
