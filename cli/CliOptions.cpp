@@ -29,14 +29,22 @@ struct CommandSyntax {
   const char* option;         // nullptr: none
   const char* operand;        // nullptr: none
   bool moreOperands = false;  // more operands may follow the first
+  bool optionValue = false;   // the option takes a value (the next argument)
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},   {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},        {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},   {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"},  {"dali", nullptr, nullptr},
-    {"keys", nullptr, "SERIAL", true}, {"export", nullptr, "SOURCE", true},
+    {"query", "--required", "TEXT"},
+    {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},
+    {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
+    {"clock", "--set", "SERIAL", false, true},
+    {"run-key", nullptr, "SERIAL KEY", true},
+    {"export", nullptr, "SOURCE", true},
     {"check", nullptr, "FILE.zar"},
 };
 
@@ -60,10 +68,19 @@ bool isProgramOption(const std::string& a) {
 bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
                            std::string& error) {
   bool optionsEnded = false;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option && c.optionValue) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
+          return false;
+        }
+        o.optionValue = args[++i];
+        continue;
+      }
       if (c.option && a == c.option) {
         o.required = true;
         continue;
@@ -135,9 +152,17 @@ const char* usageText() {
          "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
          "                            and relay pairs that point nowhere, one finding a line;\n"
          "                            no connection needed; exit 0 clean, 1 with findings\n"
+         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
+         "                            print the control unit's time, the PC's time and the\n"
+         "                            difference in seconds; --set sets the unit's clock first\n"
+         "                            (to the PC's time or the one given) and reads it back;\n"
+         "                            exit 1 when the unit does not answer\n"
+         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
+         "                            unit address are read from the unit, the start frame is\n"
+         "                            sent and nothing is awaited\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --set). \"--\" ends the options: what follows is the command's TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"

@@ -13,6 +13,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "ClockCommands.h"
 #include "DaliCommands.h"
 #include "ExportCommands.h"
 #include "FileCommands.h"
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
   if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
   if (options->command == "export") return runExport(&link, prompt, a, std::cout, std::cerr);
   if (options->command == "check") return runCheck(a, std::cout, std::cerr);
+  if (options->command == "clock")
+    return runClock(link, a, options->optionValue, std::cout, std::cerr);
+  if (options->command == "run-key") return runRunKey(link, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }
