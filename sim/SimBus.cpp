@@ -144,6 +144,14 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   if (text.size() < 7 || text[6] != STX) return;
   SimModule* target = module(text.substr(1, 5));
   if (!target) return;
+  if (target->layout().blockKind == BlockKind::IrChannel && text[0] == 'P') {
+    std::optional<std::string> report;
+    if (ir_.handle(target->serial(), text.substr(7), report)) {
+      if (report)
+        schedule(frameModuleBody(text.substr(0, 6) + STX + *report), atUs + kIrKeyPressDelayUs);
+      return;
+    }
+  }
   const auto data = target->answer(text[0], text.substr(7));
   if (!data) return;
   reply(*target, text, frameModuleBody(text.substr(0, 6) + STX + *data), atUs);
@@ -297,6 +305,12 @@ void SimBus::lowerSerialDigit(std::string& answer) {
   if (answer.size() <= kLastSerialDigit || !isDigit(answer[kLastSerialDigit])) return;
   char& d = answer[kLastSerialDigit];
   d = d == '0' ? '9' : static_cast<char>(d - 1);
+}
+
+void SimBus::queueIrReport(const std::string& report, const std::string& serial) {
+  for (auto& m : modules_)
+    if (m->layout().blockKind == BlockKind::IrChannel && (serial.empty() || m->serial() == serial))
+      ir_.queueReport(m->serial(), report);
 }
 
 void SimBus::sendToHost(const std::string& bytes, std::int64_t atUs) {

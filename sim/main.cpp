@@ -26,7 +26,8 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--ir-report KIND[:serial=NNNNN]]...\n"
+    "               [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
+    "  --ir-report R  queue an IR report R = sony, nec, rc5 or garbage[:serial=NNNNN] on the\n"
+    "               IR interfaces (or the one named); each learning sends the next; may be\n"
+    "               repeated\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
@@ -115,8 +119,27 @@ struct Options {
   bool verbose = false;
   unsigned seed = 1;
   std::vector<Fault> faults;
+  struct IrReport {
+    std::string report;
+    std::string serial;
+  };
+  std::vector<IrReport> irReports;
   std::string file;
 };
+
+// "KIND" or "KIND:serial=NNNNN".
+std::optional<Options::IrReport> parseIrReport(const std::string& text) {
+  const auto colon = text.find(':');
+  const auto kind = orv::sim::irReportKind(text.substr(0, colon));
+  if (!kind) return std::nullopt;
+  Options::IrReport r{orv::sim::irReport(*kind), {}};
+  if (colon != std::string::npos) {
+    const std::string rest = text.substr(colon + 1);
+    if (rest.rfind("serial=", 0) != 0 || rest.size() != 12) return std::nullopt;
+    r.serial = rest.substr(7);
+  }
+  return r;
+}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options o;
@@ -137,6 +160,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--ir-report" && i + 1 < argc) {
+      const auto r = parseIrReport(argv[++i]);
+      if (!r) {
+        std::fprintf(stderr, "orv-sim: bad IR report \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.irReports.push_back(*r);
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -197,6 +227,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  for (const auto& r : options->irReports) bus.queueIrReport(r.report, r.serial);
 
   auto pty = openPty();
   if (!pty) {
