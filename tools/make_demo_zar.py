@@ -94,7 +94,7 @@ def demo_records():
         # As the simulated interface's SONY, NEC and RC5 reports decode.
         1: ("TV zapnout", 2, ir_code("10243005801210058", "0<56?0")),
         2: ("TV hlasitěji", 1, ir_code("10241006100610118", "0<4900")),
-        3: ("Projektor", 1, ir_code("209010449005600560168", "20=?10>?")),
+        3: ("Projektor", 1, ir_code("209010449005600560168", "2020=?10>?")),
         4: ("Rádio", 1, ir_code("300890178", "0><030")),
     }
     for e in range(1, 65):

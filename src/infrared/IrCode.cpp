@@ -17,7 +17,7 @@ constexpr char kBurstEnd = '0';
 
 // Table entry n (1-based) of the report, padded with spaces past its end.
 std::string tableEntry(const std::string& report, int n) {
-  return ZAROVNEJ(report, kIrEntryWidth, kIrEntryWidth * (n - 1) + 1);
+  return ZAROVNEJ(report, kIrDurationWidth, kIrDurationWidth * (n - 1) + 1);
 }
 
 // The table entry an element character names ("1" the first entry, ...); nothing for a

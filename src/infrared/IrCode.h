@@ -17,7 +17,7 @@ inline constexpr int kIrPayloadWidth = 20;
 inline constexpr int kIrCodeWidth = kIrHeadWidth + kIrPayloadWidth;  // 59
 // The duration table: up to 16 entries of 4 characters are read.
 inline constexpr int kIrTableEntries = 16;
-inline constexpr int kIrEntryWidth = 4;
+inline constexpr int kIrDurationWidth = 4;
 inline constexpr int kIrBurstPos = 33;  // the burst text after the 8-entry table
 inline constexpr int kIrSonyPairsPos = 34;
 inline constexpr int kIrNecPairsPos = 35;

@@ -37,7 +37,9 @@ TEST_P(IrCaptureProtocols, QueuedReportIsCapturedAndDecoded) {
   ASSERT_EQ(r.end, IrCaptureEnd::Report);
   const IrDecoded d = decodeIrReport(irReportOf(r.collected));
   EXPECT_EQ(d.ok, c.ok);
-  if (c.ok) EXPECT_EQ(d.code, c.code);
+  if (c.ok) {
+    EXPECT_EQ(d.code, c.code);
+  }
   // Learning went on once and off once, neither acknowledged.
   EXPECT_EQ(framesReceived(irLearnOnFrame(kIrSerial)), 1);
   EXPECT_EQ(framesReceived(irLearnOffFrame(kIrSerial)), 1);
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolCase{sim::IrReportKind::Sony, true,
                      "10243005801210058                      0<56?0              "},
         ProtocolCase{sim::IrReportKind::Nec, true,
-                     "209010449005600560168                  20=?10>?            "},
+                     "209010449005600560168                  2020=?10>?          "},
         ProtocolCase{sim::IrReportKind::Rc5, true,
                      "300890178                              0><030              "},
         ProtocolCase{sim::IrReportKind::Garbage, false, ""}));

@@ -47,16 +47,16 @@ TEST_P(IrRecordedReports, DecodeIntoTheirExactCodeText) {
 INSTANTIATE_TEST_SUITE_P(
     Protocols, IrRecordedReports,
     ::testing::Values(
-        RecordedCase{"SonyPower", table("024300580121") + "1232223222322222322222222220",
+        RecordedCase{"SonyPower", table("024300580121") + "12322232223222223222222220",
                      code("10243005801210058", "0<56?0"), 12},
-        RecordedCase{"SonyVolume", table("024100610118") + "1222322222322222322222222220",
+        RecordedCase{"SonyVolume", table("024100610118") + "12223222223222223222222220",
                      code("10241006100610118", "0<4900"), 12},
-        RecordedCase{"Sony15", table("024500590123") + "1222222232322232222222322222222220",
+        RecordedCase{"Sony15", table("024500590123") + "12222222323222322222223222222220",
                      code("10245005900590123", "0?1:20"), 15},
         RecordedCase{"NecFirst",
                      table("0901044900560168") +
-                         "12333334333333333334343334343434343333333334333333343434333434343430",
-                     code("209010449005600560168", "20=?10>?"), 32},
+                         "12333334333333333334343334343434343333333433333333343434333434343430",
+                     code("209010449005600560168", "2020=?10>?"), 32},
         RecordedCase{"NecSecond",
                      table("0898045200570165") +
                          "12333333333333333334343434343434343334333333343334343334343433343330",
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                      table("0903044700550171") +
                          "12343333333333333333343434343434343434333333333333333334343434343430",
                      code("209030447005501710055", "207?803?<0"), 32},
-        RecordedCase{"Rc5First", table("00890178") + "221111111111221111111111110",
+        RecordedCase{"Rc5First", table("00890178") + "221111111122110",
                      code("300890178", "0><030"), 14},
         RecordedCase{"Rc5Second", table("00870181") + "222111111211110",
                      code("300870181", "0>>040"), 14},
@@ -86,7 +86,9 @@ TEST_P(IrDecodingEdges, GiveTheCodeOrFail) {
   const EdgeCase& c = GetParam();
   const IrDecoded d = decodeIrReport(c.report + kClose);
   EXPECT_EQ(d.ok, c.ok);
-  if (c.ok) EXPECT_EQ(d.code, c.expected);
+  if (c.ok) {
+    EXPECT_EQ(d.code, c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // SONY fails on the changing constant element, NEC from 35 fails too.
         EdgeCase{"NeitherSonyNorNec", table("024300580121") + "12321310", false, ""},
         // Every pair uses one element: "1" stays empty and the timing names no entry for it.
-        EdgeCase{"OneElementOnly", table("024300580121") + "1222222222222222222222222220", true,
+        EdgeCase{"OneElementOnly", table("024300580121") + "12222222222222222222222220", true,
                  code("1024300580058", "0<0000")},
         // A report that ends inside the table is too short.
         EdgeCase{"TooShort", "0243", false, ""},
@@ -157,7 +159,7 @@ TEST(IrPacking, BitCountCharactersAndWholeBytes) {
 
 TEST(IrSummary, SevenLinesAfterTheLibraryName) {
   const IrDecoded d =
-      decodeIrReport(table("024300580121") + "1232223222322222322222222220" + kClose);
+      decodeIrReport(table("024300580121") + "12322232223222223222222220" + kClose);
   const auto lines = irSummaryLines(d, "Sony/TV/Power");
   const std::vector<std::string> expected = {"Sony/TV/Power",
                                              "Controler type:SONY",
