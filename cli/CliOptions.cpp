@@ -32,6 +32,7 @@ struct CommandSyntax {
 constexpr CommandSyntax kCommands[] = {
     {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
     {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
+    {"ir", nullptr, nullptr},  // its own sub-commands: IrCommands
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -105,6 +106,11 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  ir SERIAL learn [--timeout S]\n"
+         "                            learn one IR code (30 s unless told) and print it, then\n"
+         "                            its summary\n"
+         "  ir SERIAL send ENTRY --channel 1|2\n"
+         "                            send IR list entry ENTRY through that channel\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
@@ -184,6 +190,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  if (o.command == "ir") {
+    o.args = rest;
+    return o;
+  }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }

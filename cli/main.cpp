@@ -12,6 +12,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "IrCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
   if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "ir") return runIr(link, bus->clock(), a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }
