@@ -93,7 +93,7 @@ def demo_records():
     codes = {
         # As the simulated interface's SONY, NEC and RC5 reports decode.
         1: ("TV zapnout", 2, ir_code("10243005801210058", "0<56?0")),
-        2: ("TV hlasitěji", 1, ir_code("10241006100610118", "0<4900")),
+        2: ("TV zesílit", 1, ir_code("10241006100610118", "0<4900")),
         3: ("Projektor", 1, ir_code("209010449005600560168", "2020=?10>?")),
         4: ("Rádio", 1, ir_code("300890178", "0><030")),
     }
