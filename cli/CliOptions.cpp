@@ -30,9 +30,9 @@ struct CommandSyntax {
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
-    {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
-    {"ir", nullptr, nullptr},  // its own sub-commands: IrCommands
+    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},      {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"}, {"ir", nullptr, nullptr},  // its own sub-commands: IrCommands
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {

@@ -33,13 +33,13 @@ std::string answerData(const std::string& answer) {
   return answer.substr(stx + 1, answer.size() - stx - 3);
 }
 
-int learn(Link& link, Clock& clock, const std::string& serial,
-          const std::vector<std::string>& rest, std::ostream& out, std::ostream& err) {
+int learn(Link& link, Clock& clock, const std::string& serial, const std::vector<std::string>& rest,
+          std::ostream& out, std::ostream& err) {
   int timeoutS = kIrLearnTimeoutMs / 1000;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    const auto value = i + 1 < rest.size() ? number(rest[i + 1]) : std::nullopt;
-    if (rest[i] == "--timeout" && value && *value > 0) {
-      timeoutS = *value;
+    const int value = i + 1 < rest.size() ? number(rest[i + 1]).value_or(0) : 0;
+    if (rest[i] == "--timeout" && value > 0) {
+      timeoutS = value;
       ++i;
     } else {
       err << "orv-cli: ir SERIAL learn takes only --timeout S (whole seconds above 0)\n";
@@ -59,8 +59,8 @@ int learn(Link& link, Clock& clock, const std::string& serial,
     return 1;
   }
   out << d.code << "\n";
-  const std::string name = ZjistiJmenoIR(std::filesystem::path(kIrLibraryFileName),
-                                         irLookupKey(d.code));
+  const std::string name =
+      ZjistiJmenoIR(std::filesystem::path(kIrLibraryFileName), irLookupKey(d.code));
   const auto lines = irSummaryLines(d, name);
   // The library name stands before the summary only when the library knows the code.
   for (std::size_t i = name.empty() ? 1 : 0; i < lines.size(); ++i)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "records/ZarFile.h"
 #include "link/Frame.h"
+#include "records/ZarFile.h"
 
 namespace orv::sim {
 

@@ -42,8 +42,7 @@ std::string irReport(IrReportKind kind) {
     case IrReportKind::Sony:  // TV power: command 21, device 1, sent first bit first
       return kReportLead + table("024300580121") + sonyBurst("101010010000");
     case IrReportKind::Nec:  // address 4, command 8, each followed by its complement
-      return kReportLead + table("0901044900560168") +
-             necBurst("00100000110111110001000011101111");
+      return kReportLead + table("0901044900560168") + necBurst("00100000110111110001000011101111");
     case IrReportKind::Rc5:  // start bits, toggle, device 0, command 12
       return kReportLead + table("00890178") + rc5Burst("11000000001100");
     case IrReportKind::Garbage:  // a burst whose pairs fit no protocol

@@ -82,7 +82,8 @@ IrLibrary IrLibrary::fromLines(const std::vector<std::string>& lines) {
     const std::string d = irTrimmed(field(line, kIrManufacturerWidth + 1, kIrDeviceWidth));
     const std::string c =
         irTrimmed(field(line, kIrManufacturerWidth + kIrDeviceWidth + 1, kIrCommandWidth));
-    const std::string code = irTrimmed(field(line, kIrLibraryCodePos, static_cast<int>(line.size())));
+    const std::string code =
+        irTrimmed(field(line, kIrLibraryCodePos, static_cast<int>(line.size())));
     library.addCommand(m, d, c, code);
   }
   return library;

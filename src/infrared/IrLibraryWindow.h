@@ -25,8 +25,8 @@ class IrLibraryWindow : public QWidget {
   explicit IrLibraryWindow(IrPanel* panel);
 
   // Asks for a name (texts 198, 199 and the command's name); nothing when cancelled.
-  using NameQuestion = std::function<std::optional<QString>(const QString& question,
-                                                            const QString& proposed)>;
+  using NameQuestion =
+      std::function<std::optional<QString>(const QString& question, const QString& proposed)>;
   // Asks whether to delete; true for Yes.
   using Confirmation = std::function<bool(const QString& question)>;
   void setQuestions(NameQuestion askName, Confirmation confirm);

@@ -51,9 +51,9 @@ std::vector<bool> irChangedRows(const std::string& shown, const std::string& pre
 
 std::string irLibraryDescription(const std::string& command, const std::string& device,
                                  const std::string& manufacturer) {
-  return ZAROVNEJ(command.substr(0, 3) + " " + device.substr(0, 3) + " " +
-                      manufacturer.substr(0, 3),
-                  kIrDescriptionWidth);
+  return ZAROVNEJ(
+      command.substr(0, 3) + " " + device.substr(0, 3) + " " + manufacturer.substr(0, 3),
+      kIrDescriptionWidth);
 }
 
 }  // namespace orv

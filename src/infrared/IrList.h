@@ -15,8 +15,8 @@ inline constexpr int kIrDescriptionPos = 1;
 inline constexpr int kIrDescriptionWidth = 12;
 inline constexpr int kIrDescriptionEditWidth = 11;  // what the description box takes
 inline constexpr int kIrRepeatPos = 13;
-inline constexpr int kIrListCodePos = 14;          // the `IrCodeText`, 59 characters
-inline constexpr int kIrListPayloadPos = 53;       // its payload, 20 characters
+inline constexpr int kIrListCodePos = 14;     // the `IrCodeText`, 59 characters
+inline constexpr int kIrListPayloadPos = 53;  // its payload, 20 characters
 inline constexpr int kIrListPayloadWidth = 20;
 
 // The list text of a record: from position 64, padded or cut to the 64 entries.

@@ -79,9 +79,7 @@ IrPanel::IrPanel(QWidget* parent) : QWidget(parent) {
   listText_.assign(kIrListEntries * kIrListEntryWidth, ' ');
   previousList_ = listText_;
   library_ = new IrLibraryWindow(this);
-  connect(library_, &IrLibraryWindow::closed, this, [this] {
-    libraryButton_->setChecked(false);
-  });
+  connect(library_, &IrLibraryWindow::closed, this, [this] { libraryButton_->setChecked(false); });
   refreshRows();
 }
 
@@ -285,6 +283,11 @@ bool IrPanel::showPrevious(const ModuleEditorValues& previous) {
     setPreviousValue(name_[k], fromRecord(previous.irChannels[k].name));
   }
   previousList_ = irListText(std::string(kIrListStart - 1, ' ') + previous.irList);
+  for (int k = 0; k < 2; ++k) {
+    UkazZmenu(address_[k]);
+    UkazZmenu(name_[k]);
+  }
+  markList();
   return true;
 }
 
@@ -309,8 +312,8 @@ void IrPanel::clear() {
     address_[k]->clear();
     name_[k]->clear();
   }
+  // The previous values stay: they are loaded before the panel is emptied and filled again.
   listText_.assign(kIrListEntries * kIrListEntryWidth, ' ');
-  previousList_ = listText_;
   loading_ = false;
   properties_->hide();
   markList();
@@ -338,8 +341,9 @@ void IrPanel::setLibraryFolder(const std::string& folder) {
 }
 
 std::string IrPanel::libraryPath() const {
-  const std::filesystem::path folder =
-      libraryFolder_.empty() ? std::filesystem::current_path() : std::filesystem::path(libraryFolder_);
+  const std::filesystem::path folder = libraryFolder_.empty()
+                                           ? std::filesystem::current_path()
+                                           : std::filesystem::path(libraryFolder_);
   return (folder / kIrLibraryFileName).string();
 }
 
@@ -356,9 +360,8 @@ void IrPanel::libraryChanged() {
 void IrPanel::refreshRow(int row) {
   QTreeWidgetItem* item = list_->topLevelItem(row - 1);
   if (!item) return;
-  const IrListRow cells = irListRow(listText_, row, [this](const std::string& key) {
-    return ZjistiJmenoIR(libraryLines_, key);
-  });
+  const IrListRow cells = irListRow(
+      listText_, row, [this](const std::string& key) { return ZjistiJmenoIR(libraryLines_, key); });
   item->setText(0, qs(cells.number));
   item->setText(1, fromRecord(cells.repeat));
   item->setText(2, fromRecord(cells.description));
@@ -506,7 +509,8 @@ std::string IrPanel::captureCode() {
   if (result.end == IrCaptureEnd::Report && decoded.ok) {
     captureTag_ = decoded.code;
     loadLibraryLines();
-    const auto lines = irSummaryLines(decoded, ZjistiJmenoIR(libraryLines_, irLookupKey(decoded.code)));
+    const auto lines =
+        irSummaryLines(decoded, ZjistiJmenoIR(libraryLines_, irLookupKey(decoded.code)));
     QStringList shown;
     for (const std::string& line : lines) shown << fromRecord(line);
     text_->setPlainText(shown.join('\n'));

@@ -48,14 +48,13 @@ TEST_P(IrCaptureProtocols, QueuedReportIsCapturedAndDecoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Simulated, IrCaptureProtocols,
-    ::testing::Values(
-        ProtocolCase{sim::IrReportKind::Sony, true,
-                     "10243005801210058                      0<56?0              "},
-        ProtocolCase{sim::IrReportKind::Nec, true,
-                     "209010449005600560168                  2020=?10>?          "},
-        ProtocolCase{sim::IrReportKind::Rc5, true,
-                     "300890178                              0><030              "},
-        ProtocolCase{sim::IrReportKind::Garbage, false, ""}));
+    ::testing::Values(ProtocolCase{sim::IrReportKind::Sony, true,
+                                   "10243005801210058                      0<56?0              "},
+                      ProtocolCase{sim::IrReportKind::Nec, true,
+                                   "209010449005600560168                  2020=?10>?          "},
+                      ProtocolCase{sim::IrReportKind::Rc5, true,
+                                   "300890178                              0><030              "},
+                      ProtocolCase{sim::IrReportKind::Garbage, false, ""}));
 
 TEST_F(IrCaptureTest, WaitsOnTheTransportAndLetsEventsRunBetweenSlices) {
   bus.queueIrReport(sim::irReport(sim::IrReportKind::Sony));
@@ -67,14 +66,14 @@ TEST_F(IrCaptureTest, WaitsOnTheTransportAndLetsEventsRunBetweenSlices) {
   EXPECT_GE(took, kIrCaptureSettleMs + sim::kIrKeyPressDelayUs / 1000);
   EXPECT_LE(took, kIrCaptureSettleMs + sim::kIrKeyPressDelayUs / 1000 + 2);
   // Events ran at least once a slice while waiting.
-  EXPECT_GE(clock.eventRuns(), static_cast<int>(sim::kIrKeyPressDelayUs / 1000 / kIrCaptureSliceMs));
+  EXPECT_GE(clock.eventRuns(),
+            static_cast<int>(sim::kIrKeyPressDelayUs / 1000 / kIrCaptureSliceMs));
 }
 
 TEST_F(IrCaptureTest, StopBeforeAReportEndsWithNothingAndLeavesLearning) {
   int asked = 0;
   // The user presses "Stop loading" while the window's events run in the third slice.
-  const IrCaptureResult r =
-      captureIrReport(link, clock, kIrSerial, [&] { return ++asked > 3; });
+  const IrCaptureResult r = captureIrReport(link, clock, kIrSerial, [&] { return ++asked > 3; });
   EXPECT_EQ(r.end, IrCaptureEnd::Stopped);
   EXPECT_EQ(irReportOf(r.collected), "");
   EXPECT_EQ(framesReceived(irLearnOffFrame(kIrSerial)), 1);

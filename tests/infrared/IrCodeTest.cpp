@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                      table("0903044700550171") +
                          "12343333333333333333343434343434343434333333333333333334343434343430",
                      code("209030447005501710055", "207?803?<0"), 32},
-        RecordedCase{"Rc5First", table("00890178") + "221111111122110",
-                     code("300890178", "0><030"), 14},
+        RecordedCase{"Rc5First", table("00890178") + "221111111122110", code("300890178", "0><030"),
+                     14},
         RecordedCase{"Rc5Second", table("00870181") + "222111111211110",
                      code("300870181", "0>>040"), 14},
-        RecordedCase{"Rc5Third", table("00910176") + "212112121122120",
-                     code("300910176", "0>:534"), 14}),
+        RecordedCase{"Rc5Third", table("00910176") + "212112121122120", code("300910176", "0>:534"),
+                     14}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgeCase {
@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IrDecodingEdges,
     ::testing::Values(
         // Two table entries make RC5 whatever the burst looks like.
-        EdgeCase{"TwoEntriesAreRc5", table("00890178") + "12120", true,
-                 code("300890178", "0450")},
+        EdgeCase{"TwoEntriesAreRc5", table("00890178") + "12120", true, code("300890178", "0450")},
         EdgeCase{"TwoEntriesEvenWithSonyPairs", table("02430058") + "1221212212220", true,
                  code("302430058", "0<6;70")},
         // A third element in the pairs fits neither SONY nor NEC.
@@ -107,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"OneElementOnly", table("024300580121") + "12222222222222222222222220", true,
                  code("1024300580058", "0<0000")},
         // A report that ends inside the table is too short.
-        EdgeCase{"TooShort", "0243", false, ""},
-        EdgeCase{"Empty", "", false, ""}),
+        EdgeCase{"TooShort", "0243", false, ""}, EdgeCase{"Empty", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IrDecoding, SonyFailingOnceIsTriedAsNecFromPosition35) {
@@ -158,17 +156,11 @@ TEST(IrPacking, BitCountCharactersAndWholeBytes) {
 }
 
 TEST(IrSummary, SevenLinesAfterTheLibraryName) {
-  const IrDecoded d =
-      decodeIrReport(table("024300580121") + "12322232223222223222222220" + kClose);
+  const IrDecoded d = decodeIrReport(table("024300580121") + "12322232223222223222222220" + kClose);
   const auto lines = irSummaryLines(d, "Sony/TV/Power");
-  const std::vector<std::string> expected = {"Sony/TV/Power",
-                                             "Controler type:SONY",
-                                             "Bits count:12",
-                                             "Parameter: 10243005801210058",
-                                             "Subject:0<56?0",
-                                             "False/True:3/2",
-                                             "Synch pulse:2",
-                                             "Times count:3"};
+  const std::vector<std::string> expected = {
+      "Sony/TV/Power",  "Controler type:SONY", "Bits count:12", "Parameter: 10243005801210058",
+      "Subject:0<56?0", "False/True:3/2",      "Synch pulse:2", "Times count:3"};
   EXPECT_EQ(lines, expected);
   const IrDecoded rc5 = decodeIrReport(table("00890178") + "2210" + kClose);
   const auto rc5Lines = irSummaryLines(rc5, "");

@@ -42,8 +42,9 @@ TEST_F(IrLibraryFile, LinesHaveFixedColumnsAndCrLf) {
   lib.addCommand("Sony", "Television", "Power", code("10243005801210058", "0<56?0"));
   lib.manufacturer("Empty maker");  // no commands: not written
   ASSERT_EQ(writeIrLibrary(path, lib), "");
-  const std::string expected = std::string("Sony                Television                    Power               ") +
-                               code("10243005801210058", "0<56?0") + "\r\n";
+  const std::string expected =
+      std::string("Sony                Television                    Power               ") +
+      code("10243005801210058", "0<56?0") + "\r\n";
   EXPECT_EQ(bytes(), expected);
   EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), kIrLibraryFileName);
 }
@@ -53,7 +54,7 @@ TEST_F(IrLibraryFile, ReadBackGivesTheSameTreeAndNamesAreCut) {
   const std::string longMaker = "Manufacturer of 25 chars";  // 24
   lib.addCommand(longMaker + "X", "Projector", "On", code("2090104490056", "20=?10>?"));
   lib.addCommand("Sony", "TV", "Power", code("1024300580121", "0<56?0"));
-  lib.addCommand("Sony", "TV", "Power", code("1024300580121", "0<4900"));  // names repeat
+  lib.addCommand("Sony", "TV", "Power", code("1024300580121", "0<4900"));         // names repeat
   lib.addCommand("Sony", "Radio", "Bass \xe8", code("1024300580121", "0<4900"));  // cp1250 byte
   ASSERT_EQ(writeIrLibrary(path, lib), "");
   const IrLibrary back = readIrLibrary(path);
