@@ -137,6 +137,7 @@ void IrLibraryWindow::open(const QString& captureText) {
   applyTexts();
   library_ = readIrLibrary(panel_->libraryPath());
   opened_ = true;
+  panel_->libraryChanged();
   rebuildTree();
   text_->setPlainText(captureText);
   if (QScreen* screen = QGuiApplication::primaryScreen())

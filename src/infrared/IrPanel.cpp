@@ -265,6 +265,8 @@ bool IrPanel::appliesTo(const std::string& model) const {
 void IrPanel::showValues(const ModuleEditorValues& shown) {
   loading_ = true;
   serial_ = shown.serial();
+  recordHead_ =
+      ZAROVNEJ(serial_, kSerialWidth) + ZAROVNEJ(shown.model, kModelWidth) + shown.firmware;
   for (int k = 0; k < 2; ++k) {
     address_[k]->setText(twoDigits(shown.irChannels[k].address));
     name_[k]->setText(fromRecord(shown.irChannels[k].name));
@@ -300,14 +302,15 @@ void IrPanel::collect(ModuleEditorValues& values, const std::string&) const {
 }
 
 void IrPanel::addDownloadCommands(std::vector<std::string>& commands) const {
-  // The writes take the serial number and the list from the record's places.
-  const std::string record = ZAROVNEJ(serial_, kIrListStart - 1) + listText_;
+  // The writes take serial number, model and list from their places in the record.
+  const std::string record = ZAROVNEJ(recordHead_, kIrListStart - 1) + listText_;
   for (const std::string& write : irListWrites(record, changedRows_)) commands.push_back(write);
 }
 
 void IrPanel::clear() {
   loading_ = true;
   serial_.clear();
+  recordHead_.clear();
   for (int k = 0; k < 2; ++k) {
     address_[k]->clear();
     name_[k]->clear();

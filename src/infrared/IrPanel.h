@@ -104,6 +104,7 @@ class IrPanel : public QWidget, public ModuleEditor {
   BusServices* bus_ = nullptr;
   EditorSignals notify_;
   std::string serial_;
+  std::string recordHead_;  // serial number, model and firmware of the shown record
   std::string listText_;
   std::string previousList_;
   std::vector<bool> changedRows_;
