@@ -91,7 +91,8 @@ int send(Link& link, const std::string& serial, const std::vector<std::string>& 
   const std::string block =
       answerData(link.LinkQuery(moduleCommand(static_cast<char>('0' + *channel), serial), true));
   const auto bank = header.size() >= 2 ? number(header.substr(1, 1)) : std::nullopt;
-  const auto address = block.size() >= 2 ? number(block.substr(0, 2)) : std::nullopt;
+  // A channel's answer repeats the command character before the channel's data.
+  const auto address = block.size() >= 3 ? number(block.substr(1, 2)) : std::nullopt;
   if (!bank || !address) {
     err << "orv-cli: the IR interface " << serial << " did not tell its bank and address\n";
     return 1;
