@@ -73,6 +73,7 @@ IrPanel::IrPanel(QWidget* parent) : QWidget(parent) {
   layout->addWidget(side, 1, 1, 2, 1);
   layout->setColumnStretch(0, 3);
   layout->setColumnStretch(1, 2);
+  layout->setRowStretch(2, 1);
 
   selectTextOnFocus(this);
   changedRows_.assign(kIrListEntries, false);

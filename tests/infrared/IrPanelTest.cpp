@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -321,6 +322,36 @@ TEST_F(IrLibraryTest, DeleteAsksAndRemovesTheNodeWithEverythingUnderIt) {
   EXPECT_EQ(questions.value(0), QString::fromStdString(RE(79)) + "Sony?");
   ASSERT_EQ(file().manufacturers().size(), 1u);
   EXPECT_EQ(file().manufacturers()[0].name, "LG");
+}
+
+// The panel after a capture with a marked row, and the library window beside it, as pictures
+// (saved to the folder in ORV_IR_SHOTS when it is set).
+TEST_F(IrLibraryTest, PanelAndLibraryPictures) {
+  IrLibrary lib;
+  lib.addCommand("Sony", "Television", "Power", irTrimmed(kSonyCode));
+  lib.addCommand("Sony", "Television", "Volume up", irTrimmed(kSonyCode) + "1");
+  lib.addCommand("Panasonic", "Projector", "Standby", irTrimmed(kNecCode));
+  ASSERT_EQ(writeIrLibrary(panel->libraryPath(), lib), "");
+  bus().queueIrReport(sim::irReport(sim::IrReportKind::Sony), kIr);
+  click("IRnacist");
+  panel->selectRow(6);
+  click("IRzazn(1)");
+  click("IRknihov");
+  library->tree()->expandAll();
+  const QPixmap shownPanel = panel->grab();
+  const QPixmap shownLibrary = library->grab();
+  EXPECT_GE(shownPanel.width(), 400);
+  EXPECT_GE(shownLibrary.width(), 300);
+  // The capture found the code in the library: its name heads the summary.
+  EXPECT_TRUE(panel->captureText().startsWith("Sony/Television/Power\n"));
+  EXPECT_EQ(row(6)->text(3), "Sony/Television/Power");
+  const QByteArray folderName = qgetenv("ORV_IR_SHOTS");
+  if (!folderName.isEmpty()) {
+    const QDir out(QString::fromLocal8Bit(folderName));
+    EXPECT_TRUE(window->grab().save(out.filePath("ir-window.png")));
+    EXPECT_TRUE(shownPanel.save(out.filePath("ir-panel.png")));
+    EXPECT_TRUE(shownLibrary.save(out.filePath("ir-library.png")));
+  }
 }
 
 }  // namespace
