@@ -51,7 +51,7 @@ std::string demoInstallationPath(const std::filesystem::path& programFolder) {
   return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }
 
-SimBus::SimBus(std::uint32_t seed) : random_(seed) {}
+SimBus::SimBus(std::uint32_t seed) : random_(seed), dali_(seed) {}
 
 bool SimBus::load(const std::filesystem::path& zarFile, std::string* error) {
   const ZarReadResult file = readZarFile(zarFile);
@@ -151,6 +151,15 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
         schedule(frameModuleBody(text.substr(0, 6) + STX + *report), atUs + kIrKeyPressDelayUs);
       return;
     }
+  }
+  if (text[0] == kDaliGatewayCommand && dali_.line(*target)) {
+    // Paced at real speed, the gateway answers once the DALI line has carried the frame and
+    // its backward frame.
+    const auto backward = dali_.answer(*target, text.substr(7));
+    if (backward)
+      reply(*target, text, frameModuleBody(text.substr(0, 7) + *backward),
+            atUs + (pacing_ ? kDaliExchangeUs : 0));
+    return;
   }
   const auto data = target->answer(text[0], text.substr(7));
   if (!data) return;

@@ -26,8 +26,8 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--ir-report KIND[:serial=NNNNN]]...\n"
-    "               [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--dali SERIAL=N[,SEED]]...\n"
+    "               [--ir-report KIND[:serial=NNNNN]]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -42,6 +42,10 @@ constexpr const char* kUsage =
     "  --ir-report R  queue an IR report R = sony, nec, rc5 or garbage[:serial=NNNNN] on the\n"
     "               IR interfaces (or the one named); each learning sends the next; may be\n"
     "               repeated\n"
+    "  --dali SERIAL=N[,SEED]\n"
+    "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
+    "               random addresses drawn from SEED (default 1); may be repeated. Without\n"
+    "               it a gateway has 4 ballasts at short addresses 1 to 4\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
@@ -124,6 +128,7 @@ struct Options {
     std::string serial;
   };
   std::vector<IrReport> irReports;
+  std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
 };
 
@@ -167,6 +172,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.irReports.push_back(*r);
+    } else if (a == "--dali" && i + 1 < argc) {
+      const auto d = orv::sim::parseDaliLineOption(argv[++i]);
+      if (!d) {
+        std::fprintf(stderr, "orv-sim: bad DALI line \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.daliLines.push_back(*d);
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -228,6 +240,7 @@ int main(int argc, char** argv) {
   }
   bus.setPacing(options->pace);
   for (const auto& r : options->irReports) bus.queueIrReport(r.report, r.serial);
+  for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();
   if (!pty) {

@@ -63,6 +63,8 @@ class Session : public BusServices {
   int shownBank() override;
   Link* waitingLink() override { return link_.get(); }
   Clock* waitingClock() override { return &clock_; }
+  const DeviceTree* deviceTree() const override { return &tree_; }
+  int shownNode() const override { return currentNode_; }
 
  private:
   Clock& clock_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "records/DeviceRecord.h"
+#include "startup/DeviceTree.h"
 
 namespace orv {
 
@@ -33,6 +34,10 @@ class BusServices {
   // window's events run (learning an IR code); nullptr where the services have none.
   virtual Link* waitingLink() { return nullptr; }
   virtual Clock* waitingClock() { return nullptr; }
+  // The device tree and the node whose record the editors show (0: none), for panels that name
+  // other modules' channels (the key panel's cue rows); no tree by default.
+  virtual const DeviceTree* deviceTree() const { return nullptr; }
+  virtual int shownNode() const { return 0; }
 };
 
 }  // namespace orv
