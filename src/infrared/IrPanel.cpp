@@ -20,6 +20,7 @@
 #include "infrared/IrLibraryWindow.h"
 #include "infrared/IrList.h"
 #include "infrared/IrListWrites.h"
+#include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
@@ -439,13 +440,16 @@ void IrPanel::updateSendEnabled() {
   sendChannel_->setEnabled(stored);
 }
 
-void IrPanel::pauseRefresh(bool paused) {
+bool IrPanel::pauseRefresh() {
   QTimer* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
-  if (!refresh) return;
-  if (paused)
-    refresh->stop();
-  else
-    refresh->start();
+  if (!refresh || !refresh->isActive()) return false;
+  refresh->stop();
+  return true;
+}
+
+void IrPanel::resumeRefresh(bool wasRunning) {
+  QTimer* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
+  if (refresh && wasRunning) refresh->start();
 }
 
 void IrPanel::sendEntry() {
@@ -454,9 +458,9 @@ void IrPanel::sendEntry() {
   if (!bus_ || row < 1 || !send_->isEnabled()) return;
   const int channel = sendChannel_->currentText().left(1).toInt();
   if (channel < 1 || channel > 2) return;
-  pauseRefresh(true);
+  const bool refreshing = pauseRefresh();
   bus_->send(irSendFrame(bus_->shownBank(), address_[channel - 1]->text().toInt(), row));
-  pauseRefresh(false);
+  resumeRefresh(refreshing);
 }
 
 void IrPanel::addCaptured() {
@@ -495,7 +499,7 @@ std::string IrPanel::captureCode() {
   }
   capturing_ = true;
   stopRequested_ = false;
-  pauseRefresh(true);
+  const bool refreshing = pauseRefresh();
   load_->setChecked(true);
   load_->hide();
   stop_->setChecked(false);
@@ -505,7 +509,7 @@ std::string IrPanel::captureCode() {
   stop_->hide();
   load_->show();
   load_->setChecked(false);
-  pauseRefresh(false);
+  resumeRefresh(refreshing);
   capturing_ = false;
 
   const std::string report = irReportOf(result.collected);
@@ -520,7 +524,11 @@ std::string IrPanel::captureCode() {
     text_->setPlainText(shown.join('\n'));
   } else if (!report.empty()) {
     captureTag_ = kIrCaptureError;
-    if (bus_) bus_->message(RE(197) + cp1250ToUtf8(report));
+    // The report as it came, without the frame's closing characters.
+    std::string shownReport = report;
+    if (shownReport.size() >= 2 && shownReport[shownReport.size() - 2] == ETB)
+      shownReport.resize(shownReport.size() - 2);
+    if (bus_) bus_->message(RE(197) + cp1250ToUtf8(shownReport));
   } else {
     captureTag_.clear();
   }

@@ -98,7 +98,9 @@ class IrPanel : public QWidget, public ModuleEditor {
   void addCaptured();
   void removeEntry();
   void toggleLibrary(bool open);
-  void pauseRefresh(bool paused);
+  // Stops the window's one-second refresh `Tblik`; true when it was running.
+  bool pauseRefresh();
+  void resumeRefresh(bool wasRunning);
   void loadLibraryLines();
 
   BusServices* bus_ = nullptr;

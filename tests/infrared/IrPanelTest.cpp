@@ -105,6 +105,9 @@ TEST_F(IrPanelTest, LearntCodeGoesIntoAnEntryAndComesBackFromTheModule) {
         f.bytes[10] >= '1' && f.bytes[10] <= '3')
       ++listWrites;
   EXPECT_EQ(listWrites, 3);
+  // The description typed with 11 characters is stored as 12 and sent as 11.
+  EXPECT_EQ(bus().timesReceived(frameModuleBody(std::string("P") + kIr + STX + "110Projector 1")),
+            1);
   const std::string written = irListEntry(moduleList(), 10);
   EXPECT_EQ(written, "Projector 1 " + std::string(" ") + kNecCode);
 
