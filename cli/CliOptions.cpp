@@ -28,14 +28,22 @@ struct CommandSyntax {
   const char* option;         // nullptr: none
   const char* operand;        // nullptr: none
   bool moreOperands = false;  // more operands may follow the first
+  bool optionValue = false;   // the option takes a value (the next argument)
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"}, {"dali", nullptr, nullptr},
-    {"ir", nullptr, nullptr},         {"keys", nullptr, "SERIAL", true},
+    {"query", "--required", "TEXT"},
+    {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},
+    {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
+    {"ir", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
+    {"clock", "--set", "SERIAL", false, true},
+    {"run-key", nullptr, "SERIAL KEY", true},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -58,10 +66,19 @@ bool isProgramOption(const std::string& a) {
 bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
                            std::string& error) {
   bool optionsEnded = false;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option && c.optionValue) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
+          return false;
+        }
+        o.optionValue = args[++i];
+        continue;
+      }
       if (c.option && a == c.option) {
         o.required = true;
         continue;
@@ -130,9 +147,17 @@ const char* usageText() {
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
          "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
          "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
+         "                            print the control unit's time, the PC's time and the\n"
+         "                            difference in seconds; --set sets the unit's clock first\n"
+         "                            (to the PC's time or the one given) and reads it back;\n"
+         "                            exit 1 when the unit does not answer\n"
+         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
+         "                            unit address are read from the unit, the start frame is\n"
+         "                            sent and nothing is awaited\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --set). \"--\" ends the options: what follows is the command's TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"

@@ -12,6 +12,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "ClockCommands.h"
 #include "DaliCommands.h"
 #include "FileCommands.h"
 #include "IrCommands.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
   if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "clock")
+    return runClock(link, a, options->optionValue, std::cout, std::cerr);
+  if (options->command == "run-key") return runRunKey(link, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
 #include "SimDali.h"
 #include "SimFault.h"
 #include "SimIr.h"
@@ -87,6 +88,9 @@ class SimBus {
   void clearFaults();
   bool portClosed() const;
 
+  // The control units' clocks.
+  SimClock& clocks() { return clocks_; }
+
  private:
   struct ActiveFault {
     int id;
@@ -134,6 +138,7 @@ class SimBus {
   int nextFaultId_ = 1;
   std::mt19937 random_;
   SimIr ir_;
+  SimClock clocks_;
   SimDaliLines dali_;
 };
 
