@@ -96,6 +96,16 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.addMenu = [this](const char* name, const QString& title) {
     return addMenu(nullptr, name, title);
   };
+  context.prompt = &prompt;
+  context.link = &session_->link();
+  context.programFolder = [this] { return env_.programFolder; };
+  context.releasePort = [this] {
+    releasedPort_ = ports().current();
+    session_->closePort();
+  };
+  context.takeBackPort = [this] {
+    if (releasedPort_ != 0) session_->openPort(releasedPort_);
+  };
   tools_.createActions(context);
   connectMenus();
 

@@ -8,6 +8,7 @@
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
+#include "firmware/FirmwareTool.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
 #include "shell/FunctionsMenu.h"
@@ -49,6 +50,7 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 
 void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<FunctionsMenu>());
+  tools.add(std::make_unique<FirmwareTool>());
 }
 
 }  // namespace orv

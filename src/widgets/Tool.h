@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -7,12 +8,14 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class QString;
+
 
 namespace orv {
 
 class BusServices;
 class DeviceTree;
+class Link;
+class Prompt;
 
 // What a tool gets from the window it lives in.
 struct ToolContext {
@@ -23,6 +26,13 @@ struct ToolContext {
   // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
   // `name` + "Entry").
   std::function<QMenu*(const char* name, const QString& title)> addMenu;
+  Prompt* prompt = nullptr;
+  Link* link = nullptr;
+  // The program's own folder (files kept beside the program).
+  std::function<QString()> programFolder;
+  // The serial port handed to another program (closed) and taken back (the same port opened).
+  std::function<void()> releasePort;
+  std::function<void()> takeBackPort;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,
