@@ -93,9 +93,8 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       break;
     case HandOffAction::ReadProgramPath: {
       const QSettings settings(settingsFile(), QSettings::IniFormat);
-      program_ = settings.value(settingsKey())
-                     .toString()
-                     .left(static_cast<int>(kBurnProgramPathLimit));
+      program_ =
+          settings.value(settingsKey()).toString().left(static_cast<int>(kBurnProgramPathLimit));
       s.programFound(isProgramFile(program_));
       break;
     }

@@ -5,7 +5,8 @@
 namespace orv {
 
 std::string rewriteRequest(const std::string& serial, int code) {
-  return std::string(1, kRewriteCommand) + serial + STX + std::string(kRewriteCodes.at(code).request);
+  return std::string(1, kRewriteCommand) + serial + STX +
+         std::string(kRewriteCodes.at(code).request);
 }
 
 std::string rewriteAnswerData(int code) {

@@ -52,20 +52,20 @@ std::string limitBurnProgramPath(const std::string& path);
 
 // What the hand-off does next. The runner performs the action and reports its outcome.
 enum class HandOffAction {
-  ShowNotSupported,     // text 172; the end
-  StopRefresh,          // the one-second refresh stops, pending events run
-  SendRequest,          // the rewrite request with code(): report the answer
-  ShowSwitchFailed,     // the refresh restarts, text 173; the end
-  AskRunProgram,        // text 174 Yes/No: report the answer
-  EndProgram,           // hide the download bar and close the main window; the end
-  ReadProgramPath,      // from the settings file: report whether the file at it exists
-  ChooseProgram,        // the open-file dialog: report whether an existing file was chosen
-  StoreProgramPath,     // the chosen path into the settings file
-  HideWindowClosePort,  // the main window hides, the serial port closes
-  RunProgram,           // start the burn program and report when its process has ended
-  ReopenPortShowWindow, // the serial port opens again, the main window shows
-  Reload,               // "&Reload": the bus is scanned again
-  RestartRefresh,       // the one-second refresh runs again; the end
+  ShowNotSupported,      // text 172; the end
+  StopRefresh,           // the one-second refresh stops, pending events run
+  SendRequest,           // the rewrite request with code(): report the answer
+  ShowSwitchFailed,      // the refresh restarts, text 173; the end
+  AskRunProgram,         // text 174 Yes/No: report the answer
+  EndProgram,            // hide the download bar and close the main window; the end
+  ReadProgramPath,       // from the settings file: report whether the file at it exists
+  ChooseProgram,         // the open-file dialog: report whether an existing file was chosen
+  StoreProgramPath,      // the chosen path into the settings file
+  HideWindowClosePort,   // the main window hides, the serial port closes
+  RunProgram,            // start the burn program and report when its process has ended
+  ReopenPortShowWindow,  // the serial port opens again, the main window shows
+  Reload,                // "&Reload": the bus is scanned again
+  RestartRefresh,        // the one-second refresh runs again; the end
   Finished,
 };
 

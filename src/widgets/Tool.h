@@ -9,7 +9,6 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
-
 namespace orv {
 
 class BusServices;
