@@ -13,6 +13,7 @@
 #include "shell/EditorHost.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
+#include "visualisation/VisualisationTool.h"
 
 namespace orv {
 namespace {
@@ -51,6 +52,7 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<FunctionsMenu>());
   tools.add(std::make_unique<FirmwareTool>());
+  tools.add(std::make_unique<VisualisationTool>());
 }
 
 }  // namespace orv
