@@ -8,9 +8,10 @@
 namespace orv {
 
 QString userConfigurationFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  if (folder.isEmpty()) folder = QDir::homePath() + "/.config/QV";
-  return folder;
+  // ~/.config/QV on Linux, AppData/Local/QV on Windows: the settings store's own name.
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.config";
+  return QDir(base).filePath("QV");
 }
 
 QString programFilePath(const QString& programFolder, const QString& name) {
