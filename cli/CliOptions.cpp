@@ -25,13 +25,17 @@ std::optional<int> number(const std::string& s) {
 // What a command takes after its name: at most one option of its own and at most one operand.
 struct CommandSyntax {
   const char* name;
-  const char* option;   // nullptr: none
-  const char* operand;  // nullptr: none
+  const char* option;         // nullptr: none
+  const char* operand;        // nullptr: none
+  bool moreOperands = false;  // more operands may follow the first
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
-    {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
+    {"query", "--required", "TEXT"},   {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},        {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},   {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},  {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -73,7 +77,7 @@ bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string
     }
   }
   const std::size_t wanted = c.operand ? 1 : 0;
-  if (o.args.size() != wanted) {
+  if (o.args.size() != wanted && !(c.moreOperands && o.args.size() > wanted)) {
     error = c.operand ? std::string(c.name) + " needs one " + c.operand
                       : std::string(c.name) + " takes no arguments";
     return false;
@@ -105,6 +109,22 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  dali SERIAL address [--keep-addresses] [--new-only]\n"
+         "                            give the ballasts behind DALI gateway SERIAL short\n"
+         "                            addresses; print the number found and the scan\n"
+         "  dali SERIAL scan          print which short addresses answer (\"03A010203\")\n"
+         "  dali SERIAL groups SHORT [+G|-G ...]\n"
+         "                            add a ballast to or remove it from groups 1 to 16,\n"
+         "                            then print its groups\n"
+         "  restore FILE.zar [SERIAL ...]\n"
+         "                            write the file's modules (or the listed ones) to the\n"
+         "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
+         "                            or failed: REASON; exit 0 when every one was written\n"
+         "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
+         "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
+         "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
+         "                            fades, LEDs, start time, then each cue row with its target\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
@@ -184,6 +204,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
+  if (o.command == "dali") {
+    o.args = rest;
+    return o;
+  }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimDali.h"
 #include "SimFault.h"
 #include "SimModule.h"
 
@@ -41,6 +42,8 @@ class SimBus {
   std::size_t moduleCount() const { return modules_.size(); }
   SimModule& moduleAt(std::size_t index) { return *modules_.at(index); }
   SimModule* module(const std::string& serial);
+  // The DALI lines behind the gateways.
+  SimDaliLines& dali() { return dali_; }
 
   // Pacing at the line's real speed, for both directions.
   void setPacing(bool on) { pacing_ = on; }
@@ -124,6 +127,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimDaliLines dali_;
 };
 
 }  // namespace orv::sim

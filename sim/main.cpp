@@ -26,7 +26,9 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--dali SERIAL=N[,SEED]]... "
+    "[--verbose]\n"
+    "               --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -38,6 +40,10 @@ constexpr const char* kUsage =
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
+    "  --dali SERIAL=N[,SEED]\n"
+    "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
+    "               random addresses drawn from SEED (default 1); may be repeated. Without\n"
+    "               it a gateway has 4 ballasts at short addresses 1 to 4\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
@@ -115,6 +121,7 @@ struct Options {
   bool verbose = false;
   unsigned seed = 1;
   std::vector<Fault> faults;
+  std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
 };
 
@@ -137,6 +144,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--dali" && i + 1 < argc) {
+      const auto d = orv::sim::parseDaliLineOption(argv[++i]);
+      if (!d) {
+        std::fprintf(stderr, "orv-sim: bad DALI line \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.daliLines.push_back(*d);
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -197,6 +211,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();
   if (!pty) {

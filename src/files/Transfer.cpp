@@ -4,6 +4,7 @@
 #include "infrared/IrListWrites.h"
 #include "link/Frame.h"
 #include "records/Download.h"
+#include "records/ModuleReader.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
@@ -33,7 +34,16 @@ TransferOutcome transferModule(Link& link, const std::string& record,
     return {TransferResult::Failed, "the record has " + std::to_string(record.size()) +
                                         " characters, its model's layout " +
                                         std::to_string(layout.length)};
-  if (link.LinkQuery(headerQuery(serial), false).empty()) return {TransferResult::NotOnBus, {}};
+  const std::string header = link.LinkQuery(headerQuery(serial), false);
+  if (header.empty()) return {TransferResult::NotOnBus, {}};
+  // A module whose firmware lays its blocks out otherwise (relay time units, 12 or 24 keys)
+  // would take the record's blocks for others.
+  const std::string data = answerData(header);
+  const char firmware = data.empty() ? charAt(record, kFirmwarePos) : data[0];
+  if (recordLayout(model, firmware).length != layout.length)
+    return {TransferResult::Failed, "the module has firmware " + firmwareText(firmware) +
+                                        ", the record is for " +
+                                        firmwareText(charAt(record, kFirmwarePos))};
 
   const std::vector<std::string> commands = transferCommands(record);
   const int total = static_cast<int>(commands.size());

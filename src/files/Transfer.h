@@ -22,7 +22,8 @@ struct TransferOutcome {
 // Transfers one module: the header query first (no answer → NotOnBus, the caller shows text 97),
 // then transferCommands through the link's writes; `progress(done, total)` after each write.
 // A record that does not have its model's length, or of a model without a write order, is
-// refused before anything is sent (Failed). Every write is sent whatever became of the one
+// refused before anything is sent (Failed), and so is a module whose header answer shows a
+// firmware with another record layout. Every write is sent whatever became of the one
 // before, as a download does; the first one not acknowledged makes the outcome Failed.
 TransferOutcome transferModule(Link& link, const std::string& record,
                                const std::function<void(int, int)>& progress = {});

@@ -5,12 +5,14 @@
 #include <QVBoxLayout>
 
 #include "controlunit/ControlUnitPanel.h"
+#include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "firmware/FirmwareTool.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
+#include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
 #include "visualisation/VisualisationTool.h"
@@ -50,7 +52,9 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 }
 
 void registerTools(ToolRegistry& tools) {
+  tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
+  tools.add(std::make_unique<DaliTool>());
   tools.add(std::make_unique<FirmwareTool>());
   tools.add(std::make_unique<VisualisationTool>());
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -12,6 +13,7 @@ class QMenu;
 namespace orv {
 
 class BusServices;
+class Clock;
 class DeviceTree;
 class Link;
 class Prompt;
@@ -25,7 +27,11 @@ struct ToolContext {
   // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
   // `name` + "Entry").
   std::function<QMenu*(const char* name, const QString& title)> addMenu;
+  // The session's clock and the user's questions; status panel 1 and the progress bar `Ukaz`.
+  Clock* clock = nullptr;
   Prompt* prompt = nullptr;
+  std::function<void(const std::string&)> status;
+  std::function<void(int maximum, int value)> progress;
   Link* link = nullptr;
   // The program's own folder (files kept beside the program).
   std::function<QString()> programFolder;

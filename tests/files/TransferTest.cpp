@@ -318,6 +318,21 @@ TEST_F(TransferTest, ShortRecordOrUnknownModelIsRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(received().empty());
 }
 
+// A relay module of firmware 1.10 has 8-character channel data: a record of 1.11 would shift
+// every block.
+TEST_F(TransferTest, ModuleWhoseFirmwareLaysItsBlocksOutOtherwiseIsNotWritten) {
+  const std::string relay = demoRecord(demo::kRelay);
+  std::string older = relay;
+  setField(older, kFirmwarePos, ":");
+  older.resize(recordLayoutOf(older).length);
+  install(older);
+  const TransferOutcome outcome = transferModule(link, relay);
+  EXPECT_EQ(outcome.result, TransferResult::Failed);
+  EXPECT_EQ(outcome.reason, "the module has firmware 1.10, the record is for 1.11");
+  EXPECT_EQ(received().size(), 1u);
+  EXPECT_EQ(bus.module(demo::kRelay)->record(), older);
+}
+
 TEST_F(TransferTest, UnacknowledgedWriteFailsTheTransferButTheRestIsWritten) {
   const std::string relay = demoRecord(demo::kRelay);
   install(otherSettings(relay));
