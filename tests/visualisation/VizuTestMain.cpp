@@ -1,8 +1,10 @@
 // The light view draws with OpenGL, which the offscreen platform does not give: without a
 // display of its own the run starts a virtual X server (Xvfb) for itself and ends it at exit.
 // Without Xvfb it runs on the offscreen platform, where the drawing test skips.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,33 +15,47 @@
 
 namespace {
 
+bool exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+// Starts Xvfb on a free display number (several test runs start theirs at once) and waits
+// until its socket is there. The process, or -1 when none could start.
 pid_t startVirtualDisplay() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    const int n = 200 + (static_cast<int>(getpid()) * 7 + attempt * 37) % 800;
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (exists(socket) || exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    const std::string display = ":" + std::to_string(n);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+      // The server ends with the test run, also when the run crashes.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int devNull = open("/dev/null", O_WRONLY);
+      if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+      }
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Up to three seconds for the server to come up; a server that ends lost the number.
+    for (int wait = 0; wait < 100; ++wait) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+      if (exists(socket)) {
+        setenv("DISPLAY", display.c_str(), 1);
+        return pid;
+      }
+      usleep(30000);
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
   }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return -1;
-  }
-  char buffer[16] = {};
-  const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-  close(fds[0]);
-  if (n <= 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  const std::string display = ":" + std::string(buffer, static_cast<std::size_t>(n) - 1);
-  setenv("DISPLAY", display.c_str(), 1);
-  return pid;
+  return -1;
 }
 
 }  // namespace
