@@ -1,6 +1,7 @@
 // The subsystems the main window hosts. A new panel or tool is one line here.
 #include "shell/Subsystems.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
+#include "startup/DeviceTreeView.h"
 
 namespace orv {
 namespace {
@@ -45,7 +47,22 @@ void registerEditors(EditorHost& host, WorkArea& area) {
   host.add(inFrame<RelayPanel>(area.reFr));
   host.add(levelRows(area));
   host.add(inFrame<DaliGroupPanel>(area.stFr[3]));
-  host.add(inFrame<ControlUnitPanel>(area.ovFr));
+  auto* unit = inFrame<ControlUnitPanel>(area.ovFr);
+  host.add(unit);
+  // While "Set" is down a red bar lies beside the tree and tree clicks pick targets.
+  auto* bar = new QFrame(area.separator);
+  bar->setObjectName("OVLset");
+  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  bar->setAutoFillBackground(true);
+  QPalette red = bar->palette();
+  red.setColor(QPalette::Window, Qt::red);
+  bar->setPalette(red);
+  (new QVBoxLayout(area.separator))->setContentsMargins(0, 0, 0, 0);
+  area.separator->layout()->addWidget(bar);
+  bar->hide();
+  QObject::connect(unit, &ControlUnitPanel::pickModeChanged, bar, &QWidget::setVisible);
+  area.treePick = [unit](int node) { return unit->treeClicked(node); };
+  unit->setTreeSelection([tree = area.tree](int node) { tree->selectNode(node); });
   host.add(inFrame<IrPanel>(area.irFr));
 }
 
