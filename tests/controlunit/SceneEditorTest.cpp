@@ -1,6 +1,7 @@
 // The scene editor of the key panel, in the main window on the simulated demo bus.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "SimBus.h"
 #include "SimModule.h"
@@ -34,6 +36,7 @@ constexpr const char* kSmallUnit = "95002";
 class SceneEditorTest : public ::testing::Test, protected test::SimulatedWindow {
  protected:
   void SetUp() override {
+    askText = [](const QString&, const QString&) { return std::optional<QString>("Scenes"); };
     startWindow();
     window->show();
     panel = window->findChild<ControlUnitPanel*>();
@@ -385,6 +388,51 @@ TEST_F(SceneEditorTest, BuildAThreeRowSceneWithKeyboardAndMouseAndDownloadIt) {
   panel->nameAllRows();
   EXPECT_EQ(utf8ToCp1250(list()->topLevelItem(2)->text(4).toStdString()),
             DeviceRecord(test::demoRecord(test::demo::kRelay)).name(3));
+}
+
+// A preset saved from the key panel and loaded on another unit gives it the same keys: names,
+// fades, LEDs and rows, marked and written by the download.
+TEST_F(SceneEditorTest, PresetCarriesTheKeysToAnotherUnit) {
+  std::string other = test::demoRecord(test::demo::kUnit);
+  other.replace(0, 5, "95003");
+  const DeviceRecord demo(other);
+  const KeyAreaShape shape = keyAreaShape(demo.firmwareChar());
+  for (int k = 1; k <= shape.keys; ++k) {
+    KeyAreaParts blank;
+    blank.name = "Blank " + std::to_string(k);
+    other.replace(demo.layout().blockPos(k) - 1, shape.length, makeKeyArea(blank, shape));
+  }
+  bus()->addModule(other);
+  window->reload();
+
+  selectFirst("QVE154");
+  click("OvlSe(1)");
+  clickRow(0);
+  click("OVLListDel");
+  type("OvlNaz(1)", "Evening");
+  const std::vector<std::string> saved = panel->keyAreas();
+  window->findChild<QAction*>("menPOPs(5)")->trigger();
+  const std::filesystem::path file = window->onlineFile().folder() / "Scenes.JE1";
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() { std::filesystem::remove(path); }
+  } remove{file};
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  const DeviceTree& tree = window->treeModel();
+  for (int child : tree.children(tree.findKey("QVE154")))
+    if (tree.node(child).text == "95003") window->tree()->selectNode(child);
+  ASSERT_EQ(keyNameOf(area(0)), "Blank 1");
+  QAction* load = window->findChild<QAction*>("menPOPnac(1)");
+  ASSERT_NE(load, nullptr);
+  load->trigger();
+  EXPECT_EQ(panel->keyAreas(), saved);
+  EXPECT_EQ(control<QLineEdit>("OvlNaz(1)")->text(), "Evening");
+  EXPECT_TRUE(panel->keyMarked(1));
+  EXPECT_EQ(panel->currentKey(), 0);
+  QTest::mouseClick(control<QPushButton>("Uloz"), Qt::LeftButton);
+  const DeviceRecord written(bus()->module("95003")->record());
+  for (int k = 1; k <= shape.keys; ++k) EXPECT_EQ(written.keyArea(k), saved[k - 1]) << k;
 }
 
 }  // namespace
