@@ -529,6 +529,7 @@ void ControlUnitPanel::applyTexts() {
   for (int i = 0; i <= 8; ++i)
     if (auto* a = findChild<QAction*>(QString("MenLED(%1)").arg(i)))
       a->setText(captionOf(kLedMenuTexts + (i < 4 ? i : i - 1)));
+  if (editor_) editor_->applyTexts();
   splitCaption(captionOf(518), fadeCaptions_[0], fadeUnits_[0]);
   splitCaption(captionOf(555), fadeCaptions_[1], fadeUnits_[1]);
   for (int i = 0; i < kMaxKeys; ++i)

@@ -129,8 +129,9 @@ void SceneEditor::build() {
   // Dimmer: level box and slider.
   {
     auto* g = new QGridLayout(frames_[kEntryDimmer]);
-    auto* caption = new QLabel("Level:", frames_[kEntryDimmer]);
+    auto* caption = new QLabel(frames_[kEntryDimmer]);
     caption->setObjectName("StPop(16)");
+    levelCaption_ = caption;
     level_ = box("OvlStmMIM", frames_[kEntryDimmer], 2);
     acceptDigits(level_, 2);
     slider_ = new QSlider(Qt::Horizontal, frames_[kEntryDimmer]);
@@ -212,6 +213,16 @@ void SceneEditor::build() {
   connect(set_, &QPushButton::toggled, this, &SceneEditor::setToggled);
   connect(close_, &QPushButton::clicked, this, &SceneEditor::close);
   selectTextOnFocus(this);
+  applyTexts();
+}
+
+void SceneEditor::applyTexts() {
+  // "Intenzity:             %": the spaces kept room for the box, the unit follows it.
+  levelCaption_->setText(captionOf(515).section('%', 0, 0).trimmed());
+  bankCaption_->setText(captionOf(520));
+  set_->setText(captionOf(522));
+  frames_[kEntryDimmer]->setTitle(captionOf(530));
+  frames_[kEntryRelay]->setTitle(captionOf(529));
 }
 
 void SceneEditor::setShape(const KeyAreaShape& shape, char decimalSeparator) {

@@ -72,6 +72,9 @@ class SceneEditor : public QGroupBox {
   // Bank and address boxes into the row, then the type change (the release of "Set").
   void applyTargetBoxes();
 
+  // Captions after the language data.
+  void applyTexts();
+
   // The on-line check box goes off (another key shown).
   void clearOnLine();
 
@@ -116,6 +119,7 @@ class SceneEditor : public QGroupBox {
   QPushButton* key_ = nullptr;
   QCheckBox* keyState_ = nullptr;
   std::array<QGroupBox*, 5> frames_{};
+  QLabel* levelCaption_ = nullptr;
   QLineEdit* level_ = nullptr;
   QSlider* slider_ = nullptr;
   std::array<QRadioButton*, 3> relayOptions_{};

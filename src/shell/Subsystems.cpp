@@ -1,6 +1,7 @@
 // The subsystems the main window hosts. A new panel or tool is one line here.
 #include "shell/Subsystems.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -41,6 +42,22 @@ LevelPanel* levelRows(WorkArea& area) {
   return rows;
 }
 
+// Keeps a widget over another one, with the same geometry (the red bar over the separator).
+class FollowGeometry : public QObject {
+ public:
+  FollowGeometry(QWidget* follower, QObject* parent) : QObject(parent), follower_(follower) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+      follower_->setGeometry(static_cast<QWidget*>(watched)->geometry());
+      follower_->raise();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* follower_;
+};
+
 }  // namespace
 
 void registerEditors(EditorHost& host, WorkArea& area) {
@@ -50,16 +67,15 @@ void registerEditors(EditorHost& host, WorkArea& area) {
   auto* unit = inFrame<ControlUnitPanel>(area.ovFr);
   host.add(unit);
   // While "Set" is down a red bar lies beside the tree and tree clicks pick targets.
-  auto* bar = new QFrame(area.separator);
+  auto* bar = new QFrame(area.area);
   bar->setObjectName("OVLset");
   bar->setAttribute(Qt::WA_TransparentForMouseEvents);
   bar->setAutoFillBackground(true);
   QPalette red = bar->palette();
   red.setColor(QPalette::Window, Qt::red);
   bar->setPalette(red);
-  (new QVBoxLayout(area.separator))->setContentsMargins(0, 0, 0, 0);
-  area.separator->layout()->addWidget(bar);
   bar->hide();
+  area.separator->installEventFilter(new FollowGeometry(bar, area.separator));
   QObject::connect(unit, &ControlUnitPanel::pickModeChanged, bar, &QWidget::setVisible);
   area.treePick = [unit](int node) { return unit->treeClicked(node); };
   unit->setTreeSelection([tree = area.tree](int node) { tree->selectNode(node); });

@@ -98,6 +98,14 @@ class SceneEditorTest : public ::testing::Test, protected test::SimulatedWindow 
     ASSERT_EQ(panel->keyCount(), 12);
   }
 
+  // Pictures of the window when ORV_SHOTS_DIR names a folder for them.
+  void shot(const QString& name, QWidget* popup = nullptr) {
+    const QString dir = qEnvironmentVariable("ORV_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    window->grab().save(dir + "/" + name + ".png");
+    if (popup) popup->grab().save(dir + "/" + name + "-popup.png");
+  }
+
   ControlUnitPanel* panel = nullptr;
 };
 
@@ -345,6 +353,7 @@ TEST_F(SceneEditorTest, BuildAThreeRowSceneWithKeyboardAndMouseAndDownloadIt) {
   type("OVLBan", "1");
   type("OVLAdr", "5");
   type("OvlStmMIM", "50");
+  shot("edit-frame-dimmer");
 
   clickRow(1);
   type("OVLwaitparam", "2.5");
@@ -366,6 +375,7 @@ TEST_F(SceneEditorTest, BuildAThreeRowSceneWithKeyboardAndMouseAndDownloadIt) {
   QAction* channel3 = popup->findChild<QAction*>("MenA(3)");
   ASSERT_NE(channel3, nullptr);
   EXPECT_EQ(channel3->text().left(7), "  03   ");
+  shot("set-mode", popup);
   QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(channel3).center());
   EXPECT_FALSE(control<QPushButton>("OVLUka")->isChecked());
   EXPECT_FALSE(window->widget("OVLset")->isVisible());
