@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -28,14 +29,23 @@ struct CommandSyntax {
   const char* option;         // nullptr: none
   const char* operand;        // nullptr: none
   bool moreOperands = false;  // more operands may follow the first
+  bool optionValue = false;   // the option takes a value (the next argument)
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},   {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},        {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},   {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"},  {"dali", nullptr, nullptr},
+    {"query", "--required", "TEXT"},
+    {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},
+    {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
     {"keys", nullptr, "SERIAL", true},
+    {"clock", "--set", "SERIAL", false, true},
+    {"run-key", nullptr, "SERIAL KEY", true},
+    {"export", nullptr, "SOURCE", true},
+    {"check", nullptr, "FILE.zar"},
 };
 
 const CommandSyntax* commandSyntax(const std::string& name) {
@@ -58,10 +68,19 @@ bool isProgramOption(const std::string& a) {
 bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
                            std::string& error) {
   bool optionsEnded = false;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option && c.optionValue) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
+          return false;
+        }
+        o.optionValue = args[++i];
+        continue;
+      }
       if (c.option && a == c.option) {
         o.required = true;
         continue;
@@ -125,9 +144,25 @@ const char* usageText() {
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
          "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
          "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
+         "         [--language en|cz] SOURCE OUT\n"
+         "                            the configuration table of SOURCE (a .zar file, no\n"
+         "                            connection needed, or bus) into OUT; without --format\n"
+         "                            the kind follows OUT's extension\n"
+         "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
+         "                            and relay pairs that point nowhere, one finding a line;\n"
+         "                            no connection needed; exit 0 clean, 1 with findings\n"
+         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
+         "                            print the control unit's time, the PC's time and the\n"
+         "                            difference in seconds; --set sets the unit's clock first\n"
+         "                            (to the PC's time or the one given) and reads it back;\n"
+         "                            exit 1 when the unit does not answer\n"
+         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
+         "                            unit address are read from the unit, the start frame is\n"
+         "                            sent and nothing is awaited\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --set). \"--\" ends the options: what follows is the command's TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
@@ -190,7 +225,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       break;
     }
   }
-  if (o.connection.kind == Connection::Kind::None) {
+  const std::vector<std::string> rest(
+      argv.begin() + static_cast<long>(std::min(i + 1, argv.size())), argv.end());
+  // check and the export of a file need no bus.
+  const bool noBusNeeded =
+      o.command == "check" ||
+      (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
+  if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
     error = "no connection: give --device, --port or --simulate";
     return std::nullopt;
   }
@@ -203,9 +244,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
   // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
-  if (o.command == "dali") {
+  if (o.command == "dali" || o.command == "export") {
     o.args = rest;
     return o;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
 #include "SimDali.h"
 #include "SimFault.h"
 #include "SimModule.h"
@@ -81,6 +82,9 @@ class SimBus {
   void clearFaults();
   bool portClosed() const;
 
+  // The control units' clocks.
+  SimClock& clocks() { return clocks_; }
+
  private:
   struct ActiveFault {
     int id;
@@ -127,6 +131,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimClock clocks_;
   SimDaliLines dali_;
 };
 

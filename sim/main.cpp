@@ -26,9 +26,8 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--dali SERIAL=N[,SEED]]... "
-    "[--verbose]\n"
-    "               --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
+    "               [--dali SERIAL=N[,SEED]]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -39,6 +38,9 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
+    "  --clock-skew S\n"
+    "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
+    "               behind) until a clock set command sets them\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
     "  --dali SERIAL=N[,SEED]\n"
     "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
@@ -120,6 +122,7 @@ struct Options {
   bool pace = false;
   bool verbose = false;
   unsigned seed = 1;
+  long long clockSkew = 0;
   std::vector<Fault> faults;
   std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
@@ -137,6 +140,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--clock-skew" && i + 1 < argc) {
+      char* end = nullptr;
+      o.clockSkew = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end != '\0' || end == argv[i]) return std::nullopt;
     } else if (a == "--fault" && i + 1 < argc) {
       const auto f = orv::sim::parseFault(argv[++i]);
       if (!f) {
@@ -211,6 +218,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  bus.clocks().setSkew(options->clockSkew);
   for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();

@@ -331,6 +331,44 @@ case_key_scenes() {
   [ "$rc" -eq 2 ] || fail "keys 25: exit status $rc"
 }
 
+# The control unit's clock: a skew set on the simulator shows as the difference; --set now brings
+# it under 2 s and a later read agrees.
+case_clock_skew_and_set_now() {
+  local unit=95001 d
+  start_sim "$sim" --clock-skew -3600 "$demo"
+  run_cli --device "$dev" clock "$unit"
+  [ "$rc" -eq 0 ] || fail "clock: exit status $rc: $(cat "$work/err")"
+  d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+  [ -n "$d" ] && [ "$d" -ge -3601 ] && [ "$d" -le -3599 ] || fail "skew -3600 read as '$(cat "$work/out")'"
+  grep -q "set the time" "$work/out" || fail "an hour behind is not marked: $(cat "$work/out")"
+  run_cli --device "$dev" clock "$unit" --set now
+  [ "$rc" -eq 0 ] || fail "clock --set now: exit status $rc: $(cat "$work/err")"
+  for run in set later; do
+    [ "$run" = set ] || run_cli --device "$dev" clock "$unit"
+    d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+    [ -n "$d" ] && [ "$d" -gt -2 ] && [ "$d" -lt 2 ] || fail "after --set now ($run): '$(cat "$work/out")'"
+  done
+  run_cli --device "$dev" clock "$unit" --set "15.03.09 18:30:00"
+  grep -q "^unit   15.03.09 18:30:0[01]$" "$work/out" || fail "typed time not read back: $(cat "$work/out")"
+}
+
+# run-key starts key 2 of the demo unit (bank 4, unit address 01), whose scene sets bank 1
+# address 04 to 30 %: the level query reports it afterwards.
+case_run_key_changes_a_level() {
+  start_sim "$sim" "$demo"
+  local level_query="JINA?f104<STX>"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in *30"<ETB><ETX>") fail "level already 30 before the key" ;; esac
+  run_cli --device "$dev" run-key 95001 2
+  [ "$rc" -eq 0 ] || fail "run-key: exit status $rc: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "sent <SOH>fP401<STX>02B<ETB><ETX>" ] || fail "run-key sent '$(cat "$work/out")'"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in
+    "<SOH>?f104<STX>"*30"<ETB><ETX>") ;;
+    *) fail "level after run-key: '$(cat "$work/out")'" ;;
+  esac
+}
+
 case "$case_name" in
   Query) case_query ;;
   Write) case_write ;;
@@ -342,5 +380,7 @@ case "$case_name" in
   RestoreGivesTheFileBack) case_restore_gives_the_file_back ;;
   CompareAndListedRestore) case_compare_and_listed_restore ;;
   KeyScenes) case_key_scenes ;;
+  ClockSkewAndSetNow) case_clock_skew_and_set_now ;;
+  RunKeyChangesALevel) case_run_key_changes_a_level ;;
   *) fail "no such case" ;;
 esac
