@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controlunit/KeyStart.h"
 #include "controlunit/KeyWrites.h"
 #include "controlunit/SceneEdits.h"
 #include "controlunit/TargetNames.h"
@@ -88,14 +90,16 @@ ControlUnitPanel::ControlUnitPanel(QWidget* parent) : QWidget(parent) {
   // The start-time editor's controls: their work comes later.
   addHiddenControls(
       this,
-      {{"OVLFrCasSOK", K::Frame},    {"OVLCasSVyb(0)", K::Option}, {"OVLCasSVyb(1)", K::Option},
-       {"OVLCasSVyb(2)", K::Option}, {"OvlCasSdny(0)", K::Check},  {"OvlCasSdny(1)", K::Check},
-       {"OvlCasSdny(2)", K::Check},  {"OvlCasSdny(3)", K::Check},  {"OvlCasSdny(4)", K::Check},
-       {"OvlCasSdny(5)", K::Check},  {"OvlCasSdny(6)", K::Check},  {"StPop(19)", K::Label},
-       {"StPop(20)", K::Label},      {"StPop(21)", K::Label},      {"Popis(13)", K::Label},
-       {"Popis(14)", K::Label},      {"Popis(16)", K::Label},      {"OVLNasSyn", K::Button},
-       {"OVLNasZav", K::Button},     {"OVLNasCas", K::Button},     {"OVLcas", K::Button},
-       {"OVLCasSClose", K::Button},  {"OvlSpust", K::Button}});
+      {
+          {"OVLFrCasSOK", K::Frame},    {"OVLCasSVyb(0)", K::Option}, {"OVLCasSVyb(1)", K::Option},
+          {"OVLCasSVyb(2)", K::Option}, {"OvlCasSdny(0)", K::Check},  {"OvlCasSdny(1)", K::Check},
+          {"OvlCasSdny(2)", K::Check},  {"OvlCasSdny(3)", K::Check},  {"OvlCasSdny(4)", K::Check},
+          {"OvlCasSdny(5)", K::Check},  {"OvlCasSdny(6)", K::Check},  {"StPop(19)", K::Label},
+          {"StPop(20)", K::Label},      {"StPop(21)", K::Label},      {"Popis(13)", K::Label},
+          {"Popis(14)", K::Label},      {"Popis(16)", K::Label},      {"OVLNasSyn", K::Button},
+          {"OVLNasZav", K::Button},     {"OVLNasCas", K::Button},     {"OVLcas", K::Button},
+          {"OVLCasSClose", K::Button},
+      });
 
   // The LED menu of the key panel.
   ledMenu_ = new QMenu(this);
@@ -200,7 +204,13 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
-  column->addWidget(title_);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(title_, 1);
+  auto* run = new QPushButton(captionOf(573), scene);
+  run->setObjectName("OvlSpust");
+  connect(run, &QPushButton::clicked, this, &ControlUnitPanel::runKey);
+  titleRow->addWidget(run);
+  column->addLayout(titleRow);
 
   auto* fades = new QHBoxLayout;
   fades->setSpacing(4);
@@ -265,6 +275,16 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
                                   : std::string();
                     }});
   connect(editor_, &SceneEditor::setToggled, this, &ControlUnitPanel::pickModeToggled);
+  connect(editor_, &SceneEditor::irTestClicked, this, [this] {
+    if (bus_)
+      bus_->send(irTestFrame(editor_->bankText(), editor_->address(), editor_->irCommand()));
+  });
+  connect(editor_, &SceneEditor::onLineTicked, this, &ControlUnitPanel::replayScene);
+  connect(editor_, &SceneEditor::playRow, this, [this] {
+    const int r = selectedRow();
+    if (!bus_ || r < 0) return;
+    if (const auto frame = cueRowPlayFrame(cueRowAt(areas_[currentKey_], r))) bus_->send(*frame);
+  });
   targetPopup_ = new QMenu(this);
   targetPopup_->setObjectName("MenAdPop");
 }
@@ -335,6 +355,7 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   shape_ = keyAreaShape(shown.firmware);
   separator_ = shown.format.decimalSeparator;
   editor_->setShape(shape_, separator_);
+  unitAddress_ = std::to_string(shown.controlUnit.unitAddress);
   for (QLineEdit* f : fades_) acceptDigitsAnd(f, separator_, 4);
   for (int k = 0; k < kMaxKeys; ++k) {
     areas_[k] = k < static_cast<int>(shown.keyAreas.size()) ? shown.keyAreas[k] : "";
@@ -825,6 +846,66 @@ void ControlUnitPanel::presetLoaded() {
   for (int k = 0; k < shape_.keys; ++k) OvlUkazeZmenu(k);
   showPage(0);
   if (notify_.edited) notify_.edited();
+}
+
+void ControlUnitPanel::runKey() {
+  if (!bus_ || areas_[currentKey_].empty()) return;
+  // The one-second refresh would query the bus between the frame's bytes: it waits, and it
+  // runs again however the send ends.
+  auto* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
+  auto* indicator = window() ? window()->findChild<QWidget*>("Komun") : nullptr;
+  struct Paused {
+    QTimer* timer;
+    QWidget* indicator;
+    bool wasActive;
+    QPalette palette;
+    bool filled;
+    ~Paused() {
+      if (indicator) {
+        indicator->setPalette(palette);
+        indicator->setAutoFillBackground(filled);
+      }
+      if (timer && wasActive) timer->start();
+    }
+  } paused{refresh, indicator, refresh && refresh->isActive(),
+           indicator ? indicator->palette() : QPalette(),
+           indicator && indicator->autoFillBackground()};
+  if (refresh) refresh->stop();
+  if (indicator) {
+    QPalette magenta = indicator->palette();
+    magenta.setColor(QPalette::Window, Qt::magenta);
+    indicator->setPalette(magenta);
+    indicator->setAutoFillBackground(true);
+    indicator->repaint();
+  }
+  const auto* header = window() ? window()->findChild<QLineEdit*>("OvlAdrZar") : nullptr;
+  const std::string address = header ? header->text().toStdString() : unitAddress_;
+  bus_->send(keyStartFrame(std::to_string(bus_->shownBank()),
+                           static_cast<int>(leadingNumber(address)), currentKey_ + 1));
+}
+
+void ControlUnitPanel::replayScene() {
+  const int remembered = selectedRow();
+  auto* progress = window() ? window()->findChild<QProgressBar*>("Ukaz") : nullptr;
+  if (progress) progress->setMaximum(std::max<int>(1, items_.size()));
+  setCursor(Qt::WaitCursor);
+  editor_->setCovered(true);
+  if (auto* status = window() ? window()->findChild<QLabel*>("StatusBarPanel(1)") : nullptr)
+    status->setText("SETTING SCENE TO INTERFACES...");
+  // Every row as the edit frame would send it on opening; waits are not waited out.
+  const std::string area = areas_[currentKey_];
+  const int rows = static_cast<int>(cueRowsOf(area, shape_).size());
+  for (int r = 0; r < rows; ++r) {
+    if (progress) progress->setValue(r + 1);
+    if (const auto frame = cueRowPlayFrame(cueRowAt(area, r)); frame && bus_) bus_->send(*frame);
+  }
+  if (progress) progress->setValue(0);
+  if (auto* status = window() ? window()->findChild<QLabel*>("StatusBarPanel(1)") : nullptr)
+    status->clear();
+  unsetCursor();
+  editor_->setCovered(false);
+  selectRow(remembered);
+  if (remembered >= 0) openRow();
 }
 
 }  // namespace orv

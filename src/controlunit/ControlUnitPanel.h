@@ -74,6 +74,11 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   // The popup of the module last clicked while picking.
   QMenu* targetPopup() const { return targetPopup_; }
 
+  // "Run" (`OvlSpust`): the shown key's start frame, with the refresh paused.
+  void runKey();
+  // "On-line" ticked: every row of the shown scene played on the modules, in order.
+  void replayScene();
+
   // Presets: a key's area read from a preset, fitted to this unit (key from 0).
   void takePresetArea(int key, const std::string& area);
   // After a preset: every key's mark again, and key 1 shown.
@@ -157,6 +162,7 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   int ledMenuLed_ = 0;  // the tag of `MenOVLled`
   int unitNode_ = 0;    // the tag of "Set": the control unit's node
   std::function<void(int)> selectNode_;
+  std::string unitAddress_;  // as loaded, for "Run" when the header has no box
 };
 
 }  // namespace orv

@@ -198,6 +198,11 @@ void SceneEditor::build() {
   bottom->addWidget(close_);
   column->addLayout(bottom);
   column->addStretch();
+  cover_ = new QLabel("SETTING SCENE...", this);
+  cover_->setObjectName("OVLFrzaslepka");
+  cover_->setAlignment(Qt::AlignCenter);
+  cover_->setAutoFillBackground(true);
+  cover_->hide();
 
   connect(type_, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
   connect(key_, &QPushButton::toggled, this, [this] { typeChanged(); });
@@ -212,6 +217,10 @@ void SceneEditor::build() {
   connect(scene_, &QLineEdit::textEdited, this, &SceneEditor::sceneEdited);
   connect(set_, &QPushButton::toggled, this, &SceneEditor::setToggled);
   connect(close_, &QPushButton::clicked, this, &SceneEditor::close);
+  connect(irTest_, &QPushButton::clicked, this, &SceneEditor::irTestClicked);
+  connect(onLine_, &QCheckBox::clicked, this, [this](bool on) {
+    if (on) emit onLineTicked();
+  });
   selectTextOnFocus(this);
   applyTexts();
 }
@@ -248,6 +257,28 @@ void SceneEditor::releaseSet() {
 
 void SceneEditor::clearOnLine() {
   onLine_->setChecked(false);
+}
+
+bool SceneEditor::onLine() const {
+  return onLine_->isChecked();
+}
+
+std::string SceneEditor::bankText() const {
+  return bank_->text().toStdString();
+}
+
+int SceneEditor::address() const {
+  return number(address_);
+}
+
+int SceneEditor::irCommand() const {
+  return number(ir_);
+}
+
+void SceneEditor::setCovered(bool covered) {
+  cover_->setGeometry(contentsRect());
+  cover_->setVisible(covered);
+  cover_->raise();
 }
 
 void SceneEditor::open(int rowNumber) {
@@ -413,6 +444,7 @@ void SceneEditor::levelEdited() {
   CueListItem row = host_.row();
   writeParameter(row);
   commit(row);
+  if (onLine_->isChecked()) emit playRow();
 }
 
 void SceneEditor::sliderMoved(int value) {
@@ -433,6 +465,7 @@ void SceneEditor::relayOptionChosen() {
   CueListItem row = host_.row();
   writeParameter(row);
   commit(row);
+  if (onLine_->isChecked()) emit playRow();
 }
 
 void SceneEditor::irEdited() {

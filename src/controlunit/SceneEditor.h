@@ -77,10 +77,23 @@ class SceneEditor : public QGroupBox {
 
   // The on-line check box goes off (another key shown).
   void clearOnLine();
+  bool onLine() const;
+  // The bank and address boxes as typed, and the IR box's number (the live-test frames).
+  std::string bankText() const;
+  int address() const;
+  int irCommand() const;
+  // The cover frame over the edit fields while the whole scene is replayed.
+  void setCovered(bool covered);
 
  signals:
   // "Set" pressed or released by the user or by the frame.
   void setToggled(bool down);
+  // "TEST" of an IR row.
+  void irTestClicked();
+  // "On-line" ticked: the whole scene is to be replayed.
+  void onLineTicked();
+  // A dimmer or relay row changed while on line: its frame is to be sent.
+  void playRow();
 
  private:
   struct FillGuard;
@@ -129,6 +142,7 @@ class SceneEditor : public QGroupBox {
   QLineEdit* wait_ = nullptr;
   QLineEdit* scene_ = nullptr;
   QCheckBox* onLine_ = nullptr;
+  QLabel* cover_ = nullptr;
   QPushButton* close_ = nullptr;
 };
 

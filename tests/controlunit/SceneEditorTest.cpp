@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "SimBus.h"
 #include "SimModule.h"
 #include "controlunit/ControlUnitPanel.h"
+#include "controlunit/KeyStart.h"
 #include "controlunit/SceneEditor.h"
 #include "platform/BusPorts.h"
 #include "records/DeviceRecord.h"
@@ -62,7 +64,8 @@ class SceneEditorTest : public ::testing::Test, protected test::SimulatedWindow 
     auto* box = control<QLineEdit>(name);
     ASSERT_NE(box, nullptr) << name.toStdString();
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
     if (text.isEmpty())
       QTest::keyClick(box, Qt::Key_Backspace);
     else
@@ -398,6 +401,59 @@ TEST_F(SceneEditorTest, BuildAThreeRowSceneWithKeyboardAndMouseAndDownloadIt) {
   panel->nameAllRows();
   EXPECT_EQ(utf8ToCp1250(list()->topLevelItem(2)->text(4).toStdString()),
             DeviceRecord(test::demoRecord(test::demo::kRelay)).name(3));
+}
+
+std::vector<std::string> framesSince(sim::SimBus* bus) {
+  std::vector<std::string> frames;
+  for (const auto& f : bus->received()) frames.push_back(f.bytes);
+  return frames;
+}
+
+// "Run" sends the shown key's start frame by the header's bank and the unit address, and the
+// refresh runs again afterwards; "TEST" sends the IR row's command; ticking "On-line" plays
+// the scene's rows in order and then each level change of the edited dimmer row.
+TEST_F(SceneEditorTest, RunTestAndOnLineSendTheirFrames) {
+  selectFirst("QVE154");
+  auto* refresh = window->findChild<QTimer*>("Tblik");
+  ASSERT_TRUE(refresh->isActive());
+  const std::string bank = control<QLineEdit>("Textaa")->text().toStdString();
+  control<QLineEdit>("OvlAdrZar")->setText("7");
+  click("Button13_24");
+  bus()->clearReceived();
+  click("OvlSpust");
+  const std::string run = std::string("\x01") + "fP" + bank + "07\x02" + "13B\x17\x03";
+  EXPECT_EQ(framesSince(bus()), std::vector<std::string>{run});
+  EXPECT_TRUE(refresh->isActive());
+
+  click("OvlSe(2)");  // 03032001 01011100 01020000 02020000
+  clickRow(0);
+  QTest::keyClick(list(), Qt::Key_Return);
+  bus()->clearReceived();
+  click("OVLinfTEST");
+  EXPECT_EQ(framesSince(bus()),
+            std::vector<std::string>{std::string("\x01") + "dP203\x02" + "01B\x17\x03"});
+
+  click("OvlSe(1)");  // 01021400 04000010 02050:00 01041300
+  clickRow(0);
+  QTest::keyClick(list(), Qt::Key_Return);
+  bus()->clearReceived();
+  click("OVLonStmivac");
+  const KeyAreaShape shape = keyAreaShape('@');
+  const std::vector<std::string> replay = onlineReplayFrames(area(1), shape);
+  ASSERT_EQ(replay.size(), 3u);  // the wait plays nothing
+  EXPECT_EQ(framesSince(bus()), replay);
+  EXPECT_EQ(panel->selectedRow(), 0);
+  EXPECT_FALSE(control("OVLFrzaslepka")->isVisible());
+  bus()->clearReceived();
+  window->findChild<QAbstractSlider*>("OVLStSlid")->setValue(60);
+  EXPECT_EQ(row(1, 0), "01021600");
+  EXPECT_EQ(framesSince(bus()), std::vector<std::string>{*cueRowPlayFrame("01021600")});
+  // Address 0 ends it; nothing more is sent.
+  type("OVLAdr", "0");
+  EXPECT_FALSE(control<QCheckBox>("OVLonStmivac")->isChecked());
+  bus()->clearReceived();
+  window->findChild<QAbstractSlider*>("OVLStSlid")->setValue(70);
+  EXPECT_TRUE(framesSince(bus()).empty());
 }
 
 // A preset saved from the key panel and loaded on another unit gives it the same keys: names,
