@@ -26,7 +26,8 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--press SERIAL]... [--verbose] --pty\n"
+    "               [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
+    "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
     "\n"
     "  KIND  silence  answers are lost\n"
@@ -115,6 +117,7 @@ struct Options {
   bool verbose = false;
   unsigned seed = 1;
   std::vector<Fault> faults;
+  std::vector<std::string> pressed;  // modules whose test button is held
   std::string file;
 };
 
@@ -130,6 +133,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--press" && i + 1 < argc) {
+      o.pressed.push_back(argv[++i]);
     } else if (a == "--fault" && i + 1 < argc) {
       const auto f = orv::sim::parseFault(argv[++i]);
       if (!f) {
@@ -197,6 +202,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  for (const std::string& serial : options->pressed) {
+    if (!bus.setTestButton(serial, true)) {
+      std::fprintf(stderr, "orv-sim: no module %s to press\n", serial.c_str());
+      return 1;
+    }
+  }
 
   auto pty = openPty();
   if (!pty) {
