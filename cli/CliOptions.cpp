@@ -34,8 +34,16 @@ constexpr CommandSyntax kCommands[] = {
     {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
     {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
     {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"},
+    {"compare", nullptr, "FILE.zar"}, {"locate", "--timeout", nullptr},
 };
+
+// The seconds of an option such as --timeout: a positive number.
+std::optional<double> seconds(const std::string& s) {
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0' || !(v > 0)) return std::nullopt;
+  return v;
+}
 
 const CommandSyntax* commandSyntax(const std::string& name) {
   for (const CommandSyntax& c : kCommands)
@@ -57,10 +65,21 @@ bool isProgramOption(const std::string& a) {
 bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
                            std::string& error) {
   bool optionsEnded = false;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option && a == "--timeout") {
+        const auto s = i + 1 < args.size() ? seconds(args[i + 1]) : std::nullopt;
+        if (!s) {
+          error = "--timeout takes a number of seconds above 0";
+          return false;
+        }
+        o.timeoutS = s;
+        ++i;
+        continue;
+      }
       if (c.option && a == c.option) {
         o.required = true;
         continue;
@@ -115,9 +134,13 @@ const char* usageText() {
          "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
          "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  locate [--timeout S]      wait for a module's test button (default 60 s) and print\n"
+         "                            SERIAL MODEL channel N; exit 1 when no module could be\n"
+         "                            polled, channels share a bank and address, or time is up\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --timeout). \"--\" ends the options: what follows is the command's TEXT "
+         "even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"

@@ -13,6 +13,7 @@
 #include "BusConnection.h"
 #include "CliOptions.h"
 #include "FileCommands.h"
+#include "LocateCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "locate")
+    return runLocateCommand(link, prompt, bus->clock(), options->timeoutS, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }
