@@ -12,9 +12,9 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
+#include "text/Cp1250.h"
 #include "link/ControlText.h"
 #include "support/DemoRecords.h"
-#include "text/Cp1250.h"
 
 namespace orv::cli {
 namespace {

@@ -16,8 +16,8 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "link/Link.h"
 #include "records/ZarFile.h"
+#include "link/Link.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
