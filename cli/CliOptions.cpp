@@ -34,7 +34,8 @@ constexpr CommandSyntax kCommands[] = {
     {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
     {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
     {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"}, {"locate", "--timeout", nullptr},
+    {"compare", nullptr, "FILE.zar"}, {"dali", nullptr, nullptr},
+    {"locate", "--timeout", nullptr},
 };
 
 // The seconds of an option such as --timeout: a positive number.
@@ -127,6 +128,13 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  dali SERIAL address [--keep-addresses] [--new-only]\n"
+         "                            give the ballasts behind DALI gateway SERIAL short\n"
+         "                            addresses; print the number found and the scan\n"
+         "  dali SERIAL scan          print which short addresses answer (\"03A010203\")\n"
+         "  dali SERIAL groups SHORT [+G|-G ...]\n"
+         "                            add a ballast to or remove it from groups 1 to 16,\n"
+         "                            then print its groups\n"
          "  restore FILE.zar [SERIAL ...]\n"
          "                            write the file's modules (or the listed ones) to the\n"
          "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
@@ -217,6 +225,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
+  if (o.command == "dali") {
+    o.args = rest;
+    return o;
+  }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }

@@ -12,6 +12,7 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "DaliCommands.h"
 #include "FileCommands.h"
 #include "LocateCommands.h"
 #include "PolicyPrompt.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
   if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
   if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "dali")
+    return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
   if (options->command == "locate")

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimDali.h"
 #include "SimFault.h"
 #include "SimModule.h"
 
@@ -44,6 +45,8 @@ class SimBus {
   // Holds the module's test button pressed (or lets it go): its relay states and levels then
   // report the press. False when no module has that serial number.
   bool setTestButton(const std::string& serial, bool pressed);
+  // The DALI lines behind the gateways.
+  SimDaliLines& dali() { return dali_; }
 
   // Pacing at the line's real speed, for both directions.
   void setPacing(bool on) { pacing_ = on; }
@@ -127,6 +130,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimDaliLines dali_;
 };
 
 }  // namespace orv::sim

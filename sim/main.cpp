@@ -26,8 +26,9 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--press SERIAL]... [--verbose] --pty\n"
-    "               [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--dali SERIAL=N[,SEED]]... "
+    "[--press SERIAL]...\n"
+    "               [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -40,6 +41,10 @@ constexpr const char* kUsage =
     "  --verbose    write every frame received to stderr\n"
     "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
+    "  --dali SERIAL=N[,SEED]\n"
+    "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
+    "               random addresses drawn from SEED (default 1); may be repeated. Without\n"
+    "               it a gateway has 4 ballasts at short addresses 1 to 4\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
@@ -118,6 +123,7 @@ struct Options {
   unsigned seed = 1;
   std::vector<Fault> faults;
   std::vector<std::string> pressed;  // modules whose test button is held
+  std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
 };
 
@@ -142,6 +148,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--dali" && i + 1 < argc) {
+      const auto d = orv::sim::parseDaliLineOption(argv[++i]);
+      if (!d) {
+        std::fprintf(stderr, "orv-sim: bad DALI line \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.daliLines.push_back(*d);
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -208,6 +221,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();
   if (!pty) {

@@ -14,7 +14,7 @@
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
-#include "text/Cp1250.h"
+#include "files/ConfigFile.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
@@ -29,6 +29,7 @@
 #include "startup/ReadAllModules.h"
 #include "startup/StartupRules.h"
 #include "startup/TreeTexts.h"
+#include "text/Cp1250.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
@@ -66,6 +67,8 @@ void MainWindow::connectMenus() {
             [this, i] { switchLanguage(i); });
   }
   connect(action("Reset"), &QAction::triggered, this, &MainWindow::reload);
+  // Locate looks for modules anew: a changed online file is offered for saving first.
+  connect(action("menNaj"), &QAction::triggered, this, [this] { SaveOrMarkConfigFile(true); });
   connect(action("menKon"), &QAction::triggered, this, &MainWindow::close);
   connect(action("menPomHelp"), &QAction::triggered, this, &MainWindow::showHelp);
   connect(action("menPomOpro"), &QAction::triggered, this, [this] { splash_->showAbout(); });
@@ -186,7 +189,11 @@ bool MainWindow::startUp(const QString& argumentText) {
   QApplication::restoreOverrideCursor();
 
   // Step 16: a file from the command line is sent online once the tree holds it.
-  rememberedFile_.clear();
+  if (!rememberedFile_.isEmpty()) {
+    const int file = findArchiveFile(treeModel(), configBaseName(rememberedFile_.toStdString()));
+    rememberedFile_.clear();
+    if (file != 0) sendToOnline(file);
+  }
   tblik_->start();
   if (!ports().isOpen()) offerPortMenu();
   return true;
@@ -231,8 +238,8 @@ int MainWindow::scanBus(bool archive) {
   // Step 2 of the scan: the header and the file pictures go away while the tree is rebuilt.
   area_.ram->hide();
   status_->openLock()->hide();
-  status_->floppy()->hide();
-  widget("Zamek")->hide();
+  onlineFile_->closed();
+  showFileState();
   ScanOptions options;
   options.archive = archive;
   options.makerEdition = makerEdition();
@@ -494,6 +501,7 @@ void MainWindow::endProgram(int cancelValue) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ending_) {
     ending_ = true;
+    SaveOrMarkConfigFile(true);
     endProgram(0);
   }
   help_->close();
@@ -502,6 +510,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reload() {
+  SaveOrMarkConfigFile(true);
   // Rows dimmed on line get back what the module held, and the module shown hears from us
   // once more, before the line closes.
   host_->leave();
