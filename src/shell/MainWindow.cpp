@@ -102,6 +102,12 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.prompt = &session_->prompt();
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  context.selectNode = [this](int index) {
+    if (area_.tree->currentNode() == index)
+      Tre_NodeClick(index);
+    else
+      area_.tree->selectNode(index);
+  };
   tools_.createActions(context);
   connectMenus();
 
@@ -167,6 +173,7 @@ void MainWindow::buildStatusBar() {
   connect(status_, &StatusPanels::openLockClicked, this, &MainWindow::lockClicked);
   connect(status_, &StatusPanels::panelClicked, this, [this](int n) {
     if (n == 5) lockClicked();
+    if (n == 2) action("menChec")->trigger();  // the address check window
   });
   connect(status_, &StatusPanels::floppyClicked, this, [this] { SaveOrMarkConfigFile(true); });
 }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include "addressmap/AddressMapWindow.h"
 #include "controlunit/ControlUnitPanel.h"
 #include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
@@ -13,6 +14,7 @@
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
+#include "shell/LocateTool.h"
 #include "shell/MainWindow.h"
 
 namespace orv {
@@ -53,6 +55,8 @@ void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
   tools.add(std::make_unique<DaliTool>());
+  tools.add(std::make_unique<AddressMapTool>());
+  tools.add(std::make_unique<LocateTool>());
 }
 
 }  // namespace orv

@@ -31,6 +31,8 @@ struct ToolContext {
   Prompt* prompt = nullptr;
   std::function<void(const std::string&)> status;
   std::function<void(int maximum, int value)> progress;
+  // Selects a tree node and handles the selection as a click on it does.
+  std::function<void(int index)> selectNode;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,
