@@ -1,6 +1,7 @@
 #include "shell/LocateTool.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -28,6 +29,17 @@ void LocateTool::createActions(const ToolContext& context) {
   stopka_->hide();
   if (bar && bar->layout()) bar->layout()->addWidget(stopka_);
   connect(stopka_, &QPushButton::clicked, this, &LocateTool::stop);
+  // Escape on the button is STOP too, also when the window is not the active one.
+  stopka_->installEventFilter(this);
+}
+
+bool LocateTool::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == stopka_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    stop();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void LocateTool::applyTexts() {}
@@ -77,6 +89,7 @@ LocateResult LocateTool::run() {
   tree->setEnabled(false);
   statusBar->setEnabled(false);
   stopka_->show();
+  stopka_->setFocus();
   const QString keptText = popisUvod->text();
   const bool ramShown = ram->isVisible();
   ram->hide();

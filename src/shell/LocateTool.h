@@ -27,6 +27,9 @@ class LocateTool : public QObject, public Tool {
   bool running() const { return running_; }
   QPushButton* stopButton() const { return stopka_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Offers to save the online file before the search.
   void offerToSaveOnlineFile();
