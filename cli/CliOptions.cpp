@@ -28,14 +28,22 @@ struct CommandSyntax {
   const char* option;         // nullptr: none
   const char* operand;        // nullptr: none
   bool moreOperands = false;  // more operands may follow the first
+  bool optionValue = false;   // the option takes a value (the next argument)
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},  {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},       {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},  {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"}, {"dali", nullptr, nullptr},
-    {"locate", "--timeout", nullptr},
+    {"query", "--required", "TEXT"},
+    {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},
+    {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
+    {"clock", "--set", "SERIAL", false, true},
+    {"run-key", nullptr, "SERIAL KEY", true},
+    {"locate", "--timeout", nullptr, false, true},
 };
 
 // The seconds of an option such as --timeout: a positive number.
@@ -71,14 +79,12 @@ bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
-      if (c.option && a == c.option && a == "--timeout") {
-        const auto s = i + 1 < args.size() ? seconds(args[i + 1]) : std::nullopt;
-        if (!s) {
-          error = "--timeout takes a number of seconds above 0";
+      if (c.option && a == c.option && c.optionValue) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
           return false;
         }
-        o.timeoutS = s;
-        ++i;
+        o.optionValue = args[++i];
         continue;
       }
       if (c.option && a == c.option) {
@@ -145,10 +151,20 @@ const char* usageText() {
          "  locate [--timeout S]      wait for a module's test button (default 60 s) and print\n"
          "                            SERIAL MODEL channel N; exit 1 when no module could be\n"
          "                            polled, channels share a bank and address, or time is up\n"
+         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
+         "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
+         "                            print the control unit's time, the PC's time and the\n"
+         "                            difference in seconds; --set sets the unit's clock first\n"
+         "                            (to the PC's time or the one given) and reads it back;\n"
+         "                            exit 1 when the unit does not answer\n"
+         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
+         "                            unit address are read from the unit, the start frame is\n"
+         "                            sent and nothing is awaited\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required, --timeout). \"--\" ends the options: what follows is the command's TEXT "
-         "even\n"
+         "(--required, --set, --timeout). \"--\" ends the options: what follows is the command's "
+         "TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
@@ -231,6 +247,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return o;
   }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
+  if (o.command == "locate" && o.optionValue) {
+    o.timeoutS = seconds(*o.optionValue);
+    if (!o.timeoutS) {
+      error = "--timeout takes a number of seconds above 0";
+      return std::nullopt;
+    }
+  }
   return o;
 }
 

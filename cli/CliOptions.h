@@ -26,10 +26,12 @@ struct Options {
   Connection connection;
   AnswerPolicy answers;
   bool trace = false;
-  std::string command;             // "query", "write", ...
-  bool required = false;           // query --required
-  std::optional<double> timeoutS;  // locate --timeout S
-  std::vector<std::string> args;   // the command's operands (TEXT, SERIAL, FILE.zar)
+  std::string command;                     // "query", "write", ...
+  bool required = false;                   // query --required
+  std::optional<std::string> optionValue;  // the value of a command's option that takes one
+                                           // (clock --set TIME)
+  std::optional<double> timeoutS;          // locate --timeout S
+  std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
 };
 
 // Parses the command line (without the program name). orv-cli's own options come before the

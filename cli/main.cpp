@@ -12,8 +12,10 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "ClockCommands.h"
 #include "DaliCommands.h"
 #include "FileCommands.h"
+#include "KeyCommands.h"
 #include "LocateCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
   if (options->command == "locate")
     return runLocateCommand(link, prompt, bus->clock(), options->timeoutS, std::cout, std::cerr);
+  if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "clock")
+    return runClock(link, a, options->optionValue, std::cout, std::cerr);
+  if (options->command == "run-key") return runRunKey(link, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SimScene.h"
 #include "link/Frame.h"
 #include "records/ZarFile.h"
 
@@ -134,6 +135,10 @@ void SimBus::handleFrame(const std::string& frame, std::int64_t atUs) {
     handleStateQuery(body, atUs);
   else if (startsWith(body, "?f"))
     handleLevelQuery(body, atUs);
+  else if (startsWith(body, "fP"))
+    runKeyStart(*this, body);
+  else if (startsWith(body, "dP"))
+    return;  // an IR code goes out to the room: nothing on the bus changes
   else if (startsWith(body, "d"))
     handleSwitchOutputs(body);
   else if (startsWith(body, "f"))
@@ -163,7 +168,9 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
             atUs + (pacing_ ? kDaliExchangeUs : 0));
     return;
   }
-  const auto data = target->answer(text[0], text.substr(7));
+  const auto data = clocks_.handles(*target, text[0])
+                        ? clocks_.answer(*target, text[0], text.substr(7))
+                        : target->answer(text[0], text.substr(7));
   if (!data) return;
   reply(*target, text, frameModuleBody(text.substr(0, 6) + STX + *data), atUs);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
 #include "SimDali.h"
 #include "SimFault.h"
 #include "SimModule.h"
@@ -84,6 +85,9 @@ class SimBus {
   void clearFaults();
   bool portClosed() const;
 
+  // The control units' clocks.
+  SimClock& clocks() { return clocks_; }
+
  private:
   struct ActiveFault {
     int id;
@@ -130,6 +134,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimClock clocks_;
   SimDaliLines dali_;
 };
 

@@ -26,9 +26,9 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--dali SERIAL=N[,SEED]]... "
-    "[--press SERIAL]...\n"
-    "               [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
+    "               [--dali SERIAL=N[,SEED]]... [--press SERIAL]... [--verbose] --pty\n"
+    "               [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
     "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
+    "  --clock-skew S\n"
+    "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
+    "               behind) until a clock set command sets them\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
     "  --dali SERIAL=N[,SEED]\n"
     "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
@@ -121,6 +124,7 @@ struct Options {
   bool pace = false;
   bool verbose = false;
   unsigned seed = 1;
+  long long clockSkew = 0;
   std::vector<Fault> faults;
   std::vector<std::string> pressed;  // modules whose test button is held
   std::vector<orv::sim::DaliLineOption> daliLines;
@@ -141,6 +145,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--press" && i + 1 < argc) {
       o.pressed.push_back(argv[++i]);
+    } else if (a == "--clock-skew" && i + 1 < argc) {
+      char* end = nullptr;
+      o.clockSkew = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end != '\0' || end == argv[i]) return std::nullopt;
     } else if (a == "--fault" && i + 1 < argc) {
       const auto f = orv::sim::parseFault(argv[++i]);
       if (!f) {
@@ -221,6 +229,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  bus.clocks().setSkew(options->clockSkew);
   for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();

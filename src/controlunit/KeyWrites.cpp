@@ -1,6 +1,7 @@
 #include "controlunit/KeyWrites.h"
 
 #include "link/Frame.h"
+#include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
@@ -27,10 +28,6 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 }  // namespace
 
 std::string keyTextWrite(const std::string& serial, int key, int text, const std::string& value) {
@@ -45,28 +42,33 @@ std::string cueRowWrite(const std::string& serial, int key, int row, const std::
   return moduleCommand(static_cast<char>(81 + commandIndex(key)), serial, data + rowText);
 }
 
+std::vector<std::string> keyAreaWrites(const std::string& serial, int key, const std::string& area,
+                                       bool withRows, const KeyAreaShape& shape) {
+  std::vector<std::string> out;
+  for (int t = 0; t < 2; ++t)
+    out.push_back(keyTextWrite(serial, key, t, keyField(area, kKeyTexts[t])));
+  if (!withRows) return out;
+  for (int r = 0; r < shape.rows; ++r) {
+    const std::string row = cueRowAt(area, r);
+    if (blankRow(row)) {
+      out.push_back(cueRowWrite(serial, key, r, {}));
+      break;
+    }
+    out.push_back(cueRowWrite(serial, key, r, row));
+  }
+  return out;
+}
+
 std::vector<std::string> controlUnitKeyWrites(const std::string& record,
                                               const std::vector<bool>& withRows) {
   std::vector<std::string> out;
-  const RecordLayout layout = recordLayoutOf(record);
-  if (layout.blockKind != BlockKind::KeyArea) return out;
-  const std::string serial = field(record, kSerialPos, kSerialWidth);
-  for (int key = 1; key <= layout.channels; ++key) {
-    const int area = layout.blockPos(key);
-    out.push_back(
-        keyTextWrite(serial, key, 0, field(record, area + kKeyText0Pos - 1, kKeyTextWidth)));
-    out.push_back(
-        keyTextWrite(serial, key, 1, field(record, area + kKeyText1Pos - 1, kKeyTextWidth)));
+  const DeviceRecord unit(record);
+  if (unit.layout().blockKind != BlockKind::KeyArea) return out;
+  const KeyAreaShape shape = keyAreaShape(unit.firmwareChar());
+  for (int key = 1; key <= unit.layout().channels; ++key) {
     const bool rows = static_cast<std::size_t>(key - 1) < withRows.size() && withRows[key - 1];
-    if (!rows) continue;
-    for (int r = 0; r < layout.cueRows; ++r) {
-      const std::string row = field(record, layout.cueRowPos(key, r), kCueRowWidth);
-      if (isBlank(row)) {
-        out.push_back(cueRowWrite(serial, key, r, {}));
-        break;
-      }
-      out.push_back(cueRowWrite(serial, key, r, row));
-    }
+    const auto writes = keyAreaWrites(unit.serial(), key, unit.keyArea(key), rows, shape);
+    out.insert(out.end(), writes.begin(), writes.end());
   }
   return out;
 }

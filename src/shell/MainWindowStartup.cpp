@@ -411,7 +411,8 @@ void MainWindow::showUnitFlags(int index, bool query) {
   auto* unit = host_->find<ControlUnitPanel>();
   const bool isUnit =
       model.valid(index) && unit->appliesTo(field(model.node(index).record(), 6, 6));
-  unit->showFlags(isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
+  host_->header()->showUnitFlags(
+      isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
 }
 
 void MainWindow::selectPort(int n) {

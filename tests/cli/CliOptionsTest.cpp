@@ -125,7 +125,7 @@ TEST(CliOptions, MistakesAreNamed) {
         Case{{"--simulate", "write", "a", "b"}, "write needs one TEXT"},
         Case{{"--simulate", "scan", "x"}, "scan takes no arguments"},
         Case{{"--simulate", "backup"}, "backup needs one FILE.zar"},
-        Case{{"--simulate", "locate", "--timeout"}, "--timeout takes a number of seconds"},
+        Case{{"--simulate", "locate", "--timeout"}, "--timeout needs a value"},
         Case{{"--simulate", "locate", "--timeout", "0"}, "--timeout takes a number of seconds"},
         Case{{"--simulate", "locate", "--timeout", "5s"}, "--timeout takes a number of seconds"},
         Case{{"--simulate", "locate", "x"}, "locate takes no arguments"},

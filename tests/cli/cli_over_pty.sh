@@ -312,6 +312,78 @@ case_locate() {
   run_cli --device "$dev" locate --timeout 1
   [ "$rc" -eq 1 ] || fail "locate without a press: exit $rc"
   [ ! -s "$work/out" ] || fail "locate without a press printed '$(cat "$work/out")'"
+# keys prints the unit's scenes with the names of their targets; after key 2 got another name and
+# other rows through restore, keys prints the new scene and a backup holds exactly the new area.
+case_key_scenes() {
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" keys 95001
+  [ "$rc" -eq 0 ] || fail "keys failed ($rc): $(cat "$work/err")"
+  [ "$(grep -c '^Key ' "$work/out")" -eq 24 ] || fail "keys printed: $(cat "$work/out")"
+  grep -q '^Key 3 "Kino" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"$' \
+    "$work/out" || fail "key 3: $(cat "$work/out")"
+  grep -q '^    1  IR      B 2  Adr  3  01          TV obývák (TV zapnout)$' "$work/out" ||
+    fail "IR row: $(cat "$work/out")"
+  perl -ne '
+    s/\r?\n$//;
+    my $r = $_;
+    if (substr($r, 5, 6) eq "QVE154") {
+      substr($r, 882, 21) = sprintf("%-21s", "Noc");
+      substr($r, 945, 800) = sprintf("%-800s", "02030:000400001501011500");
+    }
+    print "$r\r\n";
+  ' "$demo" >"$work/scene.zar"
+  run_cli --device "$dev" restore "$work/scene.zar" 95001
+  [ "$rc" -eq 0 ] || fail "restore failed ($rc): $(cat "$work/out" "$work/err")"
+  run_cli --device "$dev" keys 95001 2
+  [ "$rc" -eq 0 ] || fail "keys 2 failed ($rc): $(cat "$work/err")"
+  printf '%s\n' 'Key 2 "Noc" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"' \
+    '    1  relay   B 0  Adr  3  On          Chodba' \
+    '    2  wait    B    Adr     1.5 s' \
+    '    3  dimmer  B 1  Adr  1  50 %        Ložnice strop' >"$work/expected"
+  diff "$work/expected" "$work/out" >&2 || fail "keys 2 after the restore"
+  run_cli --device "$dev" backup "$work/backup.zar"
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/err")"
+  cmp "$work/backup.zar" "$work/scene.zar" >&2 || fail "the unit does not hold the new key area"
+  run_cli --device "$dev" keys 95001 25
+  [ "$rc" -eq 2 ] || fail "keys 25: exit status $rc"
+}
+
+# The control unit's clock: a skew set on the simulator shows as the difference; --set now brings
+# it under 2 s and a later read agrees.
+case_clock_skew_and_set_now() {
+  local unit=95001 d
+  start_sim "$sim" --clock-skew -3600 "$demo"
+  run_cli --device "$dev" clock "$unit"
+  [ "$rc" -eq 0 ] || fail "clock: exit status $rc: $(cat "$work/err")"
+  d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+  [ -n "$d" ] && [ "$d" -ge -3601 ] && [ "$d" -le -3599 ] || fail "skew -3600 read as '$(cat "$work/out")'"
+  grep -q "set the time" "$work/out" || fail "an hour behind is not marked: $(cat "$work/out")"
+  run_cli --device "$dev" clock "$unit" --set now
+  [ "$rc" -eq 0 ] || fail "clock --set now: exit status $rc: $(cat "$work/err")"
+  for run in set later; do
+    [ "$run" = set ] || run_cli --device "$dev" clock "$unit"
+    d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+    [ -n "$d" ] && [ "$d" -gt -2 ] && [ "$d" -lt 2 ] || fail "after --set now ($run): '$(cat "$work/out")'"
+  done
+  run_cli --device "$dev" clock "$unit" --set "15.03.09 18:30:00"
+  grep -q "^unit   15.03.09 18:30:0[01]$" "$work/out" || fail "typed time not read back: $(cat "$work/out")"
+}
+
+# run-key starts key 2 of the demo unit (bank 4, unit address 01), whose scene sets bank 1
+# address 04 to 30 %: the level query reports it afterwards.
+case_run_key_changes_a_level() {
+  start_sim "$sim" "$demo"
+  local level_query="JINA?f104<STX>"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in *30"<ETB><ETX>") fail "level already 30 before the key" ;; esac
+  run_cli --device "$dev" run-key 95001 2
+  [ "$rc" -eq 0 ] || fail "run-key: exit status $rc: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "sent <SOH>fP401<STX>02B<ETB><ETX>" ] || fail "run-key sent '$(cat "$work/out")'"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in
+    "<SOH>?f104<STX>"*30"<ETB><ETX>") ;;
+    *) fail "level after run-key: '$(cat "$work/out")'" ;;
+  esac
 }
 
 case "$case_name" in
@@ -325,5 +397,8 @@ case "$case_name" in
   DemoBesideTheProgram) case_demo_beside_the_program ;;
   RestoreGivesTheFileBack) case_restore_gives_the_file_back ;;
   CompareAndListedRestore) case_compare_and_listed_restore ;;
+  KeyScenes) case_key_scenes ;;
+  ClockSkewAndSetNow) case_clock_skew_and_set_now ;;
+  RunKeyChangesALevel) case_run_key_changes_a_level ;;
   *) fail "no such case" ;;
 esac
