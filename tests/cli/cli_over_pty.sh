@@ -312,6 +312,8 @@ case_locate() {
   run_cli --device "$dev" locate --timeout 1
   [ "$rc" -eq 1 ] || fail "locate without a press: exit $rc"
   [ ! -s "$work/out" ] || fail "locate without a press printed '$(cat "$work/out")'"
+}
+
 # keys prints the unit's scenes with the names of their targets; after key 2 got another name and
 # other rows through restore, keys prints the new scene and a backup holds exactly the new area.
 case_key_scenes() {
