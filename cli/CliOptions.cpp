@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -40,10 +41,13 @@ constexpr CommandSyntax kCommands[] = {
     {"restore", nullptr, "FILE.zar", true},
     {"compare", nullptr, "FILE.zar"},
     {"dali", nullptr, nullptr},
+    {"ir", nullptr, nullptr},
     {"keys", nullptr, "SERIAL", true},
     {"clock", "--set", "SERIAL", false, true},
     {"run-key", nullptr, "SERIAL KEY", true},
     {"locate", "--timeout", nullptr, false, true},
+    {"export", nullptr, "SOURCE", true},
+    {"check", nullptr, "FILE.zar"},
 };
 
 // The seconds of an option such as --timeout: a positive number.
@@ -134,6 +138,11 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  ir SERIAL learn [--timeout S]\n"
+         "                            learn one IR code (30 s unless told) and print it, then\n"
+         "                            its summary\n"
+         "  ir SERIAL send ENTRY --channel 1|2\n"
+         "                            send IR list entry ENTRY through that channel\n"
          "  dali SERIAL address [--keep-addresses] [--new-only]\n"
          "                            give the ballasts behind DALI gateway SERIAL short\n"
          "                            addresses; print the number found and the scan\n"
@@ -153,6 +162,14 @@ const char* usageText() {
          "                            polled, channels share a bank and address, or time is up\n"
          "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
          "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
+         "         [--language en|cz] SOURCE OUT\n"
+         "                            the configuration table of SOURCE (a .zar file, no\n"
+         "                            connection needed, or bus) into OUT; without --format\n"
+         "                            the kind follows OUT's extension\n"
+         "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
+         "                            and relay pairs that point nowhere, one finding a line;\n"
+         "                            no connection needed; exit 0 clean, 1 with findings\n"
          "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
          "                            print the control unit's time, the PC's time and the\n"
          "                            difference in seconds; --set sets the unit's clock first\n"
@@ -227,7 +244,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       break;
     }
   }
-  if (o.connection.kind == Connection::Kind::None) {
+  const std::vector<std::string> rest(
+      argv.begin() + static_cast<long>(std::min(i + 1, argv.size())), argv.end());
+  // check and the export of a file need no bus.
+  const bool noBusNeeded =
+      o.command == "check" ||
+      (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
+  if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
     error = "no connection: give --device, --port or --simulate";
     return std::nullopt;
   }
@@ -240,9 +263,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
-  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
-  if (o.command == "dali") {
+  // dali, ir and export take their own arguments (a serial number or a source, what to do and
+  // that step's own options); they read them themselves.
+  if (o.command == "dali" || o.command == "ir" || o.command == "export") {
     o.args = rest;
     return o;
   }

@@ -4,10 +4,13 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidgetItem>
 
+#include "editors/RelayPanel.h"
+#include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
 #include "records/RecordText.h"
@@ -81,12 +84,11 @@ void FunctionsMenu::createActions(const ToolContext& context) {
     a->setObjectName(entryName(i));
     menu_->addAction(a);
   }
-  // Print and Export open the windows of their own tool, which is not part of this program yet.
-  for (int i : {menpop::kPrint, menpop::kExport}) {
-    QAction* a = menu_->findChild<QAction*>(entryName(i));
-    a->setEnabled(false);
-    a->setToolTip("Not available in this version");
-  }
+  chooseExportPath = exportSaveDialog(window_);
+  openExported = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  // "Export..." of the File menu exports the whole tree's first root.
+  if (QAction* fileExport = window_->findChild<QAction*>("menExport"))
+    QObject::connect(fileExport, &QAction::triggered, menu_, [this] { exportTable(1); });
   menu_->findChild<QAction*>(entryName(10))->setVisible(false);  // "Add interface": never shown
   menu_->addSeparator();
   const QString firmware = qs(textByNumber(566));
@@ -222,12 +224,35 @@ void FunctionsMenu::run(int entry) {
     case menpop::kChangeSerial:
       startSerialEdit(node);
       break;
+    case menpop::kPrint:
+      printPreview(node);
+      break;
+    case menpop::kExport:
+      exportTable(node);
+      break;
     case menpop::kRemoveInterface:
       w.removeInterfaceNode(node);
       break;
     default:
       break;
   }
+}
+
+ExportSettings FunctionsMenu::exportSettings() const {
+  return {window_->session().addressMode(), RelayPanel::numberFormat()};
+}
+
+void FunctionsMenu::printPreview(int node) {
+  if (!tree_->valid(node)) return;
+  auto* preview = new PrintPreviewWindow(*tree_, node, exportSettings(), window_);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->open();
+}
+
+bool FunctionsMenu::exportTable(int node) {
+  if (!tree_->valid(node)) return false;
+  return runExport(chooseExportPath, window_->session().prompt(), *tree_, node, exportSettings(),
+                   openExported);
 }
 
 void FunctionsMenu::applyTexts() {
