@@ -232,9 +232,11 @@ void StartTimeFrame::dayClicked() {
 void StartTimeFrame::boxEdited(int box) {
   if (loading_) return;
   const std::string text = boxes_[box]->text().toStdString();
-  if (box == kStartYear && startModeOf(field_) == StartMode::Absolute && !startYearAllowed(text)) {
-    // A year from 80 on would read back as a weekly start: the box goes back to the stored
-    // year and nothing is stored.
+  // A first digit 8 or 9 begins a year from 80 on, which would read back as a weekly start:
+  // the box goes back to the stored year and nothing is stored.
+  const bool refused =
+      !startYearAllowed(text) || (text.size() == 1 && !startYearAllowed(text + "0"));
+  if (box == kStartYear && startModeOf(field_) == StartMode::Absolute && refused) {
     boxes_[box]->setText(QString::fromLatin1(startFieldText(field_, kStartYear).c_str()));
     if (message_) message_(startYearMessage());
     return;
