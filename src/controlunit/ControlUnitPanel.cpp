@@ -490,7 +490,8 @@ void ControlUnitPanel::showKey(int key) {
   for (int i = 0; i < kMaxKeys; ++i) ledStates_[i] = leds[i % kUnitLeds];
   OvlObnovLED();
   // The start time of the key; switching keys keeps the frame open.
-  startFrame_->showField(area.empty() ? std::string(kNoStartTime) : keyField(area, kKeyStartTime));
+  startFrame_->showField(area.empty() ? std::string(kNoStartTime) : keyField(area, kKeyStartTime),
+                         true);
   fillList();
 }
 

@@ -277,6 +277,9 @@ TEST_F(StartTimeFrameTest, ClockFrameShowsTheSkewAndSynchronizes) {
   // Loading a unit on the bus reads its clock once.
   window->tree()->selectNode(window->treeModel().findKey("QVE154"));
   selectFirst("QVE154");
+  // The first key's start time is summed beside its button after loading.
+  EXPECT_EQ(summary().toStdString(), startTimeSummary(startField()));
+  EXPECT_FALSE(summary().isEmpty());
   auto* setTime = find<QPushButton>("OVLcas");
   ASSERT_TRUE(setTime->isEnabled());
   EXPECT_TRUE(clock->setTimeRed());
