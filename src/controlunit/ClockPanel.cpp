@@ -23,6 +23,7 @@ constexpr int kTextPcTime = 525;
 constexpr int kTextSynchronize = 526;
 constexpr int kTextClose = 527;
 constexpr int kTextDaylightSaving = 572;
+constexpr int kTextTitle = 528;
 // The frame's back colour (&HC0FFFF).
 const QColor kFrameColour(0xFF, 0xFF, 0xC0);
 
@@ -33,9 +34,9 @@ QString caption(int number) {
 
 }  // namespace
 
-ClockPanel::ClockPanel(QWidget* parent) : QFrame(parent), pcNow_(localClockTimeNow) {
+ClockPanel::ClockPanel(QWidget* parent) : QGroupBox(parent), pcNow_(localClockTimeNow) {
   setObjectName("OVLNasCas");
-  setFrameShape(QFrame::Panel);
+  setTitle(caption(kTextTitle));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kFrameColour);
   setPalette(palette);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include <QGroupBox>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ class BusServices;
 // the PC's time, "OK" a typed one; the daylight-saving box `OvlCasLetni` with its change mark.
 // The key panel's "Set time" button `OVLcas` opens it (open()) and turns red while the unit's
 // clock is unreadable or more than a minute from the PC's.
-class ClockPanel : public QFrame {
+class ClockPanel : public QGroupBox {
   Q_OBJECT
  public:
   explicit ClockPanel(QWidget* parent = nullptr);

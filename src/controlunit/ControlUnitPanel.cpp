@@ -22,14 +22,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controlunit/ClockPanel.h"
 #include "controlunit/KeyStart.h"
 #include "controlunit/KeyWrites.h"
 #include "controlunit/SceneEdits.h"
+#include "controlunit/StartTime.h"
+#include "controlunit/StartTimeFrame.h"
 #include "controlunit/TargetNames.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "startup/BusServices.h"
 #include "startup/DeviceTree.h"
+#include "startup/NodeKind.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -86,20 +90,8 @@ QString captionOf(int number) {
 
 ControlUnitPanel::ControlUnitPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("ControlUnitPanel");
-  using K = ControlKind;
-  // The start-time editor's controls: their work comes later.
-  addHiddenControls(
-      this,
-      {
-          {"OVLFrCasSOK", K::Frame},    {"OVLCasSVyb(0)", K::Option}, {"OVLCasSVyb(1)", K::Option},
-          {"OVLCasSVyb(2)", K::Option}, {"OvlCasSdny(0)", K::Check},  {"OvlCasSdny(1)", K::Check},
-          {"OvlCasSdny(2)", K::Check},  {"OvlCasSdny(3)", K::Check},  {"OvlCasSdny(4)", K::Check},
-          {"OvlCasSdny(5)", K::Check},  {"OvlCasSdny(6)", K::Check},  {"StPop(19)", K::Label},
-          {"StPop(20)", K::Label},      {"StPop(21)", K::Label},      {"Popis(13)", K::Label},
-          {"Popis(14)", K::Label},      {"Popis(16)", K::Label},      {"OVLNasSyn", K::Button},
-          {"OVLNasZav", K::Button},     {"OVLNasCas", K::Button},     {"OVLcas", K::Button},
-          {"OVLCasSClose", K::Button},
-      });
+  // Kept for the language data's caption: the bank label has no place on this panel.
+  addHiddenControls(this, {{"Popis(16)", ControlKind::Label}});
 
   // The LED menu of the key panel.
   ledMenu_ = new QMenu(this);
@@ -234,6 +226,8 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   fades->addStretch();
   column->addLayout(fades);
 
+  buildStartTime(scene, column);
+
   list_ = new QTreeWidget(scene);
   list_->setObjectName("OVLlist");
   list_->setRootIsDecorated(false);
@@ -289,6 +283,60 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   targetPopup_->setObjectName("MenAdPop");
 }
 
+void ControlUnitPanel::buildStartTime(QWidget* scene, QVBoxLayout* column) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  auto* open = new QPushButton(captionOf(504), scene);
+  open->setObjectName("OVLFrCasSOK");
+  startSummary_ = new QLabel(scene);
+  startSummary_->setObjectName("OVLCasSText");
+  setTime_ = new QPushButton(captionOf(531), scene);
+  setTime_->setObjectName("OVLcas");
+  row->addWidget(open);
+  row->addWidget(startSummary_, 1);
+  row->addWidget(setTime_);
+  column->addLayout(row);
+
+  // Both frames lie over the row list when open.
+  startFrame_ = new StartTimeFrame(scene);
+  startFrame_->hide();
+  startFrame_->setStore([this](const std::string& field) { storeStartTime(field); });
+  startFrame_->setMessage([this](const std::string& text) {
+    if (bus_) bus_->message(text);
+  });
+  connect(startFrame_, &StartTimeFrame::summaryChanged, startSummary_, &QLabel::setText);
+  connect(open, &QPushButton::clicked, this,
+          [this] { startFrame_->setVisible(!startFrame_->isVisible()); });
+  column->addWidget(startFrame_);
+
+  clock_ = new ClockPanel(scene);
+  clock_->setSetTimeButton(setTime_);
+  connect(setTime_, &QPushButton::clicked, clock_, &ClockPanel::open);
+  connect(clock_, &ClockPanel::daylightSavingChanged, this, [this] {
+    if (notify_.edited) notify_.edited();
+  });
+  column->addWidget(clock_);
+}
+
+void ControlUnitPanel::setServices(BusServices* bus) {
+  bus_ = bus;
+  clock_->setServices(bus);
+}
+
+void ControlUnitPanel::storeStartTime(const std::string& field) {
+  if (areas_[currentKey_].empty()) return;
+  setKeyField(areas_[currentKey_], kKeyStartTime, field);
+  OvlUkazeZmenu(currentKey_);
+  if (notify_.edited) notify_.edited();
+}
+
+bool ControlUnitPanel::unitOnBus() const {
+  const DeviceTree* tree = bus_ ? bus_->deviceTree() : nullptr;
+  const int node = bus_ ? bus_->shownNode() : 0;
+  if (!tree || !tree->valid(node)) return false;
+  return onBus(nodeKindOf(tree->node(node).marker()));
+}
+
 void ControlUnitPanel::buildRowButtons(QWidget* scene, QVBoxLayout* column) {
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(3);
@@ -342,6 +390,7 @@ bool ControlUnitPanel::keyMarked(int key) const {
 }
 
 bool ControlUnitPanel::showPrevious(const ModuleEditorValues& previous) {
+  if (previous.fit.header) previousDaylight_ = previous.controlUnit.daylightSaving;
   for (int k = 0; k < kMaxKeys; ++k) {
     previous_[k] = k < static_cast<int>(previous.keyAreas.size()) ? previous.keyAreas[k] : "";
     setPreviousValue(names_[k], qs(cp1250ToUtf8(keyNameOf(previous_[k]))));
@@ -367,6 +416,16 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   pages_[1]->setEnabled(shape_.secondPage());
   showKey(currentKey_ < shape_.keys ? currentKey_ : 0);
   showPage(0);
+  clock_->loadDaylightSaving(shown.controlUnit.daylightSaving, previousDaylight_);
+  // A unit on the bus has its clock read at once, so that a wrong clock shows on "Set time"
+  // without the clock frame being opened.
+  clock_->setUnit(shown.header.serial);
+  const bool onBus = unitOnBus();
+  setTime_->setEnabled(onBus);
+  if (onBus)
+    clock_->tick();
+  else
+    clock_->closeFrame();
 }
 
 void ControlUnitPanel::clear() {
@@ -381,6 +440,9 @@ void ControlUnitPanel::clear() {
   items_.clear();
   title_->clear();
   for (QLineEdit* f : fades_) f->clear();
+  startFrame_->hide();
+  startSummary_->clear();
+  clock_->closeFrame();
   loading_ = false;
 }
 
@@ -389,6 +451,7 @@ void ControlUnitPanel::collect(ModuleEditorValues& values, const std::string& st
       field(stored, kModelPos, kModelWidth) != kModelControlUnit)
     return;
   values.keyAreas = keyAreas();
+  values.controlUnit.daylightSaving = clock_->daylightSaving();
   values.keyWrites.clear();
   const std::string serial = field(stored, kSerialPos, kSerialWidth);
   for (int k = 0; k < shape_.keys; ++k) {
@@ -426,6 +489,9 @@ void ControlUnitPanel::showKey(int key) {
   const LedStates leds = keyLeds(area);
   for (int i = 0; i < kMaxKeys; ++i) ledStates_[i] = leds[i % kUnitLeds];
   OvlObnovLED();
+  // The start time of the key; switching keys keeps the frame open.
+  startFrame_->showField(area.empty() ? std::string(kNoStartTime) : keyField(area, kKeyStartTime),
+                         true);
   fillList();
 }
 
@@ -551,6 +617,7 @@ void ControlUnitPanel::applyTexts() {
     if (auto* a = findChild<QAction*>(QString("MenLED(%1)").arg(i)))
       a->setText(captionOf(kLedMenuTexts + (i < 4 ? i : i - 1)));
   if (editor_) editor_->applyTexts();
+  if (startFrame_) startFrame_->retranslate();
   splitCaption(captionOf(518), fadeCaptions_[0], fadeUnits_[0]);
   splitCaption(captionOf(555), fadeCaptions_[1], fadeUnits_[1]);
   for (int i = 0; i < kMaxKeys; ++i)
@@ -558,6 +625,7 @@ void ControlUnitPanel::applyTexts() {
 }
 
 void ControlUnitPanel::leave() {
+  clock_->closeFrame();
   editor_->clearOnLine();
   editor_->close();
 }

@@ -21,6 +21,9 @@ class QVBoxLayout;
 
 namespace orv {
 
+class ClockPanel;
+class StartTimeFrame;
+
 inline constexpr int kMaxKeys = 24;
 
 // The control unit's key panel in the frame `OvFr`: 12 or 24 key selectors `OvlSe(k)` with
@@ -52,6 +55,8 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
 
   // The scene editor. The selected row of the list (from 0; -1 when none).
   SceneEditor* sceneEditor() const { return editor_; }
+  StartTimeFrame* startTimeFrame() const { return startFrame_; }
+  ClockPanel* clockPanel() const { return clock_; }
   int selectedRow() const;
   void selectRow(int row);
   // The double-click of `OVLlist`, "Edit" and Enter: the edit frame on the selected row.
@@ -87,7 +92,7 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
-  void setServices(BusServices* bus) override { bus_ = bus; }
+  void setServices(BusServices* bus) override;
   void showValues(const ModuleEditorValues& shown) override;
   bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
@@ -106,6 +111,12 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
 
  private:
   void buildRowButtons(QWidget* scene, QVBoxLayout* column);
+  // The start-time button with its summary, "Set time", and the two frames they open.
+  void buildStartTime(QWidget* scene, QVBoxLayout* column);
+  // An edit of the start-time frame: written into the shown key's area at once.
+  void storeStartTime(const std::string& field);
+  // The shown unit answers on the bus (its node is neither "SOU" nor "ON1").
+  bool unitOnBus() const;
   // One row of the shown key written back by the scene editor: re-encoded at once.
   void commitRow(const CueListItem& row);
   // The list shows the items again (after the area was re-encoded from them).
@@ -163,6 +174,11 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   int unitNode_ = 0;    // the tag of "Set": the control unit's node
   std::function<void(int)> selectNode_;
   std::string unitAddress_;  // as loaded, for "Run" when the header has no box
+  StartTimeFrame* startFrame_ = nullptr;
+  QLabel* startSummary_ = nullptr;
+  QPushButton* setTime_ = nullptr;
+  ClockPanel* clock_ = nullptr;
+  bool previousDaylight_ = true;  // the tag of `OvlCasLetni`
 };
 
 }  // namespace orv

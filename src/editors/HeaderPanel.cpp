@@ -150,8 +150,8 @@ bool HeaderPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HeaderPanel::buildUnitBox(QGridLayout* grid) {
-  // Boot scene, unit address, daylight-saving changeover and the unit's display and timing,
-  // on a line of their own, shown for the control unit only.
+  // Boot scene, unit address and the unit's display and timing, on a line of their own, shown
+  // for the control unit only. The daylight-saving changeover is in the key panel's clock frame.
   unitBox_ = new QWidget(this);
   unitBox_->setObjectName("OVLBootPoz");
   auto* row = new QHBoxLayout(unitBox_);
@@ -175,20 +175,11 @@ void HeaderPanel::buildUnitBox(QGridLayout* grid) {
   auto* addressLabel = new QLabel(qs(RE(521)).mid(qs(RE(521)).indexOf('^') + 1), unitBox_);
   addressLabel->setObjectName("Popis(8)");
   unitAddress_ = numberBox("OvlAdrZar");
-  daylightSaving_ = new QCheckBox(qs(RE(572)).mid(qs(RE(572)).indexOf('^') + 1), unitBox_);
-  daylightSaving_->setObjectName("OvlCasLetni");
-  connect(daylightSaving_, &QCheckBox::toggled, this, [this](bool on) {
-    const QString previous = previousValue(daylightSaving_);
-    markControl(daylightSaving_, QString(on ? "1" : "0") != previous);
-    emit edited();
-  });
   row->addWidget(bootLabel);
   row->addWidget(bootScene_);
   row->addSpacing(8);
   row->addWidget(addressLabel);
   row->addWidget(unitAddress_);
-  row->addSpacing(8);
-  row->addWidget(daylightSaving_);
   const char* flagCaptions[2] = {"Display:", "Timing:"};
   for (int bit = 0; bit < 2; ++bit) {
     row->addSpacing(8);
@@ -264,7 +255,6 @@ bool HeaderPanel::showPrevious(const ModuleEditorValues& previous) {
   const ControlUnitHeaderValues& unit = previous.controlUnit;
   setPreviousValue(bootScene_, QString::number(unit.bootScene));
   setPreviousValue(unitAddress_, QString::number(unit.unitAddress));
-  setPreviousValue(daylightSaving_, unit.daylightSaving ? "1" : "0");
   return true;
 }
 
@@ -289,9 +279,6 @@ void HeaderPanel::showValues(const ModuleEditorValues& shown) {
   if (unit) {
     bootScene_->setText(QString::number(shown.controlUnit.bootScene));
     unitAddress_->setText(QString::number(shown.controlUnit.unitAddress));
-    daylightSaving_->setChecked(shown.controlUnit.daylightSaving);
-    markControl(daylightSaving_, QString(daylightSaving_->isChecked() ? "1" : "0") !=
-                                     previousValue(daylightSaving_));
   }
   loading_ = false;
 }
@@ -351,7 +338,6 @@ void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const 
   if (!unitBox_->isHidden()) {
     values.controlUnit.bootScene = bootScene_->text().toInt();
     values.controlUnit.unitAddress = unitAddress_->text().toInt();
-    values.controlUnit.daylightSaving = daylightSaving_->isChecked();
   }
 }
 

@@ -28,18 +28,17 @@ class HeaderPanel : public QWidget, public ModuleEditor {
  public:
   explicit HeaderPanel(QWidget* parent = nullptr);
 
-  QLineEdit* bank() const { return bank_; }                      // Textaa
-  QLineEdit* address() const { return address_; }                // Texa
-  UpDown* addressUpDown() const { return addressUpDown_; }       // Posuva
-  QLabel* prefix() const { return prefix_; }                     // VcD
-  QLabel* serial() const { return serial_; }                     // VC
-  QLabel* firmware() const { return firmware_; }                 // CF
-  QSlider* slider(int k) const { return sliders_.at(k - 1); }    // Posuv(k)
-  QLabel* milliseconds(int k) const { return ms_.at(k - 1); }    // Text(k)
-  QCheckBox* daliPower() const { return daliPower_; }            // StmCheckQVFNapajeniDALI
-  QLineEdit* bootScene() const { return bootScene_; }            // OvlBoot
-  QLineEdit* unitAddress() const { return unitAddress_; }        // OvlAdrZar
-  QCheckBox* daylightSaving() const { return daylightSaving_; }  // OvlCasLetni
+  QLineEdit* bank() const { return bank_; }                    // Textaa
+  QLineEdit* address() const { return address_; }              // Texa
+  UpDown* addressUpDown() const { return addressUpDown_; }     // Posuva
+  QLabel* prefix() const { return prefix_; }                   // VcD
+  QLabel* serial() const { return serial_; }                   // VC
+  QLabel* firmware() const { return firmware_; }               // CF
+  QSlider* slider(int k) const { return sliders_.at(k - 1); }  // Posuv(k)
+  QLabel* milliseconds(int k) const { return ms_.at(k - 1); }  // Text(k)
+  QCheckBox* daliPower() const { return daliPower_; }          // StmCheckQVFNapajeniDALI
+  QLineEdit* bootScene() const { return bootScene_; }          // OvlBoot
+  QLineEdit* unitAddress() const { return unitAddress_; }      // OvlAdrZar
 
   // The flags character of an on-line control unit's header answer: bit 0 and bit 1 show
   // texts 140 and 141 in the labels `OVLtest(0)` ("Display:") and `OVLtest(1)` ("Timing:");
@@ -102,7 +101,6 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   QWidget* unitBox_ = nullptr;
   QLineEdit* bootScene_ = nullptr;
   QLineEdit* unitAddress_ = nullptr;
-  QCheckBox* daylightSaving_ = nullptr;
   std::array<QLabel*, 2> unitFlags_{};
   bool loading_ = false;
 };

@@ -217,21 +217,17 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
   ASSERT_GE(stored.size(), 19u);
   stored[15] = '3';  // boot scene 3
   stored.replace(17, 2, "07");
-  // The flag character: 1 no display, 2 no clock, 4 the daylight-saving changeover is off.
-  const struct {
-    char flags;
-    bool daylightSaving;
-  } cases[] = {{'0', true}, {'1', true}, {'3', true}, {'4', false}, {'5', false}, {'7', false}};
-  for (const auto& c : cases) {
-    stored[16] = c.flags;
+  // The flag character: 1 no display, 2 no clock, 4 the daylight-saving changeover is off (that
+  // box is the key panel's, tested with it).
+  for (const char flags : {'0', '1', '3', '4', '5', '7'}) {
+    stored[16] = flags;
     const ModuleEditorValues shown = decodeRecord(stored);
     header->showPrevious(shown);
     header->showValues(shown);
     ModuleEditorValues v;
     header->collect(v, stored);
-    EXPECT_EQ(v.controlUnit.daylightSaving, c.daylightSaving) << c.flags;
-    EXPECT_EQ(v.controlUnit.bootScene, 3);
-    EXPECT_EQ(v.controlUnit.unitAddress, 7);
+    EXPECT_EQ(v.controlUnit.bootScene, 3) << flags;
+    EXPECT_EQ(v.controlUnit.unitAddress, 7) << flags;
   }
   const ModuleEditorValues relay = decodeRecord(demoRecord(kModelRelay));
   header->showValues(relay);
@@ -239,7 +235,6 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
   untouched.controlUnit = {5, false, 9};
   header->collect(untouched, demoRecord(kModelRelay));
   EXPECT_EQ(untouched.controlUnit.bootScene, 5);
-  EXPECT_FALSE(untouched.controlUnit.daylightSaving);
   EXPECT_EQ(untouched.controlUnit.unitAddress, 9);
 }
 
