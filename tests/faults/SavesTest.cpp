@@ -19,6 +19,7 @@
 #include "infrared/IrLibrary.h"
 #include "records/ZarFile.h"
 #include "support/DemoRecords.h"
+#include "visualisation/LightScene.h"
 
 namespace orv {
 namespace {
@@ -48,6 +49,12 @@ const Writer kWriters[] = {
        int node = 0;
        const DeviceTree tree = cli::fileTree("house", test::demoRecordList(), "SOU", &node);
        return exportToFile(p, kExportHtml, tree, node, {}).error;
+     }},
+    {"light_scene",
+     [](const fs::path& p) {
+       Scene scene;
+       scene.lights.resize(20);
+       return writeSceneFile(p, scene);
      }},
 };
 
