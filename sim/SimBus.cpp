@@ -267,6 +267,16 @@ void SimBus::handleSetLevel(const std::string& body) {
 
 void SimBus::reply(const SimModule& module, const std::string& request, std::string answer,
                    std::int64_t requestEndUs) {
+  // The cable pulled while the request was on its way: the port is closed before any answer.
+  bool pulled = false;
+  for (ActiveFault& a : faults_) {
+    if (a.fault.kind != FaultKind::PortClosed || !a.waiting) continue;
+    if (!a.fault.serial.empty() && a.fault.serial != module.serial()) continue;
+    if (!a.fault.command.empty() && !startsWith(request, a.fault.command)) continue;
+    a.waiting = false;
+    pulled = true;
+  }
+  if (pulled) return;
   bool silent = false;
   bool twice = false;
   bool damaged = false;
@@ -425,6 +435,8 @@ int SimBus::addFault(const Fault& fault, std::int64_t nowUs) {
     a.nextNoiseUs = nowUs;
     a.endUs = fault.ms > 0 ? nowUs + static_cast<std::int64_t>(fault.ms) * 1000 : 0;
   }
+  if (fault.kind == FaultKind::PortClosed)
+    a.waiting = !fault.serial.empty() || !fault.command.empty();
   faults_.push_back(a);
   return a.id;
 }
@@ -438,8 +450,9 @@ void SimBus::clearFaults() {
 }
 
 bool SimBus::portClosed() const {
-  return std::any_of(faults_.begin(), faults_.end(),
-                     [](const ActiveFault& a) { return a.fault.kind == FaultKind::PortClosed; });
+  return std::any_of(faults_.begin(), faults_.end(), [](const ActiveFault& a) {
+    return a.fault.kind == FaultKind::PortClosed && !a.waiting;
+  });
 }
 
 }  // namespace orv::sim

@@ -100,6 +100,7 @@ class SimBus {
     Fault fault;
     std::int64_t nextNoiseUs = 0;  // BusyLine
     std::int64_t endUs = 0;        // BusyLine; 0 until cleared
+    bool waiting = false;          // PortClosed: open until the request it names goes out
   };
   struct Scheduled {
     std::int64_t atUs;

@@ -14,7 +14,8 @@ enum class FaultKind {
   TwoAnswers,      // the answer arrives twice in one reply
   DamagedChar,     // one data character of the answer arrives as ENQ (a parity error)
   BusyLine,        // noise bytes keep arriving, independent of requests
-  PortClosed,      // the transport refuses every operation
+  PortClosed,      // the transport refuses every operation (from the start, or from the moment
+                   // a request the fault names goes out: the port closed mid-exchange)
   WrongSerial,     // the echoed serial number arrives with its last digit one lower
   NoTrailer,       // the answer arrives without its closing ETB ETX
   Repeated,        // the answer comes once more, ms after the first (a module that repeats)
@@ -23,7 +24,8 @@ enum class FaultKind {
 // A fault chosen for some exchanges. Every kind but BusyLine and PortClosed acts on answers:
 // those of the module with the given serial and/or to requests whose command text starts with
 // the given text ("0" header query, "?d" relay state, "\"" scan, "Q" a write). BusyLine and
-// PortClosed act on the whole line.
+// PortClosed act on the whole line; a PortClosed that names a module or a command closes the
+// line when such a request goes out, before its answer.
 struct Fault {
   FaultKind kind = FaultKind::Silence;
   std::string serial;   // empty: any module

@@ -1,5 +1,6 @@
 #include "export/PagePainter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSvgRenderer>
 
+#include "records/ZarFile.h"
 #include "startup/DeviceTree.h"
 #include "text/Cp1250.h"
 
@@ -245,24 +247,23 @@ int printTable(QPagedPaintDevice& device, const DeviceTree& tree, int node,
 
 QString writePdf(const QString& path, const DeviceTree& tree, int node,
                  const ExportSettings& settings, const QDateTime& printed) {
-  const QString temporary = path + ".tmp";
+  // The document is made in memory and saved like every other file, so a failed save leaves
+  // the old PDF as it was.
+  QBuffer document;
+  document.open(QIODevice::WriteOnly);
   int pages = 0;
   {
-    QPdfWriter pdf(temporary);
+    QPdfWriter pdf(&document);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     pdf.setTitle(tree.valid(node) ? QString::fromStdString(tree.node(node).text) : QString());
     pages = printTable(pdf, tree, node, settings, printed);
   }
-  if (pages == 0) {
-    QFile::remove(temporary);
-    return path + ": cannot be written";
-  }
-  QFile::remove(path);
-  if (!QFile::rename(temporary, path)) {
-    QFile::remove(temporary);
-    return path + ": cannot be written";
-  }
-  return {};
+  if (pages == 0) return path + ": cannot be written";
+  const QByteArray& bytes = document.data();
+  const ZarWriteResult written =
+      writeFileAtomically(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                          std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return written.ok ? QString() : QString::fromStdString(written.error);
 }
 
 }  // namespace orv

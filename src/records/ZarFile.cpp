@@ -189,11 +189,30 @@ std::string syncToDisk(const std::filesystem::path& path) {
 #endif
 }
 
-ZarWriteResult writeZarFile(const std::filesystem::path& path,
-                            const std::vector<std::string>& lines, const FileSync& sync) {
+namespace {
+
+// Syncs the folder so that a rename in it is on the disk; a file system that cannot sync a
+// folder has nothing to lose by it, so a failure here is no failed save.
+void syncFolder(const std::filesystem::path& file) {
+#if !defined(_WIN32)
+  const std::filesystem::path folder =
+      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#else
+  (void)file;
+#endif
+}
+
+}  // namespace
+
+ZarWriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                                   const FileSync& sync) {
   ZarWriteResult result;
   const std::filesystem::path temp = zarTemporaryPath(path);
-  const std::string text = zarText(lines);
+  std::error_code ignored;
   {
     errno = 0;
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -201,18 +220,19 @@ ZarWriteResult writeZarFile(const std::filesystem::path& path,
       result.error = temp.string() + ": " + errnoText();
       return result;
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    errno = 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    const std::string why = out ? std::string() : errnoText();
     out.close();
-    if (!out) {
-      result.error = temp.string() + ": write failed";
-      std::error_code ignored;
+    if (!out || !why.empty()) {
+      result.error = temp.string() + ": " + (why.empty() ? errnoText() : why);
       std::filesystem::remove(temp, ignored);
       return result;
     }
   }
   if (const std::string why = sync(temp); !why.empty()) {
     result.error = temp.string() + ": " + why;
-    std::error_code ignored;
     std::filesystem::remove(temp, ignored);
     return result;
   }
@@ -220,12 +240,17 @@ ZarWriteResult writeZarFile(const std::filesystem::path& path,
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     result.error = path.string() + ": " + ec.message();
-    std::error_code ignored;
     std::filesystem::remove(temp, ignored);
     return result;
   }
+  syncFolder(path);
   result.ok = true;
   return result;
+}
+
+ZarWriteResult writeZarFile(const std::filesystem::path& path,
+                            const std::vector<std::string>& lines, const FileSync& sync) {
+  return writeFileAtomically(path, zarText(lines), sync);
 }
 
 }  // namespace orv

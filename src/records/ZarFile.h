@@ -48,6 +48,14 @@ ZarWriteResult writeZarFile(const std::filesystem::path& path,
                             const std::vector<std::string>& lines,
                             const FileSync& sync = syncToDisk);
 
+// The one way the program saves a file of any kind (configuration files, presets, the IR
+// library, exports, the PDF): the bytes go to a temporary file in the same folder, are forced
+// to the disk with `sync`, and the temporary file is renamed over the target; the folder is
+// then synced so that the rename itself survives a power cut. On any failure the old file is
+// untouched, no temporary file is left and the error says why. Never throws.
+ZarWriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes,
+                                   const FileSync& sync = syncToDisk);
+
 // Why a configuration file could not be written at the path (its folder is missing or cannot
 // be written, a folder stands there); empty when it can. Leaves nothing behind.
 std::string zarTargetProblem(const std::filesystem::path& path);

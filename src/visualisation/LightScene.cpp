@@ -142,30 +142,7 @@ Scene parseSceneFile(const std::string& bytes) {
 }
 
 std::string writeSceneFile(const std::filesystem::path& path, const Scene& scene) {
-  const std::filesystem::path temporary = zarTemporaryPath(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const std::string bytes = sceneFileBytes(scene);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return "cannot write " + temporary.string();
-    }
-  }
-  if (std::string problem = syncToDisk(temporary); !problem.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return problem;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return "cannot replace " + path.string();
-  }
-  return {};
+  return writeFileAtomically(path, sceneFileBytes(scene)).error;
 }
 
 std::optional<Scene> readSceneFile(const std::filesystem::path& path) {

@@ -1,0 +1,167 @@
+// Every kind of file the program saves, saved where it cannot be: on a full file system (the
+// file size limit stands in for it), into a read-only folder and onto a folder in the way.
+// The old file stays byte for byte, no temporary file is left and the error says why.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ExportCommands.h"
+#include "export/ExportWriters.h"
+#include "infrared/IrLibrary.h"
+#include "records/ZarFile.h"
+#include "support/DemoRecords.h"
+#include "visualisation/LightScene.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One writer: saves its content to the path; empty on success, else why not.
+struct Writer {
+  const char* name;
+  std::function<std::string(const fs::path&)> save;
+};
+
+const Writer kWriters[] = {
+    {"configuration",
+     [](const fs::path& p) { return writeZarFile(p, test::demoRecordList()).error; }},
+    {"bytes",
+     [](const fs::path& p) { return writeFileAtomically(p, std::string(4096, 'x')).error; }},
+    {"ir_library",
+     [](const fs::path& p) {
+       IrLibrary library;
+       for (int i = 0; i < 100; ++i)
+         library.addCommand("Maker", "Device", "Key " + std::to_string(i), "0123456789ABCDEF");
+       return writeIrLibrary(p, library);
+     }},
+    {"export_html",
+     [](const fs::path& p) {
+       int node = 0;
+       const DeviceTree tree = cli::fileTree("house", test::demoRecordList(), "SOU", &node);
+       return exportToFile(p, kExportHtml, tree, node, {}).error;
+     }},
+    {"light_scene",
+     [](const fs::path& p) {
+       Scene scene;
+       scene.lights.resize(20);
+       return writeSceneFile(p, scene);
+     }},
+};
+
+enum class Obstacle { FullDisk, ReadOnlyFolder, FolderInTheWay };
+const char* obstacleName(Obstacle o) {
+  return o == Obstacle::FullDisk         ? "full_disk"
+         : o == Obstacle::ReadOnlyFolder ? "read_only_folder"
+                                         : "folder_in_the_way";
+}
+
+void PrintTo(const Writer& w, std::ostream* os) {
+  *os << w.name;
+}
+void PrintTo(Obstacle o, std::ostream* os) {
+  *os << obstacleName(o);
+}
+
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<fs::path> entries(const fs::path& dir) {
+  std::vector<fs::path> result;
+  for (const auto& e : fs::directory_iterator(dir)) result.push_back(e.path().filename());
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+using Param = std::tuple<Writer, Obstacle>;
+
+class Saves : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override {
+    std::string name =
+        "orv-saves-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_P(Saves, OldFileStaysNothingIsLeftAndTheErrorSaysWhy) {
+  const auto& [writer, obstacle] = GetParam();
+  const fs::path target = dir / "saved.file";
+  const std::string old = "the old file\r\n";
+  if (obstacle == Obstacle::FolderInTheWay) {
+    fs::create_directories(target / "inside");
+  } else {
+    std::ofstream(target, std::ios::binary) << old;
+  }
+  ASSERT_EQ(writer.save(dir / "probe.file"), "") << "the writer works where nothing is in its way";
+  fs::remove(dir / "probe.file");
+  const std::vector<fs::path> before = entries(dir);
+
+  std::string error;
+  switch (obstacle) {
+    case Obstacle::FullDisk: {
+      // Writing past the size limit fails as on a full disk (EFBIG instead of ENOSPC).
+      rlimit saved{};
+      ::getrlimit(RLIMIT_FSIZE, &saved);
+      const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = saved;
+      small.rlim_cur = 64;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      error = writer.save(target);
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+      break;
+    }
+    case Obstacle::ReadOnlyFolder:
+      if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      error = writer.save(target);
+      fs::permissions(dir, fs::perms::owner_all);
+      break;
+    case Obstacle::FolderInTheWay:
+      error = writer.save(target);
+      break;
+  }
+
+  EXPECT_FALSE(error.empty());
+  EXPECT_NE(error.find(dir.string()), std::string::npos) << "names the file: " << error;
+  EXPECT_EQ(entries(dir), before) << "a temporary file was left";
+  if (obstacle == Obstacle::FolderInTheWay) {
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+  } else {
+    EXPECT_EQ(contents(target), old);
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<Param>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + obstacleName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWriters, Saves,
+                         ::testing::Combine(::testing::ValuesIn(kWriters),
+                                            ::testing::Values(Obstacle::FullDisk,
+                                                              Obstacle::ReadOnlyFolder,
+                                                              Obstacle::FolderInTheWay)),
+                         caseName);
+
+}  // namespace
+}  // namespace orv
