@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth
   ccache
+  php-cli
 )
 
 missing=()
