@@ -55,6 +55,9 @@ HttpGetter::Reply HttpGetter::get(const QString& url, int timeoutMs) {
   QMetaObject::invokeMethod(context_, [manager, shared, url, timeoutMs] {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(timeoutMs);
+    // A request on a reused connection that the server closed is sent again by Qt; an answer
+    // posted twice would reach the client twice.
+    request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = manager->get(request);

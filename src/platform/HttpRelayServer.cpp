@@ -17,6 +17,9 @@ constexpr int kRequestTimeoutMs = 10000;
 QNetworkRequest requestFor(const std::string& url, const std::string& scriptAndQuery) {
   QNetworkRequest r{QUrl(QString::fromStdString(relayAddress(url, scriptAndQuery)))};
   r.setTransferTimeout(kRequestTimeoutMs);
+  // A request on a reused connection that the server closed is sent again by Qt; an answer
+  // posted twice would reach the client twice.
+  r.setRawHeader("Connection", "close");
   r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   return r;
 }

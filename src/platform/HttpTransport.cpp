@@ -40,6 +40,15 @@ void HttpTransport::poll(std::int64_t deadlineMs) {
   emptyAnswer_ = answer.empty();
 }
 
+bool HttpTransport::fetchAnswer() {
+  const bool before = answered_;
+  answered_ = false;
+  poll(clock_.nowMs() + kRequestTimeoutMs);
+  const bool got = answered_;
+  answered_ = answered_ || before;
+  return got;
+}
+
 std::string HttpTransport::read() {
   std::string out;
   out.swap(received_);

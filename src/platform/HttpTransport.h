@@ -40,6 +40,10 @@ class HttpTransport : public Transport {
   // The relay handed out the answer to the last send: the serving program collected it whole.
   bool exchangeComplete() const override { return answered_; }
 
+  // Asks the relay for the answer once, now; true when it handed one out (it is then waiting
+  // for read()).
+  bool fetchAnswer();
+
  private:
   HttpGetter::Reply request(const std::string& scriptAndQuery, int timeoutMs);
   void poll(std::int64_t deadlineMs);

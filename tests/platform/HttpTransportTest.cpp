@@ -38,10 +38,13 @@ class HttpEnds : public TransportEnds {
   bool ok() const override { return relay_.ok(); }
   Transport& transport() override { return transport_; }
   Clock& clock() override { return clock_; }
-  // The serving program posts an answer.
+  // The serving program posts an answer. The relay holds one answer, so one that is due now
+  // is fetched at once, as a client waiting for it would.
   void deliver(const std::string& bytes, std::int64_t afterMs) override {
     if (afterMs <= 0) {
       relay_.get(postPath(kPostAnswerScript, bytes));
+      for (int i = 0; i < 20 && !transport_.fetchAnswer(); ++i) {
+      }
       return;
     }
     senders_.emplace_back([this, bytes, afterMs] {
@@ -49,10 +52,8 @@ class HttpEnds : public TransportEnds {
       relay_.get(postPath(kPostAnswerScript, bytes));
     });
   }
-  // Over HTTP the answer crosses only while the client fetches it.
-  void settle() override {
-    if (transport_.waitForData(clock_.nowMs() + 2000)) return;
-  }
+  // What was delivered has been fetched already.
+  void settle() override {}
   // The serving program fetches the pending request.
   std::string farEndReceived(std::size_t) override { return decodeRelayReply(relay_.get("i.txt")); }
   // A wait sees an answer at the client's next poll.

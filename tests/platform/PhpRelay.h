@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "TestApplication.h"
 #include "platform/HttpGetter.h"
 
 namespace orv::test {
@@ -17,7 +18,7 @@ namespace orv::test {
 // server on a free loopback port for as long as the object lives.
 class PhpRelay {
  public:
-  PhpRelay() {
+  PhpRelay() : application_((ensureApplication(), true)) {
     if (!folder_.isValid()) return;
     for (const QString& name : QDir(ORV_RELAY_DIR).entryList(QDir::Files | QDir::Hidden))
       QFile::copy(QStringLiteral(ORV_RELAY_DIR "/") + name, folder_.filePath(name));
@@ -63,6 +64,7 @@ class PhpRelay {
     return probe.serverPort();
   }
 
+  bool application_;  // made before the members that need it
   QTemporaryDir folder_;
   QProcess php_;
   quint16 port_ = 0;
