@@ -19,12 +19,17 @@ HttpGetter::Reply HttpTransport::request(const std::string& scriptAndQuery, int 
 
 void HttpTransport::send(const std::string& bytes) {
   if (url_.empty()) throw TransportError(13, "No relay URL is set.");
+  // The relay holds one request: a request whose answer has not come yet (a write that is not
+  // waited for) would be replaced by this one before the serving program took it.
+  if (inFlight_ && !answered_)
+    waitForData(clock_.nowMs() + std::int64_t{kAnswerPolls} * kAnswerPollMs);
   const HttpGetter::Reply r = request(postPath(kPostRequestScript, bytes), kRequestTimeoutMs);
   if (!r.ok) throw TransportError(r.errorNumber, r.error);
   if (observer_.sent) observer_.sent(escapedNetworkText(bytes));
   // The answer cannot be there before the serving program's next poll.
   nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
   answered_ = false;
+  inFlight_ = true;
 }
 
 void HttpTransport::poll(std::int64_t deadlineMs) {

@@ -31,7 +31,8 @@ class HttpTransport : public Transport {
   const std::string& relayUrl() const { return url_; }
   void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-  // Posts the text; the answer is fetched by waitForData.
+  // Posts the text; the answer is fetched by waitForData. A request still unanswered is waited
+  // for first, so requests reach the serving program in order.
   void send(const std::string& bytes) override;
   std::string read() override;
   // Polls the relay for the answer until one comes or the deadline passes.
@@ -55,6 +56,7 @@ class HttpTransport : public Transport {
   std::int64_t nextPollMs_ = 0;
   bool answered_ = false;  // the answer to the last send was handed out
   bool emptyAnswer_ = false;
+  bool inFlight_ = false;  // a request was posted
   Observer observer_;
 };
 

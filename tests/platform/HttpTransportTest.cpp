@@ -54,8 +54,12 @@ class HttpEnds : public TransportEnds {
   }
   // What was delivered has been fetched already.
   void settle() override {}
-  // The serving program fetches the pending request.
-  std::string farEndReceived(std::size_t) override { return decodeRelayReply(relay_.get("i.txt")); }
+  // The serving program fetches the pending request and answers it with silence.
+  std::string farEndReceived(std::size_t) override {
+    const std::string request = decodeRelayReply(relay_.get("i.txt"));
+    relay_.get(postPath(kPostAnswerScript, ""));
+    return request;
+  }
   // A wait sees an answer at the client's next poll.
   std::int64_t slackMs() const override { return kAnswerPollMs + 150; }
 
@@ -123,6 +127,28 @@ TEST(HttpRelayScripts, KeyKeepsStrangersOut) {
   EXPECT_EQ(relay.get("i.txt"), "_4142");
   client.setRelayUrl(relay.url() + "/?key=wrong");
   EXPECT_THROW(client.send("AB"), TransportError);
+}
+
+// A request nobody waited for (the "!" write) is not replaced by the next one before the serving
+// program took it.
+TEST(HttpTransport, NextRequestWaitsUntilTheLastOneWasAnswered) {
+  HttpEnds ends;
+  ASSERT_TRUE(ends.ok());
+  ends.transport_.send("first");
+  std::vector<std::string> taken;
+  std::thread server([&ends, &taken] {
+    for (int i = 0; i < 200 && taken.size() < 2; ++i) {
+      const std::string r = decodeRelayReply(ends.relay_.get("i.txt"));
+      if (!r.empty() && (taken.empty() || taken.back() != r)) {
+        taken.push_back(r);
+        ends.relay_.get(postPath(kPostAnswerScript, ""));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ends.transport_.send("second");
+  server.join();
+  EXPECT_EQ(taken, (std::vector<std::string>{"first", "second"}));
 }
 
 // The link's send over the HTTP relay is a whole exchange: it returns with the answer.
