@@ -22,6 +22,7 @@
 #include "editors/RelayPanel.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
+#include "shell/MonitorWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Subsystems.h"
@@ -46,6 +47,9 @@ class MainWindow::Observer : public LinkObserver {
     w_.status_->setStatusText(QString::fromStdString(t));
   }
   void restartRequested() override { w_.requestRestart(); }
+  void monitorLine(const std::string& line) override {
+    if (w_.monitor_) w_.monitor_->add(line);
+  }
 
  private:
   MainWindow& w_;
@@ -107,6 +111,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
+  monitor_ = new MonitorWindow(
+      link(), [this](const QString& text) { status_->setStatusText(text); }, this);
+  monitor_->hide();
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 
