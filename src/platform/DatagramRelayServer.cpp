@@ -1,8 +1,10 @@
 #include "platform/DatagramRelayServer.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include "link/Link.h"
 #include "link/RelayMessages.h"
 #include "platform/DatagramTransport.h"
 
@@ -25,7 +27,12 @@ std::string peerText(const QHostAddress& address, quint16 port) {
 }  // namespace
 
 DatagramRelayServer::DatagramRelayServer(Transport& bus, Clock& clock)
-    : bus_(bus), clock_(clock), socket_(new QUdpSocket) {
+    : bus_(bus), clock_(clock), socket_(new QUdpSocket), silence_(new QTimer) {
+  silence_->setSingleShot(true);
+  QObject::connect(silence_.get(), &QTimer::timeout, silence_.get(), [this] {
+    if (replyTo_.isNull()) return;
+    socket_->writeDatagram(QByteArray(1, kDatagramMarker), replyTo_, replyPort_);
+  });
   QObject::connect(socket_.get(), &QUdpSocket::readyRead, socket_.get(), [this] { onDatagrams(); });
 }
 
@@ -109,6 +116,7 @@ void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPor
   if (sameHost(from, allowed_) && client_.isNull()) replyTo_ = from;
   logExchange();  // the exchange before had no complete answer
   request_ = payloadOf(bytes);
+  silence_->start(kQueryTimeoutSerialMs);
   try {
     bus_.send(request_);
   } catch (const TransportError& e) {
@@ -154,7 +162,10 @@ void DatagramRelayServer::forwardBus() {
   socket_->writeDatagram(QByteArray(d.data(), static_cast<qsizetype>(d.size())), replyTo_,
                          replyPort_);
   answer_ += text;
-  if (endsAnswer(answer_)) logExchange();
+  if (endsAnswer(answer_)) {
+    silence_->stop();
+    logExchange();
+  }
 }
 
 }  // namespace orv

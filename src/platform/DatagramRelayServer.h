@@ -9,6 +9,7 @@
 #include "link/Clock.h"
 #include "link/Transport.h"
 
+class QTimer;
 class QUdpSocket;
 
 namespace orv {
@@ -17,7 +18,8 @@ namespace orv {
 // and whatever the bus sends back goes to the client as datagrams. Bus traffic is taken only
 // from the client that completed the test handshake (its address and port) or from the peer
 // named in the settings; every other datagram is dropped and counted, so a stranger on the
-// network cannot reach the modules.
+// network cannot reach the modules. When the bus does not finish an answer within the serial
+// time-out, the client gets a datagram of the marker alone: the exchange is over.
 class DatagramRelayServer {
  public:
   struct Observer {
@@ -58,6 +60,10 @@ class DatagramRelayServer {
   Transport& bus_;
   Clock& clock_;
   std::unique_ptr<QUdpSocket> socket_;
+  // Fires when the bus stayed silent after a frame for the serial time-out: the client is
+  // told with a datagram that holds the marker alone, so it need not wait out its own longer
+  // time-out.
+  std::unique_ptr<QTimer> silence_;
   QHostAddress allowed_;
   QHostAddress client_;     // the peer that completed the handshake
   quint16 clientPort_ = 0;  // its source port

@@ -86,6 +86,7 @@ void DatagramTransport::sendRaw(const std::string& datagram) {
 }
 
 void DatagramTransport::send(const std::string& bytes) {
+  silentEnd_ = false;
   sendRaw(datagramOf(bytes));
   if (observer_.sent) observer_.sent(escapedNetworkText(bytes));
 }
@@ -102,7 +103,9 @@ bool DatagramTransport::pull() {
     const std::string bytes(data.constData(), static_cast<std::size_t>(data.size()));
     if (observer_.received) observer_.received(escapedNetworkText(bytes));
     if (observer_.alive) observer_.alive();
-    if (!bytes.empty() && bytes.front() == kDatagramMarker) {
+    if (bytes.size() == 1 && bytes.front() == kDatagramMarker) {
+      silentEnd_ = true;
+    } else if (!bytes.empty() && bytes.front() == kDatagramMarker) {
       received_ += payloadOf(bytes);
       any = true;
     } else {
@@ -124,12 +127,12 @@ std::string DatagramTransport::read() {
 bool DatagramTransport::waitForData(std::int64_t deadlineMs) {
   requireOpen();
   pull();
-  while (received_.empty()) {
+  while (received_.empty() && !silentEnd_) {
     const std::int64_t left = deadlineMs - clock_.nowMs();
     if (left <= 0) return false;
     if (socket_->waitForReadyRead(static_cast<int>(std::min<std::int64_t>(left, INT_MAX)))) pull();
   }
-  return true;
+  return !received_.empty();
 }
 
 bool DatagramTransport::handshake(const std::string& localName, const std::string& remoteName,

@@ -59,7 +59,10 @@ class DatagramTransport : public Transport {
 
   void send(const std::string& bytes) override;
   std::string read() override;
+  // A datagram of the marker alone ends the wait: the server's bus stayed silent.
   bool waitForData(std::int64_t deadlineMs) override;
+  // The server reported that the bus stayed silent after the last send.
+  bool exchangeComplete() const override { return silentEnd_; }
 
  private:
   void sendRaw(const std::string& datagram);
@@ -75,6 +78,7 @@ class DatagramTransport : public Transport {
   std::string received_;    // payloads not handed out yet
   std::string testAnswer_;  // the last payload that came without a marker (the test answer)
   int dropped_ = 0;
+  bool silentEnd_ = false;
   QString errorText_;
   Observer observer_;
 };

@@ -130,3 +130,24 @@ TEST(DatagramTransport, SentAndReceivedTextsAreShownEscaped) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(DatagramTransport, MarkerAloneEndsTheWaitOfTheExchange) {
+  DatagramEnds ends;
+  ASSERT_TRUE(ends.ok());
+  ends.transport_.send("frame");
+  EXPECT_FALSE(ends.transport_.exchangeComplete());
+  ends.server_.sendTo(ends.transport_.localPort(), std::string(1, kDatagramMarker));
+  const std::int64_t start = ends.clock_.nowMs();
+  EXPECT_FALSE(ends.transport_.waitForData(start + 3000));
+  EXPECT_LT(ends.clock_.nowMs() - start, 1000);
+  EXPECT_TRUE(ends.transport_.exchangeComplete());
+  EXPECT_EQ(ends.transport_.read(), "");
+  ends.transport_.send("next");
+  EXPECT_FALSE(ends.transport_.exchangeComplete());
+}
+
+}  // namespace
+}  // namespace orv::test
