@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "text/Cp1250.h"
-#include "records/ZarFile.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
+#include "records/ZarFile.h"
 #include "startup/BusScan.h"
 #include "startup/DeviceTree.h"
 #include "startup/ReadAllModules.h"
+#include "text/Cp1250.h"
 #include "text/Texts.h"
 
 namespace orv::cli {
@@ -18,13 +18,6 @@ namespace {
 
 bool isModule(const TreeNode& node) {
   return node.marker().rfind("ON", 0) == 0;
-}
-
-std::vector<int> moduleNodes(const DeviceTree& tree) {
-  std::vector<int> nodes;
-  for (int i = 1; i <= tree.count(); ++i)
-    if (isModule(tree.node(i))) nodes.push_back(i);
-  return nodes;
 }
 
 std::string disturbedText(const ScanResult& result) {
@@ -65,6 +58,19 @@ std::vector<std::string> identities(const DeviceTree& tree) {
   return ids;
 }
 
+}  // namespace
+
+std::vector<int> moduleNodes(const DeviceTree& tree) {
+  std::vector<int> nodes;
+  for (int i = 1; i <= tree.count(); ++i)
+    if (isModule(tree.node(i))) nodes.push_back(i);
+  return nodes;
+}
+
+bool scanOnce(Link& link, DeviceTree& tree, std::ostream& err) {
+  return scan(link, tree, false, err, nullptr, true);
+}
+
 // A scan answer that is lost on the line looks like a module that is not there. The whole list
 // is taken only when a second scan finds the same modules. The second one does not wait out a
 // second silence at its end (the first has shown whether answers come late); when the two
@@ -84,8 +90,6 @@ bool scanTwice(Link& link, DeviceTree& tree, std::ostream& err) {
   err << "orv-cli: each scan found other modules: answers are lost on the line\n";
   return false;
 }
-
-}  // namespace
 
 std::string printable(const std::string& bytes) {
   static const std::string kNoCharacter = cp1250ToUtf8("\x81");  // U+FFFD

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/Link.h"
+#include "startup/DeviceTree.h"
 
 namespace orv::cli {
 
@@ -24,6 +25,16 @@ int runRead(Link& link, Prompt& prompt, const std::vector<std::string>& args, st
 // and writes the configuration file; nothing is written unless every module was read.
 int runBackup(Link& link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err);
+
+// Scans the bus into the tree and takes the list only when two scans find the same modules;
+// false (and a message on `err`) when they never agree, the line is disturbed or no module
+// answered.
+bool scanTwice(Link& link, DeviceTree& tree, std::ostream& err);
+// One scan that does not wait out a second silence at its end: the modules it found, which may
+// lack one whose answer was lost; false (and a message) when no module answered.
+bool scanOnce(Link& link, DeviceTree& tree, std::ostream& err);
+// The module nodes of a scanned tree, in tree order.
+std::vector<int> moduleNodes(const DeviceTree& tree);
 
 // Record bytes for the terminal: names in UTF-8; control characters, "<" and bytes without a
 // character in the code page as the control text writes them (<STX>, <x3C>), so that what is

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -25,13 +26,26 @@ std::optional<int> number(const std::string& s) {
 // What a command takes after its name: at most one option of its own and at most one operand.
 struct CommandSyntax {
   const char* name;
-  const char* option;   // nullptr: none
-  const char* operand;  // nullptr: none
+  const char* option;         // nullptr: none
+  const char* operand;        // nullptr: none
+  bool moreOperands = false;  // more operands may follow the first
+  bool optionValue = false;   // the option takes a value (the next argument)
 };
 
 constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"}, {"write", nullptr, "TEXT"},      {"scan", nullptr, nullptr},
-    {"read", nullptr, "SERIAL"},     {"backup", nullptr, "FILE.zar"},
+    {"query", "--required", "TEXT"},
+    {"write", nullptr, "TEXT"},
+    {"scan", nullptr, nullptr},
+    {"read", nullptr, "SERIAL"},
+    {"backup", nullptr, "FILE.zar"},
+    {"restore", nullptr, "FILE.zar", true},
+    {"compare", nullptr, "FILE.zar"},
+    {"dali", nullptr, nullptr},
+    {"keys", nullptr, "SERIAL", true},
+    {"clock", "--set", "SERIAL", false, true},
+    {"run-key", nullptr, "SERIAL KEY", true},
+    {"export", nullptr, "SOURCE", true},
+    {"check", nullptr, "FILE.zar"},
 };
 
 std::optional<int> relayPort(const std::string& s) {
@@ -124,10 +138,19 @@ bool isProgramOption(const std::string& a) {
 bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
                            std::string& error) {
   bool optionsEnded = false;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && isOptionLike(a)) {
+      if (c.option && a == c.option && c.optionValue) {
+        if (i + 1 >= args.size()) {
+          error = a + " needs a value";
+          return false;
+        }
+        o.optionValue = args[++i];
+        continue;
+      }
       if (c.option && a == c.option) {
         o.required = true;
         continue;
@@ -143,7 +166,7 @@ bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string
     }
   }
   const std::size_t wanted = c.operand ? 1 : 0;
-  if (o.args.size() != wanted) {
+  if (o.args.size() != wanted && !(c.moreOperands && o.args.size() > wanted)) {
     error = c.operand ? std::string(c.name) + " needs one " + c.operand
                       : std::string(c.name) + " takes no arguments";
     return false;
@@ -180,6 +203,38 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  dali SERIAL address [--keep-addresses] [--new-only]\n"
+         "                            give the ballasts behind DALI gateway SERIAL short\n"
+         "                            addresses; print the number found and the scan\n"
+         "  dali SERIAL scan          print which short addresses answer (\"03A010203\")\n"
+         "  dali SERIAL groups SHORT [+G|-G ...]\n"
+         "                            add a ballast to or remove it from groups 1 to 16,\n"
+         "                            then print its groups\n"
+         "  restore FILE.zar [SERIAL ...]\n"
+         "                            write the file's modules (or the listed ones) to the\n"
+         "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
+         "                            or failed: REASON; exit 0 when every one was written\n"
+         "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
+         "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
+         "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
+         "                            fades, LEDs, start time, then each cue row with its target\n"
+         "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
+         "         [--language en|cz] SOURCE OUT\n"
+         "                            the configuration table of SOURCE (a .zar file, no\n"
+         "                            connection needed, or bus) into OUT; without --format\n"
+         "                            the kind follows OUT's extension\n"
+         "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
+         "                            and relay pairs that point nowhere, one finding a line;\n"
+         "                            no connection needed; exit 0 clean, 1 with findings\n"
+         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
+         "                            print the control unit's time, the PC's time and the\n"
+         "                            difference in seconds; --set sets the unit's clock first\n"
+         "                            (to the PC's time or the one given) and reads it back;\n"
+         "                            exit 1 when the unit does not answer\n"
+         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
+         "                            unit address are read from the unit, the start frame is\n"
+         "                            sent and nothing is awaited\n"
          "  relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL\n"
          "                            serve the bus of the connection to remote clients: over\n"
          "                            datagrams (listening on INPORT, answering to OUTPORT; bus\n"
@@ -188,7 +243,7 @@ const char* usageText() {
          "                            One line per forwarded exchange; stops on Ctrl-C or TERM.\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --set). \"--\" ends the options: what follows is the command's TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
@@ -283,7 +338,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       break;
     }
   }
-  if (o.connection.kind == Connection::Kind::None) {
+  const std::vector<std::string> rest(
+      argv.begin() + static_cast<long>(std::min(i + 1, argv.size())), argv.end());
+  // check and the export of a file need no bus.
+  const bool noBusNeeded =
+      o.command == "check" ||
+      (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
+  if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
     error = "no connection: give --device, --port, --simulate, --udp or --http";
     return std::nullopt;
   }
@@ -292,7 +353,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   if (o.command == "relay-server") {
-    const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
     if (o.connection.kind == Connection::Kind::Udp || o.connection.kind == Connection::Kind::Http) {
       error = "relay-server serves a bus: give --device, --port or --simulate";
       return std::nullopt;
@@ -305,7 +365,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  const std::vector<std::string> rest(argv.begin() + static_cast<long>(i) + 1, argv.end());
+  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
+  if (o.command == "dali" || o.command == "export") {
+    o.args = rest;
+    return o;
+  }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
   return o;
 }

@@ -42,10 +42,12 @@ struct Options {
   Connection connection;
   AnswerPolicy answers;
   bool trace = false;
-  std::string command;            // "query", "write", ...
-  bool required = false;          // query --required
-  std::vector<std::string> args;  // the command's operands (TEXT, SERIAL, FILE.zar)
-  RelayServerOptions relay;       // relay-server
+  std::string command;                     // "query", "write", ...
+  bool required = false;                   // query --required
+  std::optional<std::string> optionValue;  // the value of a command's option that takes one
+                                           // (clock --set TIME)
+  std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
+  RelayServerOptions relay;                // relay-server
 };
 
 // Parses the command line (without the program name). orv-cli's own options come before the

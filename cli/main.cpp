@@ -1,5 +1,6 @@
 // orv-cli: headless commands over the module bus.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,11 @@
 #include "BusCommands.h"
 #include "BusConnection.h"
 #include "CliOptions.h"
+#include "ClockCommands.h"
+#include "DaliCommands.h"
+#include "ExportCommands.h"
+#include "FileCommands.h"
+#include "KeyCommands.h"
 #include "PolicyPrompt.h"
 #include "RelayCommands.h"
 #include "SimBus.h"
@@ -58,7 +64,14 @@ int runWrite(Link& link, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   using namespace orv::cli;
-  QCoreApplication app(argc, argv);
+  std::vector<std::string> commandLine(argv + 1, argv + argc);
+  // Pages (a PDF) need fonts, that is the graphical application, on no screen.
+  const bool pages = exportNeedsPages(commandLine);
+  if (pages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> application =
+      pages ? std::make_unique<QGuiApplication>(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setOrganizationName("QV");
   QCoreApplication::setApplicationName("QV");
 
@@ -72,6 +85,12 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "orv-cli: " << error << "\n\n" << usageText();
     return 2;
+  }
+
+  if (options->connection.kind == Connection::Kind::None) {
+    PolicyPrompt prompt(options->answers, std::cerr);
+    if (options->command == "check") return runCheck(options->args, std::cout, std::cerr);
+    return runExport(nullptr, prompt, options->args, std::cout, std::cerr);
   }
 
   Connection connection = options->connection;
@@ -100,6 +119,16 @@ int main(int argc, char** argv) {
   if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
   if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "dali")
+    return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
+  if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "export") return runExport(&link, prompt, a, std::cout, std::cerr);
+  if (options->command == "check") return runCheck(a, std::cout, std::cerr);
+  if (options->command == "clock")
+    return runClock(link, a, options->optionValue, std::cout, std::cerr);
+  if (options->command == "run-key") return runRunKey(link, a, std::cout, std::cerr);
   std::cerr << "orv-cli: unknown command " << options->command << "\n\n" << usageText();
   return 2;
 }

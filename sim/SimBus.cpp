@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "records/ZarFile.h"
+#include "SimScene.h"
 #include "link/Frame.h"
+#include "records/ZarFile.h"
 
 namespace orv::sim {
 
@@ -51,7 +52,7 @@ std::string demoInstallationPath(const std::filesystem::path& programFolder) {
   return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }
 
-SimBus::SimBus(std::uint32_t seed) : random_(seed) {}
+SimBus::SimBus(std::uint32_t seed) : random_(seed), dali_(seed) {}
 
 bool SimBus::load(const std::filesystem::path& zarFile, std::string* error) {
   const ZarReadResult file = readZarFile(zarFile);
@@ -124,6 +125,10 @@ void SimBus::handleFrame(const std::string& frame, std::int64_t atUs) {
     handleStateQuery(body, atUs);
   else if (startsWith(body, "?f"))
     handleLevelQuery(body, atUs);
+  else if (startsWith(body, "fP"))
+    runKeyStart(*this, body);
+  else if (startsWith(body, "dP"))
+    return;  // an IR code goes out to the room: nothing on the bus changes
   else if (startsWith(body, "d"))
     handleSwitchOutputs(body);
   else if (startsWith(body, "f"))
@@ -144,7 +149,18 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   if (text.size() < 7 || text[6] != STX) return;
   SimModule* target = module(text.substr(1, 5));
   if (!target) return;
-  const auto data = target->answer(text[0], text.substr(7));
+  if (text[0] == kDaliGatewayCommand && dali_.line(*target)) {
+    // Paced at real speed, the gateway answers once the DALI line has carried the frame and
+    // its backward frame.
+    const auto backward = dali_.answer(*target, text.substr(7));
+    if (backward)
+      reply(*target, text, frameModuleBody(text.substr(0, 7) + *backward),
+            atUs + (pacing_ ? kDaliExchangeUs : 0));
+    return;
+  }
+  const auto data = clocks_.handles(*target, text[0])
+                        ? clocks_.answer(*target, text[0], text.substr(7))
+                        : target->answer(text[0], text.substr(7));
   if (!data) return;
   reply(*target, text, frameModuleBody(text.substr(0, 6) + STX + *data), atUs);
 }

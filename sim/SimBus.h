@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
+#include "SimDali.h"
 #include "SimFault.h"
 #include "SimModule.h"
 
@@ -41,6 +43,8 @@ class SimBus {
   std::size_t moduleCount() const { return modules_.size(); }
   SimModule& moduleAt(std::size_t index) { return *modules_.at(index); }
   SimModule* module(const std::string& serial);
+  // The DALI lines behind the gateways.
+  SimDaliLines& dali() { return dali_; }
 
   // Pacing at the line's real speed, for both directions.
   void setPacing(bool on) { pacing_ = on; }
@@ -77,6 +81,9 @@ class SimBus {
   void clearFault(int id);
   void clearFaults();
   bool portClosed() const;
+
+  // The control units' clocks.
+  SimClock& clocks() { return clocks_; }
 
  private:
   struct ActiveFault {
@@ -124,6 +131,8 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimClock clocks_;
+  SimDaliLines dali_;
 };
 
 }  // namespace orv::sim

@@ -33,6 +33,8 @@ constexpr int kKeysPerCommandSet = 12;
 // and the unit address; every other module only the first three.
 constexpr int kHeaderWriteWidth = 3;
 constexpr int kControlUnitHeaderWriteWidth = 7;
+// The control unit's flags bits for "no display" (1) and "no clock" (2).
+constexpr int kHardwareFlags = 3;
 
 }  // namespace
 
@@ -132,9 +134,18 @@ std::optional<std::string> SimModule::headerQuery(char, const std::string&) {
 }
 
 std::optional<std::string> SimModule::headerWrite(const std::string& data) {
-  const int width =
-      layout_.blockKind == BlockKind::KeyArea ? kControlUnitHeaderWriteWidth : kHeaderWriteWidth;
+  const bool unit = layout_.blockKind == BlockKind::KeyArea;
+  const int width = unit ? kControlUnitHeaderWriteWidth : kHeaderWriteWidth;
+  // The unit's flags character: the write sets the daylight-saving bit only; whether the unit
+  // has a display and a clock is its hardware and stays.
+  const int oldFlags = static_cast<unsigned char>(charAt(record_, kUnitFlagsPos)) - '0';
   setField(record_, kBankPos, data.substr(0, width));
+  const int newFlags = static_cast<unsigned char>(charAt(record_, kUnitFlagsPos)) - '0';
+  if (unit && static_cast<int>(data.size()) > kUnitFlagsPos - kBankPos && oldFlags >= 0 &&
+      newFlags >= 0) {
+    const int flags = (oldFlags & kHardwareFlags) | (newFlags & ~kHardwareFlags);
+    setField(record_, kUnitFlagsPos, std::string(1, static_cast<char>('0' + flags)));
+  }
   return std::string();
 }
 

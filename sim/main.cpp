@@ -26,7 +26,8 @@ using orv::sim::Fault;
 using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
-    "Usage: orv-sim [--pace] [--seed N] [--fault FAULT]... [--verbose] --pty [installation.zar]\n"
+    "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
+    "               [--dali SERIAL=N[,SEED]]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -37,7 +38,14 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
+    "  --clock-skew S\n"
+    "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
+    "               behind) until a clock set command sets them\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
+    "  --dali SERIAL=N[,SEED]\n"
+    "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
+    "               random addresses drawn from SEED (default 1); may be repeated. Without\n"
+    "               it a gateway has 4 ballasts at short addresses 1 to 4\n"
     "\n"
     "  KIND  silence  answers are lost\n"
     "        late     answers come ms=N milliseconds late\n"
@@ -114,7 +122,9 @@ struct Options {
   bool pace = false;
   bool verbose = false;
   unsigned seed = 1;
+  long long clockSkew = 0;
   std::vector<Fault> faults;
+  std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
 };
 
@@ -130,6 +140,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--clock-skew" && i + 1 < argc) {
+      char* end = nullptr;
+      o.clockSkew = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end != '\0' || end == argv[i]) return std::nullopt;
     } else if (a == "--fault" && i + 1 < argc) {
       const auto f = orv::sim::parseFault(argv[++i]);
       if (!f) {
@@ -137,6 +151,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--dali" && i + 1 < argc) {
+      const auto d = orv::sim::parseDaliLineOption(argv[++i]);
+      if (!d) {
+        std::fprintf(stderr, "orv-sim: bad DALI line \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.daliLines.push_back(*d);
     } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
       o.file = a;
     } else {
@@ -197,6 +218,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  bus.clocks().setSkew(options->clockSkew);
+  for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 
   auto pty = openPty();
   if (!pty) {

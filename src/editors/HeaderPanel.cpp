@@ -10,6 +10,7 @@
 #include <QSlider>
 
 #include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
@@ -117,6 +118,7 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   // The gateway's power switch on a line of its own under the address: the header is higher
   // only while it is shown.
   grid->addWidget(daliPower_, 2, 4, 1, 2);
+  buildUnitBox(grid);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   grid->setColumnStretch(5, 1);
@@ -145,6 +147,64 @@ bool HeaderPanel::eventFilter(QObject* watched, QEvent* event) {
     if (!ok) edit->setText("0");
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void HeaderPanel::buildUnitBox(QGridLayout* grid) {
+  // Boot scene, unit address, daylight-saving changeover and the unit's display and timing,
+  // on a line of their own, shown for the control unit only.
+  unitBox_ = new QWidget(this);
+  unitBox_->setObjectName("OVLBootPoz");
+  auto* row = new QHBoxLayout(unitBox_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  auto numberBox = [this](const char* name) {
+    auto* box = new QLineEdit(unitBox_);
+    box->setObjectName(name);
+    box->setMaxLength(2);
+    box->setFixedWidth(fontMetrics().horizontalAdvance("00") + 18);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, [this, box] {
+      UkazZmenu(box);
+      emit edited();
+    });
+    return box;
+  };
+  auto* bootLabel = new QLabel(qs(RE(519)).mid(qs(RE(519)).indexOf('^') + 1), unitBox_);
+  bootLabel->setObjectName("Popis(15)");
+  bootScene_ = numberBox("OvlBoot");
+  auto* addressLabel = new QLabel(qs(RE(521)).mid(qs(RE(521)).indexOf('^') + 1), unitBox_);
+  addressLabel->setObjectName("Popis(8)");
+  unitAddress_ = numberBox("OvlAdrZar");
+  daylightSaving_ = new QCheckBox(qs(RE(572)).mid(qs(RE(572)).indexOf('^') + 1), unitBox_);
+  daylightSaving_->setObjectName("OvlCasLetni");
+  connect(daylightSaving_, &QCheckBox::toggled, this, [this](bool on) {
+    const QString previous = previousValue(daylightSaving_);
+    markControl(daylightSaving_, QString(on ? "1" : "0") != previous);
+    emit edited();
+  });
+  row->addWidget(bootLabel);
+  row->addWidget(bootScene_);
+  row->addSpacing(8);
+  row->addWidget(addressLabel);
+  row->addWidget(unitAddress_);
+  row->addSpacing(8);
+  row->addWidget(daylightSaving_);
+  const char* flagCaptions[2] = {"Display:", "Timing:"};
+  for (int bit = 0; bit < 2; ++bit) {
+    row->addSpacing(8);
+    row->addWidget(new QLabel(flagCaptions[bit], unitBox_));
+    unitFlags_[bit] = new QLabel(unitBox_);
+    unitFlags_[bit]->setObjectName(QString("OVLtest(%1)").arg(bit));
+    row->addWidget(unitFlags_[bit]);
+  }
+  row->addStretch();
+  grid->addWidget(unitBox_, 3, 0, 1, 6);
+  unitBox_->hide();
+}
+
+void HeaderPanel::showUnitFlags(int flags) {
+  for (int bit = 0; bit < 2; ++bit)
+    unitFlags_[bit]->setText((flags >> bit) & 1 ? qs(RE(140 + bit)) : QString());
 }
 
 void HeaderPanel::bankEdited() {
@@ -189,6 +249,8 @@ void HeaderPanel::clear() {
   bank_->clear();
   serial_->clear();
   prefix_->clear();  // a model without a catalogue prefix shows none
+  bootScene_->clear();
+  unitAddress_->clear();
   loading_ = false;
 }
 
@@ -199,6 +261,10 @@ bool HeaderPanel::showPrevious(const ModuleEditorValues& previous) {
   setPreviousValue(daliPower_, h.daliPowerOff ? "0" : "1");
   setPreviousValue(ms_[0], QString::number(h.filterMs));
   setPreviousValue(ms_[1], QString::number(h.longPressMs));
+  const ControlUnitHeaderValues& unit = previous.controlUnit;
+  setPreviousValue(bootScene_, QString::number(unit.bootScene));
+  setPreviousValue(unitAddress_, QString::number(unit.unitAddress));
+  setPreviousValue(daylightSaving_, unit.daylightSaving ? "1" : "0");
   return true;
 }
 
@@ -218,6 +284,15 @@ void HeaderPanel::showValues(const ModuleEditorValues& shown) {
   }
   markControl(daliPower_,
               QString(daliPower_->isChecked() ? "1" : "0") != previousValue(daliPower_));
+  const bool unit = std::string_view(shown.model).substr(0, kModelWidth) == kModelControlUnit;
+  unitBox_->setVisible(unit);
+  if (unit) {
+    bootScene_->setText(QString::number(shown.controlUnit.bootScene));
+    unitAddress_->setText(QString::number(shown.controlUnit.unitAddress));
+    daylightSaving_->setChecked(shown.controlUnit.daylightSaving);
+    markControl(daylightSaving_, QString(daylightSaving_->isChecked() ? "1" : "0") !=
+                                     previousValue(daylightSaving_));
+  }
   loading_ = false;
 }
 
@@ -267,10 +342,17 @@ void HeaderPanel::connectTo(const EditorSignals& notify) {
 void HeaderPanel::applyTexts() {
   for (int i = 0; i < 6; ++i)
     findChild<QLabel*>(QString("Popis(%1)").arg(i))->setText(qs(RE(20 + i)));
+  for (int bit = 0; bit < 2; ++bit)
+    if (!unitFlags_[bit]->text().isEmpty()) unitFlags_[bit]->setText(qs(RE(140 + bit)));
 }
 
 void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {
   values.header = this->values();
+  if (!unitBox_->isHidden()) {
+    values.controlUnit.bootScene = bootScene_->text().toInt();
+    values.controlUnit.unitAddress = unitAddress_->text().toInt();
+    values.controlUnit.daylightSaving = daylightSaving_->isChecked();
+  }
 }
 
 }  // namespace orv

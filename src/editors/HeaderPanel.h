@@ -8,6 +8,7 @@
 #include "records/Encoders.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -27,15 +28,23 @@ class HeaderPanel : public QWidget, public ModuleEditor {
  public:
   explicit HeaderPanel(QWidget* parent = nullptr);
 
-  QLineEdit* bank() const { return bank_; }                    // Textaa
-  QLineEdit* address() const { return address_; }              // Texa
-  UpDown* addressUpDown() const { return addressUpDown_; }     // Posuva
-  QLabel* prefix() const { return prefix_; }                   // VcD
-  QLabel* serial() const { return serial_; }                   // VC
-  QLabel* firmware() const { return firmware_; }               // CF
-  QSlider* slider(int k) const { return sliders_.at(k - 1); }  // Posuv(k)
-  QLabel* milliseconds(int k) const { return ms_.at(k - 1); }  // Text(k)
-  QCheckBox* daliPower() const { return daliPower_; }          // StmCheckQVFNapajeniDALI
+  QLineEdit* bank() const { return bank_; }                      // Textaa
+  QLineEdit* address() const { return address_; }                // Texa
+  UpDown* addressUpDown() const { return addressUpDown_; }       // Posuva
+  QLabel* prefix() const { return prefix_; }                     // VcD
+  QLabel* serial() const { return serial_; }                     // VC
+  QLabel* firmware() const { return firmware_; }                 // CF
+  QSlider* slider(int k) const { return sliders_.at(k - 1); }    // Posuv(k)
+  QLabel* milliseconds(int k) const { return ms_.at(k - 1); }    // Text(k)
+  QCheckBox* daliPower() const { return daliPower_; }            // StmCheckQVFNapajeniDALI
+  QLineEdit* bootScene() const { return bootScene_; }            // OvlBoot
+  QLineEdit* unitAddress() const { return unitAddress_; }        // OvlAdrZar
+  QCheckBox* daylightSaving() const { return daylightSaving_; }  // OvlCasLetni
+
+  // The flags character of an on-line control unit's header answer: bit 0 and bit 1 show
+  // texts 140 and 141 in the labels `OVLtest(0)` ("Display:") and `OVLtest(1)` ("Timing:");
+  // 0 empties them.
+  void showUnitFlags(int flags);
 
   // Empties the module address, the bank, the serial number and its catalogue prefix
   // (`PrVymaz`).
@@ -76,6 +85,7 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   void bankEdited();
   void addressEdited();
   void sliderMoved(int k);
+  void buildUnitBox(QGridLayout* grid);
 
   QLineEdit* bank_ = nullptr;
   UpDown* bankUpDown_ = nullptr;
@@ -88,6 +98,12 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   std::array<QSlider*, 2> sliders_{};
   std::array<QLabel*, 2> ms_{};
   QCheckBox* daliPower_ = nullptr;
+  // The control unit's settings line `OVLBootPoz`.
+  QWidget* unitBox_ = nullptr;
+  QLineEdit* bootScene_ = nullptr;
+  QLineEdit* unitAddress_ = nullptr;
+  QCheckBox* daylightSaving_ = nullptr;
+  std::array<QLabel*, 2> unitFlags_{};
   bool loading_ = false;
 };
 

@@ -10,8 +10,6 @@ namespace {
 
 // The IR interface's header write carries "0" before the bank.
 constexpr const char* kIrHeaderPrefix = "0";
-constexpr char kDaylightSavingOn = '0';
-constexpr char kDaylightSavingOff = '4';
 constexpr int kIrNameWidth = kNameWidth;
 
 void addRelays(const ModuleEditorValues& v, std::vector<std::string>& out) {
@@ -66,10 +64,7 @@ void addDaliGroups(const ModuleEditorValues& v, std::vector<std::string>& out) {
 }
 
 std::string controlUnitHeader(const ModuleEditorValues& v) {
-  const ControlUnitHeaderValues& unit = v.controlUnit;
-  return KodZ(v.header, "") + static_cast<char>('0' + unit.bootScene) +
-         (unit.daylightSaving ? kDaylightSavingOn : kDaylightSavingOff) +
-         zeroFilled(unit.unitAddress, 2);
+  return KodZ(v.header, "") + controlUnitSettings(v.controlUnit);
 }
 
 void addIrChannels(const ModuleEditorValues& v, std::vector<std::string>& out) {
@@ -112,6 +107,7 @@ std::vector<std::string> downloadCommands(const ModuleEditorValues& v) {
       break;
     case BlockKind::KeyArea:
       out.push_back(controlUnitHeader(v));
+      out.insert(out.end(), v.keyWrites.begin(), v.keyWrites.end());
       break;
     case BlockKind::IrChannel:
       out.push_back(KodZ(v.header, kIrHeaderPrefix));

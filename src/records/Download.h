@@ -12,7 +12,7 @@ namespace orv {
 // first, then each channel's data followed by its name. The DALI gateway writes its two input
 // groups in full first, then every other group's address and all 15 names; below firmware 1.10
 // its inputs are groups 1 and 2 whatever `dali` names. The control unit
-// gets its header here (key texts and cue rows follow from the key panel); the IR interface
+// gets its unit settings, then the key panel's `keyWrites`; the IR interface
 // its header and both channels (list entries follow from the IR panel). A model without a
 // write order gives no commands.
 std::vector<std::string> downloadCommands(const ModuleEditorValues& values);

@@ -213,6 +213,8 @@ void decodeControlUnit(const DeviceRecord& r, ModuleEditorValues& v) {
   unit.bootScene = std::max(0, r.bootScene());
   unit.daylightSaving = (code(r.flags()) & kDaylightSavingOffBit) == 0;
   unit.unitAddress = std::max(0, r.unitAddress());
+  v.keyAreas.clear();
+  for (int k = 1; k <= r.layout().channels; ++k) v.keyAreas.push_back(r.keyArea(k));
 }
 
 void decodeIrChannels(const DeviceRecord& r, ModuleEditorValues& v) {
@@ -339,7 +341,9 @@ ModuleEditorValues decodeRecord(const std::string& record, const NumberFormat& f
 
 RebuiltRecord rebuildRecord(const ModuleEditorValues& v, const std::string& storedRecord) {
   const RecordLayout layout = recordLayoutOf(storedRecord);
-  if (layout.blockKind == BlockKind::KeyArea || layout.blockKind == BlockKind::IrChannel)
+  if (layout.blockKind == BlockKind::IrChannel ||
+      (layout.blockKind == BlockKind::KeyArea &&
+       static_cast<int>(v.keyAreas.size()) != layout.channels))
     return {RebuildOutcome::KeptAsStored, storedRecord};
   const HeaderValues& h = v.header;
   // Serial number, model and firmware stay as stored.
@@ -360,11 +364,21 @@ RebuiltRecord rebuildRecord(const ModuleEditorValues& v, const std::string& stor
     case BlockKind::Amplifier:
       text += amplifierBlocks(v, layout, serial);
       break;
+    case BlockKind::KeyArea:
+      text += controlUnitSettings(v.controlUnit);
+      for (const std::string& area : v.keyAreas) text += area;
+      break;
     default:
       break;  // no blocks: the length test refuses the record
   }
   if (text.size() != storedRecord.size()) return {RebuildOutcome::LengthMismatch, storedRecord};
   return {RebuildOutcome::Rebuilt, std::move(text)};
+}
+
+std::string controlUnitSettings(const ControlUnitHeaderValues& unit) {
+  std::string text(1, static_cast<char>('0' + unit.bootScene));
+  text += unit.daylightSaving ? '0' : static_cast<char>('0' + kDaylightSavingOffBit);
+  return text + zeroFilled(unit.unitAddress, 2);
 }
 
 }  // namespace orv

@@ -23,6 +23,11 @@ struct ControlUnitHeaderValues {
   int unitAddress = 0;         // written as two digits
 };
 
+// The unit's settings as its header write and its record carry them after the long press: the
+// boot scene character (code 48 + scene), "0" (daylight-saving changeover on) or "4" (off), and
+// the unit address in two digits.
+std::string controlUnitSettings(const ControlUnitHeaderValues& unit);
+
 // One of the IR interface's two channels (`IroAdr(k)`, `IroKan(k)`).
 struct IrChannelValues {
   int address = 0;
@@ -102,8 +107,12 @@ struct ModuleEditorValues {
   DaliInputs dali;
   std::array<DaliGroupValues, kDaliGroupRows> daliGroups;
 
-  // The control unit: header fields. Key texts and cue rows are written by the key panel.
+  // The control unit: header fields, and the key areas (`OvlSe(k)`) in key order, 12 or 24 by
+  // the firmware. `keyWrites` are the key panel's writes of the download (texts of every key,
+  // rows of the changed ones); they follow the unit settings.
   ControlUnitHeaderValues controlUnit;
+  std::vector<std::string> keyAreas;
+  std::vector<std::string> keyWrites;
 
   // The IR interface: the two IR channels. The code list is written by the IR panel.
   std::array<IrChannelValues, kIrChannels> irChannels;
@@ -131,7 +140,7 @@ ModuleEditorValues decodeRecord(const std::string& record, const NumberFormat& f
 // What became of a record rebuild.
 enum class RebuildOutcome {
   Rebuilt,         // the editors' values in the record's layout
-  KeptAsStored,    // the control unit and the IR interface: their own fields have no editors
+  KeptAsStored,    // the IR interface, and a control unit without its key areas: as stored
   LengthMismatch,  // the rebuilt text would not have the stored length: text 201, nothing kept
 };
 

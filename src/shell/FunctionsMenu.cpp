@@ -1,75 +1,262 @@
 #include "shell/FunctionsMenu.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidgetItem>
 
+#include "editors/RelayPanel.h"
+#include "export/PrintPreviewWindow.h"
+#include "files/ModuleOperations.h"
+#include "files/Presets.h"
+#include "records/RecordText.h"
+#include "shell/MainWindow.h"
 #include "startup/DeviceTree.h"
-#include "startup/NodeKind.h"
+#include "text/Cp1250.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
 namespace orv {
 namespace {
 
-constexpr int kEntries = 12;
-
 QString entryName(int i) {
   return QString("menPOPs(%1)").arg(i);
+}
+
+// What a preset line holds of its control.
+std::string presetValueOf(QObject* control, PresetValue kind) {
+  if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+    return std::to_string(slider->value());
+  if (auto* list = qobject_cast<QComboBox*>(control))
+    return std::to_string(kind == PresetValue::ItemData ? list->currentData().toInt()
+                                                        : list->currentIndex());
+  if (auto* box = qobject_cast<QLineEdit*>(control)) return utf8ToCp1250(box->text().toStdString());
+  return {};
+}
+
+// Sets a control from a preset line as the user would; false when the value has no place in
+// it (a function code the list does not offer).
+bool applyPresetValue(QObject* control, PresetValue kind, const std::string& value) {
+  if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+    slider->setValue(std::stoi(value));
+    return true;
+  }
+  if (auto* list = qobject_cast<QComboBox*>(control)) {
+    const int index =
+        kind == PresetValue::ItemData ? list->findData(std::stoi(value)) : std::stoi(value);
+    if (index < 0 || index >= list->count()) return false;
+    list->setCurrentIndex(index);
+    return true;
+  }
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    box->setText(qs(cp1250ToUtf8(value)));
+    return true;
+  }
+  return true;  // a control this panel does not have keeps nothing
 }
 
 }  // namespace
 
 void FunctionsMenu::createActions(const ToolContext& context) {
+  window_ = static_cast<MainWindow*>(context.window);
   tree_ = context.tree;
   makerEdition_ = context.makerEdition;
   menu_ = context.addMenu("MenPop", qs(RE(56)));
-  for (int i = 0; i < kEntries; ++i) {
-    auto* a = new QAction(qs(RE(60 + i)), menu_);
+  menu_->setToolTipsVisible(true);
+  for (int i = 0; i < menpop::kEntries; ++i) {
+    QAction* a = nullptr;
+    if (i == menpop::kLoadPreset) {
+      presets_ = new QMenu(qs(RE(60 + i)), menu_);
+      presets_->setObjectName("menPOPnac");
+      a = presets_->menuAction();
+      auto* placeholder = new QAction("-", presets_);
+      placeholder->setObjectName("menPOPnac(0)");
+      placeholder->setEnabled(false);
+      presets_->addAction(placeholder);
+    } else {
+      a = new QAction(qs(RE(60 + i)), menu_);
+      QObject::connect(a, &QAction::triggered, menu_, [this, i] { run(i); });
+    }
     a->setObjectName(entryName(i));
     menu_->addAction(a);
   }
+  chooseExportPath = exportSaveDialog(window_);
+  openExported = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  // "Export..." of the File menu exports the whole tree's first root.
+  if (QAction* fileExport = window_->findChild<QAction*>("menExport"))
+    QObject::connect(fileExport, &QAction::triggered, menu_, [this] { exportTable(1); });
+  menu_->findChild<QAction*>(entryName(10))->setVisible(false);  // "Add interface": never shown
   menu_->addSeparator();
   const QString firmware = qs(textByNumber(566));
   auto* rewrite = new QAction(firmware.mid(firmware.indexOf('^') + 1), menu_);
   rewrite->setObjectName("menPop_PrepisFirmware");
   menu_->addAction(rewrite);
-}
 
-void FunctionsMenu::showEntries(std::initializer_list<int> entries, bool firmware) {
-  for (QAction* a : menu_->actions()) {
-    if (a->objectName().startsWith("menPOPs(")) a->setVisible(false);
-  }
-  for (int i : entries) menu_->findChild<QAction*>(entryName(i))->setVisible(true);
-  menu_->findChild<QAction*>("menPop_PrepisFirmware")->setVisible(firmware);
+  // The end of an in-place edit of a serial number.
+  DeviceTreeView* view = window_->tree();
+  QObject::connect(view, &QTreeWidget::itemChanged, menu_, [this](QTreeWidgetItem* item) {
+    if (editing_ == 0 || DeviceTreeView::nodeOf(item) != editing_) return;
+    const int node = editing_;
+    editing_ = 0;
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    window_->finishSerialEdit(node, item->text(0).toStdString());
+  });
 }
 
 void FunctionsMenu::nodeSelected(int index) {
-  const DeviceTree& tree = *tree_;
-  if (!makerEdition_() || !tree.valid(index)) return;
-  const TreeNode& node = tree.node(index);
-  menu_->setTitle(qs(RE(56)) + " '" + qs(node.text) + "'");
-  menu_->setEnabled(true);
-  const NodeKind kind = nodeKindOf(node.tag);
-  if (kind == NodeKind::BusModelGroup) return;
-  if (kind == NodeKind::BusRoot) {
-    showEntries({2, 7, 8}, false);
-    menu_->setEnabled(tree.childCount(index) > 0);
-  } else if (kind == NodeKind::ArchiveFile) {
-    showEntries({0, 7, 8}, false);
-  } else if (kind == NodeKind::OnLineRecordWithoutModule) {
-    showEntries({4, 5, 9, 11}, false);
-  } else if (onBus(kind)) {
-    showEntries({4, 5}, true);
-  } else if (kind == NodeKind::OnLineFileRoot) {
-    showEntries({1, 2, 3, 6, 7, 8}, false);
-    menu_->findChild<QAction*>(entryName(6))->setText(qs(RE(66)) + "'" + qs(node.text) + "'");
-  } else {
-    menu_->setEnabled(false);
+  if (!makerEdition_() || !tree_->valid(index)) return;
+  const FunctionsEntries e = functionsEntries(*tree_, index);
+  menu_->setTitle(qs(e.caption));
+  menu_->setEnabled(e.enabled);
+  if (!e.setVisibility) return;
+  for (int i = 0; i < menpop::kEntries; ++i) {
+    const bool shown = std::find(e.shown.begin(), e.shown.end(), i) != e.shown.end();
+    menu_->findChild<QAction*>(entryName(i))->setVisible(shown);
+  }
+  menu_->findChild<QAction*>("menPop_PrepisFirmware")->setVisible(e.firmware);
+  QAction* remove = menu_->findChild<QAction*>(entryName(menpop::kDelete));
+  remove->setText(e.deleteText.empty() ? qs(RE(66)) : qs(e.deleteText));
+  if (!e.presetKindCode.empty()) JEDn(e.presetKindCode);
+}
+
+void FunctionsMenu::JEDn(const std::string& kindCode) {
+  presetKind_ = kindCode;
+  QAction* placeholder = presets_->findChild<QAction*>("menPOPnac(0)");
+  for (QAction* a : presets_->actions())
+    if (a != placeholder) {
+      presets_->removeAction(a);
+      a->deleteLater();
+    }
+  placeholder->setVisible(true);
+  int n = 0;
+  for (const std::string& name : listPresets(window_->onlineFile().folder(), kindCode)) {
+    auto* a = new QAction(qs(cp1250ToUtf8(name)), presets_);
+    a->setObjectName(QString("menPOPnac(%1)").arg(++n));
+    QObject::connect(a, &QAction::triggered, presets_, [this, name] { loadPreset(name); });
+    presets_->addAction(a);
+  }
+  placeholder->setVisible(n == 0);
+  presets_->menuAction()->setEnabled(n > 0);
+}
+
+std::string FunctionsMenu::shownModel() const {
+  return field(window_->session().currentRecord(), 6, 6);
+}
+
+bool FunctionsMenu::loadPreset(const std::string& name) {
+  const std::string record = window_->session().currentRecord();
+  const std::string model = field(record, 6, 6);
+  const std::vector<PresetField> fields =
+      presetFields(model, record.size() > 11 ? record[11] : ' ');
+  const auto path = findPreset(window_->onlineFile().folder(), name, presetKindCode(model));
+  PresetRead read;
+  if (path) read = readPreset(*path, fields);
+  bool applied = true;
+  for (std::size_t i = 0; i < read.values.size() && applied; ++i) {
+    // The control unit's keys come from its key panel once it exists.
+    QObject* control = window_->control(qs(fields[i].control));
+    applied = applyPresetValue(control, fields[i].value, read.values[i]);
+  }
+  if (!read.ok || !applied) {
+    window_->session().prompt().message(RE(132));
+    return false;
+  }
+  return true;
+}
+
+bool FunctionsMenu::savePreset() {
+  const std::string record = window_->session().currentRecord();
+  const std::string model = field(record, 6, 6);
+  if (model.size() < 4) return false;
+  const std::vector<PresetField> fields =
+      presetFields(model, record.size() > 11 ? record[11] : ' ');
+  std::vector<std::string> values;
+  for (const PresetField& f : fields)
+    values.push_back(presetValueOf(window_->control(qs(f.control)), f.value));
+  if (model[2] == 'E') {
+    // Until the key panel holds them, the boot scene and the keys are the record's.
+    const std::vector<std::string> unit = unitPresetValues(record);
+    for (std::size_t i = 0; i < unit.size() && i + 2 < values.size(); ++i) values[i + 2] = unit[i];
+  }
+  const bool saved = orv::savePreset(
+      [this](const std::string& label, const std::string& proposal) {
+        return window_->askText(label, proposal);
+      },
+      window_->session().prompt(), window_->onlineFile().folder(), presetKindCode(model), values);
+  if (saved) JEDn(presetKindCode(model));
+  return saved;
+}
+
+void FunctionsMenu::startSerialEdit(int node) {
+  QTreeWidgetItem* item = window_->tree()->item(node);
+  if (!item) return;
+  editing_ = node;
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  window_->tree()->editItem(item, 0);
+}
+
+void FunctionsMenu::run(int entry) {
+  MainWindow& w = *window_;
+  const int node = w.tree()->currentNode();
+  switch (entry) {
+    case menpop::kSendOnline:
+      w.sendToOnline(node);
+      break;
+    case menpop::kTransfer:
+      w.transferOnlineFile();
+      break;
+    case menpop::kSaveToFile:
+      w.saveToNewFile();
+      break;
+    case menpop::kSendToArchive:
+      w.sendToArchive();
+      break;
+    case menpop::kSavePreset:
+      savePreset();
+      break;
+    case menpop::kDelete:
+      w.deleteOnlineFile();
+      break;
+    case menpop::kChangeSerial:
+      startSerialEdit(node);
+      break;
+    case menpop::kPrint:
+      printPreview(node);
+      break;
+    case menpop::kExport:
+      exportTable(node);
+      break;
+    case menpop::kRemoveInterface:
+      w.removeInterfaceNode(node);
+      break;
+    default:
+      break;
   }
 }
 
+ExportSettings FunctionsMenu::exportSettings() const {
+  return {window_->session().addressMode(), RelayPanel::numberFormat()};
+}
+
+void FunctionsMenu::printPreview(int node) {
+  if (!tree_->valid(node)) return;
+  auto* preview = new PrintPreviewWindow(*tree_, node, exportSettings(), window_);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->open();
+}
+
+bool FunctionsMenu::exportTable(int node) {
+  if (!tree_->valid(node)) return false;
+  return runExport(chooseExportPath, window_->session().prompt(), *tree_, node, exportSettings(),
+                   openExported);
+}
+
 void FunctionsMenu::applyTexts() {
-  for (int i = 0; i < kEntries; ++i)
+  for (int i = 0; i < menpop::kEntries; ++i)
     menu_->findChild<QAction*>(entryName(i))->setText(qs(RE(60 + i)));
   menu_->menuAction()->setText(qs(RE(56)));
 }

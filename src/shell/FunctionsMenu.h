@@ -1,25 +1,57 @@
 #pragma once
 
+#include <QUrl>
+#include <string>
+
+#include "export/ExportDialog.h"
 #include "widgets/Tool.h"
 
 class QMenu;
 
 namespace orv {
 
+class MainWindow;
+
 // The Functions menu `MenPop` of the maker's edition: the per-node operations on modules and
-// configuration files. Which entries a node offers follows from its marker.
+// configuration files, as the menu-bar entry and as the tree's popup. Which entries a node
+// offers follows from its marker.
 class FunctionsMenu : public Tool {
  public:
   void createActions(const ToolContext& context) override;
   void nodeSelected(int index) override;
   void applyTexts() override;
 
- private:
-  void showEntries(std::initializer_list<int> entries, bool firmware);
+  // Runs the operation of entry `entry` on the selected node.
+  void run(int entry);
+  // `JEDn`: the "Load from presets" submenu for a kind code.
+  void JEDn(const std::string& kindCode);
+  // Reads the preset of that name into the editor panels; false (text 132 shown) on an error.
+  bool loadPreset(const std::string& name);
+  // "Save to present": the shown module's panels into a preset file.
+  bool savePreset();
 
+  // "Print ...": the preview of the node's table (left open, window-modal).
+  void printPreview(int node);
+  // "Export ...": the save dialog, the file, then the file opened.
+  bool exportTable(int node);
+  // The export's save dialog and what opens the written file (the desktop's default
+  // application); tests put their own in.
+  ChooseExportPath chooseExportPath;
+  std::function<void(const QUrl&)> openExported;
+
+ private:
+  ExportSettings exportSettings() const;
+
+  void startSerialEdit(int node);
+  std::string shownModel() const;
+
+  MainWindow* window_ = nullptr;
   const DeviceTree* tree_ = nullptr;
   std::function<bool()> makerEdition_;
   QMenu* menu_ = nullptr;
+  QMenu* presets_ = nullptr;
+  std::string presetKind_;
+  int editing_ = 0;  // the node whose serial number is being edited in place
 };
 
 }  // namespace orv

@@ -87,6 +87,8 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   });
   ports().setSimulatedInstallation(env_.simulatedInstallation);
   session_->setConflictDisplay([this](const AddressCheckResult& r) { showConflicts(r); });
+  onlineFile_ = std::make_unique<OnlineFile>(session_->tree(), prompt);
+  onlineFile_->setRebuild([this] { RebuildRecordFromEditors(); });
 
   buildStatusBar();
   buildWorkArea();
@@ -100,6 +102,10 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.addMenu = [this](const char* name, const QString& title) {
     return addMenu(nullptr, name, title);
   };
+  context.clock = &session_->clock();
+  context.prompt = &session_->prompt();
+  context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
+  context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
   tools_.createActions(context);
   connectMenus();
 
@@ -165,6 +171,11 @@ void MainWindow::buildStatusBar() {
   zamek->setPixmap(QIcon(":/icons/lock-closed.svg").pixmap(16, 16));
   zamek->hide();
   connect(status_, &StatusPanels::flagClicked, this, [this](int i) { switchLanguage(i); });
+  connect(status_, &StatusPanels::openLockClicked, this, &MainWindow::lockClicked);
+  connect(status_, &StatusPanels::panelClicked, this, [this](int n) {
+    if (n == 5) lockClicked();
+  });
+  connect(status_, &StatusPanels::floppyClicked, this, [this] { SaveOrMarkConfigFile(true); });
 }
 
 void MainWindow::buildWorkArea() {
@@ -193,6 +204,9 @@ void MainWindow::buildWorkArea() {
   connect(a.tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     auto* popup = qobject_cast<QMenu*>(control("MenPop"));
     if (!makerEdition() || !popup->isEnabled()) return;
+    // Never while the control unit's "Set" mode is on.
+    if (auto* set = qobject_cast<QAbstractButton*>(control("OVLUka")); set && set->isChecked())
+      return;
     popupSetup(area_.tree->currentNode());
     popup->popup(area_.tree->viewport()->mapToGlobal(at));
   });

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/ConfigFile.h"
 #include "link/Link.h"
 #include "link/LinkObserver.h"
 #include "platform/BusPorts.h"
@@ -61,6 +62,11 @@ struct ShellEnvironment {
   QStringList arguments;          // the program's arguments, for a restart
   std::function<void()> restart;  // replaces starting a new instance and ending
   Clock* clock = nullptr;         // the link's clock (nullptr: the real one)
+  // Replaces the open (save false) and save dialogs of configuration files: the path chosen,
+  // nothing on Cancel (nullptr: the file dialogs).
+  std::function<std::optional<QString>(bool save, const QString& proposal)> chooseFile;
+  // Replaces the one-line input box: the text typed, nothing on Cancel (nullptr: an input box).
+  std::function<std::optional<QString>(const QString& label, const QString& proposal)> askText;
 };
 
 // The frames of the work area and the controls between them; the window places them.
@@ -168,6 +174,38 @@ class MainWindow : public QMainWindow {
   // Lays the work area out (the resize handler; other parts call it after showing frames).
   void layOut();
 
+  // The online file, its lock and unsaved-changes pictures and the file commands.
+  OnlineFile& onlineFile() { return *onlineFile_; }
+  // `SaveOrMarkConfigFile`, with the pictures shown afterwards.
+  OnlineFile::Outcome SaveOrMarkConfigFile(bool ask);
+  // `WriteConfigFile` under a base name (or a path without its extension).
+  bool WriteConfigFile(const std::string& baseName);
+  // Shows the state of the online file: `ZamekOtevr`, `Zamek`, `Zamek2`, `Disketa`.
+  void showFileState();
+  // A click on the open lock or on status panel 5: the lock toggles while a file is online.
+  void lockClicked();
+  // Operation 0 on a file node of the ARCHIVE.
+  void sendToOnline(int fileNode);
+  // `OtevriSoubor`: a configuration file by its path goes online.
+  void OtevriSoubor(const QString& path);
+  void openCommand();    // "Open ..."
+  void saveCommand();    // "Save"
+  void saveAsCommand();  // "&Save as ..."
+  // Operation 1: the online file's modules that are on the bus get its settings.
+  void transferOnlineFile();
+  void saveToNewFile();     // operation 2
+  void sendToArchive();     // operation 3
+  void deleteOnlineFile();  // operation 6
+  // Operation 9 when the edit of the node's text ends; false when refused.
+  bool finishSerialEdit(int node, const std::string& text);
+  void removeInterfaceNode(int node);  // operation 11
+  // The program's own folder (the `Direktory` window's "Default").
+  QString programFolder() const;
+  // The one-line input box.
+  std::optional<std::string> askText(const std::string& label, const std::string& proposal);
+  // The open and save dialogs of configuration files.
+  std::optional<QString> chooseFile(bool save, const QString& proposal);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -223,6 +261,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Observer> observer_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<EditorHost> host_;
+  std::unique_ptr<OnlineFile> onlineFile_;
   ToolRegistry tools_;
   WorkArea area_;
   PendingChanges pending_;

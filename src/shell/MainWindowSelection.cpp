@@ -113,7 +113,11 @@ void MainWindow::Uloz() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   status_->setStatusText("Downloading to interface...");
   if (pending_.module) downloadToModule();
-  if (pending_.file) RebuildRecordFromEditors();
+  if (pending_.file) {
+    RebuildRecordFromEditors();
+    // An unlocked online file is written now, a locked one marked as changed.
+    SaveOrMarkConfigFile(false);
+  }
   host_->clearMarks();
   ReloadEditorsFromNode(session_->currentNode());
   tree()->setFocus();

@@ -14,6 +14,7 @@
 #include "controlunit/ControlUnitPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
+#include "files/ConfigFile.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
@@ -74,6 +75,8 @@ void MainWindow::connectMenus() {
             [this, i] { switchLanguage(i); });
   }
   connect(action("Reset"), &QAction::triggered, this, &MainWindow::reload);
+  // Locate looks for modules anew: a changed online file is offered for saving first.
+  connect(action("menNaj"), &QAction::triggered, this, [this] { SaveOrMarkConfigFile(true); });
   connect(action("menKon"), &QAction::triggered, this, &MainWindow::close);
   connect(action("menPomHelp"), &QAction::triggered, this, &MainWindow::showHelp);
   connect(action("menPomOpro"), &QAction::triggered, this, [this] { splash_->showAbout(); });
@@ -194,7 +197,11 @@ bool MainWindow::startUp(const QString& argumentText) {
   QApplication::restoreOverrideCursor();
 
   // Step 16: a file from the command line is sent online once the tree holds it.
-  rememberedFile_.clear();
+  if (!rememberedFile_.isEmpty()) {
+    const int file = findArchiveFile(treeModel(), configBaseName(rememberedFile_.toStdString()));
+    rememberedFile_.clear();
+    if (file != 0) sendToOnline(file);
+  }
   tblik_->start();
   if (!ports().isOpen()) offerPortMenu();
   return true;
@@ -239,8 +246,8 @@ int MainWindow::scanBus(bool archive) {
   // Step 2 of the scan: the header and the file pictures go away while the tree is rebuilt.
   area_.ram->hide();
   status_->openLock()->hide();
-  status_->floppy()->hide();
-  widget("Zamek")->hide();
+  onlineFile_->closed();
+  showFileState();
   ScanOptions options;
   options.archive = archive;
   options.makerEdition = makerEdition();
@@ -412,7 +419,8 @@ void MainWindow::showUnitFlags(int index, bool query) {
   auto* unit = host_->find<ControlUnitPanel>();
   const bool isUnit =
       model.valid(index) && unit->appliesTo(field(model.node(index).record(), 6, 6));
-  unit->showFlags(isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
+  host_->header()->showUnitFlags(
+      isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
 }
 
 void MainWindow::selectPort(int n) {
@@ -515,6 +523,7 @@ void MainWindow::endProgram(int cancelValue) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ending_) {
     ending_ = true;
+    SaveOrMarkConfigFile(true);
     endProgram(0);
   }
   help_->close();
@@ -523,6 +532,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reload() {
+  SaveOrMarkConfigFile(true);
   // Rows dimmed on line get back what the module held, and the module shown hears from us
   // once more, before the line closes.
   host_->leave();

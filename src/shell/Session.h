@@ -61,6 +61,8 @@ class Session : public BusServices {
   void message(const std::string& text) override;
   void storeShownField(int n, BlockField field, const std::string& value) override;
   int shownBank() override;
+  const DeviceTree* deviceTree() const override { return &tree_; }
+  int shownNode() const override { return currentNode_; }
 
  private:
   Clock& clock_;

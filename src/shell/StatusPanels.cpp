@@ -60,6 +60,10 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
   floppy_ = picture("Disketa", ":/icons/floppy.svg", {16, 16}, panels_[4]);
   floppy_->move(3, 2);
   floppy_->hide();
+  for (QLabel* picture : {openLock_, floppy_}) {
+    picture->setCursor(Qt::PointingHandCursor);
+    picture->installEventFilter(this);
+  }
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName("Ukaz");
@@ -104,6 +108,14 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
         emit flagClicked(i);
         return true;
       }
+    }
+    if (watched == openLock_) {
+      emit openLockClicked();
+      return true;
+    }
+    if (watched == floppy_) {
+      emit floppyClicked();
+      return true;
     }
     for (int i = 0; i < 6; ++i) {
       if (watched == panels_[i]) {

@@ -33,6 +33,8 @@ class StatusPanels : public QWidget {
  signals:
   void panelClicked(int n);
   void flagClicked(int language);
+  void openLockClicked();  // `ZamekOtevr`
+  void floppyClicked();    // `Disketa`
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,11 +5,13 @@
 #include <QVBoxLayout>
 
 #include "controlunit/ControlUnitPanel.h"
+#include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
+#include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
 
@@ -48,7 +50,9 @@ void registerEditors(EditorHost& host, WorkArea& area) {
 }
 
 void registerTools(ToolRegistry& tools) {
+  tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
+  tools.add(std::make_unique<DaliTool>());
 }
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "records/DeviceRecord.h"
+#include "startup/DeviceTree.h"
 
 namespace orv {
 
@@ -26,6 +27,10 @@ class BusServices {
   virtual void storeShownField(int n, BlockField field, const std::string& value) = 0;
   // The bank the module header shows (on-line frames address the bank as edited).
   virtual int shownBank() = 0;
+  // The device tree and the node whose record the editors show (0: none), for panels that name
+  // other modules' channels (the key panel's cue rows); no tree by default.
+  virtual const DeviceTree* deviceTree() const { return nullptr; }
+  virtual int shownNode() const { return 0; }
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -12,7 +13,9 @@ class QString;
 namespace orv {
 
 class BusServices;
+class Clock;
 class DeviceTree;
+class Prompt;
 
 // What a tool gets from the window it lives in.
 struct ToolContext {
@@ -23,6 +26,11 @@ struct ToolContext {
   // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
   // `name` + "Entry").
   std::function<QMenu*(const char* name, const QString& title)> addMenu;
+  // The session's clock and the user's questions; status panel 1 and the progress bar `Ukaz`.
+  Clock* clock = nullptr;
+  Prompt* prompt = nullptr;
+  std::function<void(const std::string&)> status;
+  std::function<void(int maximum, int value)> progress;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,

@@ -159,6 +159,68 @@ case_time_out_and_bus_wide_commands() {
     fail "read printed $(head -c 20 "$work/read.out")"
 }
 
+# The installation with other settings in the same modules: bank, filter and long-press digits
+# moved on by one, every letter after them in the other case, key 1 of the control unit with a
+# row in every place, the IR interface's last entry holding its first entry's code.
+other_settings() {
+  perl -ne '
+    s/\r?\n$//;
+    my $r = $_;
+    substr($r, 12, 3) =~ tr/0-9/1-90/;
+    (my $rest = substr($r, 15)) =~ tr/a-zA-Z/A-Za-z/;
+    substr($r, 15) = $rest;
+    if (substr($r, 5, 6) eq "QVE154") {
+      my $rows = ord(substr($r, 11, 1)) > 63 ? 100 : 42;
+      substr($r, 82, 8 * $rows) = "04000025" x $rows;
+    }
+    substr($r, 63 + 63 * 72, 72) = substr($_, 63, 72) if substr($r, 5, 6) eq "QVW281";
+    print "$r\r\n";
+  ' "$1"
+}
+
+# restore writes every module of the file onto modules that hold other settings; a backup then
+# gives the file back byte for byte.
+case_restore_gives_the_file_back() {
+  other_settings "$demo" >"$work/other.zar"
+  [ "$(grep -c . "$work/other.zar")" -eq "$(grep -c . "$demo")" ] || fail "other installation"
+  ! cmp -s "$work/other.zar" "$demo" || fail "the other installation is the file"
+  start_sim "$sim" "$work/other.zar"
+  run_cli --device "$dev" restore "$demo"
+  [ "$rc" -eq 0 ] || fail "restore failed ($rc): $(cat "$work/out" "$work/err")"
+  [ "$(grep -c " written$" "$work/out")" -eq "$(grep -c . "$demo")" ] ||
+    fail "restore wrote: $(cat "$work/out")"
+  run_cli --device "$dev" backup "$work/backup.zar"
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/err")"
+  cmp "$work/backup.zar" "$demo" >&2 || fail "the backup after the restore differs from the file"
+}
+
+# compare after one channel name changed on the bus names exactly that field; restore of listed
+# modules writes those only and tells a module that is not on the bus.
+case_compare_and_listed_restore() {
+  local name dimmer
+  start_sim "$sim" "$demo"
+  name=$(head -n 1 "$demo" | cut -c 87-108 | sed 's/ *$//')
+  "$cli" --device "$dev" write "c${serial}<STX>Sklep" || fail "name write not acknowledged"
+  run_cli --device "$dev" compare "$demo"
+  [ "$rc" -eq 1 ] || fail "compare: exit status $rc: $(cat "$work/err")"
+  [ "$(grep -vc " same$" "$work/out")" -eq 1 ] || fail "compare reported: $(grep -v " same$" "$work/out")"
+  grep -qx "${serial} QVR637 differs: channel 3 name file=${name} bus=Sklep" "$work/out" ||
+    fail "compare reported: $(grep -v " same$" "$work/out")"
+
+  # The demo and one more dimmer that is not on the bus.
+  dimmer=$(grep -a "^20417QVD174" "$demo" | tr -d '\r')
+  { cat "$demo"; printf '99999%s\r\n' "${dimmer:5}"; } >"$work/more.zar"
+  start_sim "$sim" --verbose "$demo"
+  run_cli --device "$dev" restore "$work/more.zar" 99999 "$serial"
+  [ "$rc" -eq 1 ] || fail "restore with a module not on the bus: exit status $rc"
+  [ "$(cat "$work/out")" = "${serial} QVR637 written
+99999 QVD174 not on the bus" ] || fail "restore printed: $(cat "$work/out")"
+  ! grep -aq "P20417" "$work/sim1.err" || fail "a module not listed was written"
+  grep -aq "P${serial}" "$work/sim1.err" || fail "no header write of the listed module seen"
+  run_cli --device "$dev" restore "$demo" 12345
+  [ "$rc" -eq 2 ] || fail "restore of a serial the file does not hold: exit status $rc"
+}
+
 # Faults never become data, over the real serial path: an answer that names another module is
 # no answer; a FIFO named as an installation (in either letter case) is refused at once instead
 # of blocking; a backup whose file cannot be written stops before anything is sent.
@@ -233,6 +295,80 @@ case_demo_beside_the_program() {
   [ "$rc" -eq 0 ] || fail "orv-cli --simulate did not load the installation beside it ($rc)"
 }
 
+# keys prints the unit's scenes with the names of their targets; after key 2 got another name and
+# other rows through restore, keys prints the new scene and a backup holds exactly the new area.
+case_key_scenes() {
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" keys 95001
+  [ "$rc" -eq 0 ] || fail "keys failed ($rc): $(cat "$work/err")"
+  [ "$(grep -c '^Key ' "$work/out")" -eq 24 ] || fail "keys printed: $(cat "$work/out")"
+  grep -q '^Key 3 "Kino" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"$' \
+    "$work/out" || fail "key 3: $(cat "$work/out")"
+  grep -q '^    1  IR      B 2  Adr  3  01          TV obývák (TV zapnout)$' "$work/out" ||
+    fail "IR row: $(cat "$work/out")"
+  perl -ne '
+    s/\r?\n$//;
+    my $r = $_;
+    if (substr($r, 5, 6) eq "QVE154") {
+      substr($r, 882, 21) = sprintf("%-21s", "Noc");
+      substr($r, 945, 800) = sprintf("%-800s", "02030:000400001501011500");
+    }
+    print "$r\r\n";
+  ' "$demo" >"$work/scene.zar"
+  run_cli --device "$dev" restore "$work/scene.zar" 95001
+  [ "$rc" -eq 0 ] || fail "restore failed ($rc): $(cat "$work/out" "$work/err")"
+  run_cli --device "$dev" keys 95001 2
+  [ "$rc" -eq 0 ] || fail "keys 2 failed ($rc): $(cat "$work/err")"
+  printf '%s\n' 'Key 2 "Noc" long 1.0 s, short 0.5 s, LEDs 000000000000, start "??????????"' \
+    '    1  relay   B 0  Adr  3  On          Chodba' \
+    '    2  wait    B    Adr     1.5 s' \
+    '    3  dimmer  B 1  Adr  1  50 %        Ložnice strop' >"$work/expected"
+  diff "$work/expected" "$work/out" >&2 || fail "keys 2 after the restore"
+  run_cli --device "$dev" backup "$work/backup.zar"
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/err")"
+  cmp "$work/backup.zar" "$work/scene.zar" >&2 || fail "the unit does not hold the new key area"
+  run_cli --device "$dev" keys 95001 25
+  [ "$rc" -eq 2 ] || fail "keys 25: exit status $rc"
+}
+
+# The control unit's clock: a skew set on the simulator shows as the difference; --set now brings
+# it under 2 s and a later read agrees.
+case_clock_skew_and_set_now() {
+  local unit=95001 d
+  start_sim "$sim" --clock-skew -3600 "$demo"
+  run_cli --device "$dev" clock "$unit"
+  [ "$rc" -eq 0 ] || fail "clock: exit status $rc: $(cat "$work/err")"
+  d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+  [ -n "$d" ] && [ "$d" -ge -3601 ] && [ "$d" -le -3599 ] || fail "skew -3600 read as '$(cat "$work/out")'"
+  grep -q "set the time" "$work/out" || fail "an hour behind is not marked: $(cat "$work/out")"
+  run_cli --device "$dev" clock "$unit" --set now
+  [ "$rc" -eq 0 ] || fail "clock --set now: exit status $rc: $(cat "$work/err")"
+  for run in set later; do
+    [ "$run" = set ] || run_cli --device "$dev" clock "$unit"
+    d=$(sed -n 's/^difference \(-\{0,1\}[0-9]*\) s.*/\1/p' "$work/out")
+    [ -n "$d" ] && [ "$d" -gt -2 ] && [ "$d" -lt 2 ] || fail "after --set now ($run): '$(cat "$work/out")'"
+  done
+  run_cli --device "$dev" clock "$unit" --set "15.03.09 18:30:00"
+  grep -q "^unit   15.03.09 18:30:0[01]$" "$work/out" || fail "typed time not read back: $(cat "$work/out")"
+}
+
+# run-key starts key 2 of the demo unit (bank 4, unit address 01), whose scene sets bank 1
+# address 04 to 30 %: the level query reports it afterwards.
+case_run_key_changes_a_level() {
+  start_sim "$sim" "$demo"
+  local level_query="JINA?f104<STX>"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in *30"<ETB><ETX>") fail "level already 30 before the key" ;; esac
+  run_cli --device "$dev" run-key 95001 2
+  [ "$rc" -eq 0 ] || fail "run-key: exit status $rc: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "sent <SOH>fP401<STX>02B<ETB><ETX>" ] || fail "run-key sent '$(cat "$work/out")'"
+  run_cli --device "$dev" query --required "$level_query"
+  case "$(cat "$work/out")" in
+    "<SOH>?f104<STX>"*30"<ETB><ETX>") ;;
+    *) fail "level after run-key: '$(cat "$work/out")'" ;;
+  esac
+}
+
 case "$case_name" in
   Query) case_query ;;
   Write) case_write ;;
@@ -241,5 +377,10 @@ case "$case_name" in
   OptionsAfterTheCommand) case_options_after_the_command ;;
   FaultsNeverBecomeData) case_faults_never_become_data ;;
   DemoBesideTheProgram) case_demo_beside_the_program ;;
+  RestoreGivesTheFileBack) case_restore_gives_the_file_back ;;
+  CompareAndListedRestore) case_compare_and_listed_restore ;;
+  KeyScenes) case_key_scenes ;;
+  ClockSkewAndSetNow) case_clock_skew_and_set_now ;;
+  RunKeyChangesALevel) case_run_key_changes_a_level ;;
   *) fail "no such case" ;;
 esac

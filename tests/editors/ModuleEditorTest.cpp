@@ -224,15 +224,20 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
   } cases[] = {{'0', true}, {'1', true}, {'3', true}, {'4', false}, {'5', false}, {'7', false}};
   for (const auto& c : cases) {
     stored[16] = c.flags;
+    const ModuleEditorValues shown = decodeRecord(stored);
+    header->showPrevious(shown);
+    header->showValues(shown);
     ModuleEditorValues v;
-    unit->collect(v, stored);
+    header->collect(v, stored);
     EXPECT_EQ(v.controlUnit.daylightSaving, c.daylightSaving) << c.flags;
     EXPECT_EQ(v.controlUnit.bootScene, 3);
     EXPECT_EQ(v.controlUnit.unitAddress, 7);
   }
+  const ModuleEditorValues relay = decodeRecord(demoRecord(kModelRelay));
+  header->showValues(relay);
   ModuleEditorValues untouched;
   untouched.controlUnit = {5, false, 9};
-  unit->collect(untouched, demoRecord(kModelRelay));
+  header->collect(untouched, demoRecord(kModelRelay));
   EXPECT_EQ(untouched.controlUnit.bootScene, 5);
   EXPECT_FALSE(untouched.controlUnit.daylightSaving);
   EXPECT_EQ(untouched.controlUnit.unitAddress, 9);

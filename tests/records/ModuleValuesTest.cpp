@@ -179,6 +179,7 @@ TEST_P(RoundTrip, RebuildGivesBackTheRecordOfEveryModelItRebuilds) {
       case BlockKind::Relay:
       case BlockKind::Dimmer:
       case BlockKind::Amplifier:
+      case BlockKind::KeyArea:
         EXPECT_EQ(rebuilt.outcome, RebuildOutcome::Rebuilt);
         break;
       case BlockKind::Climate:
@@ -186,7 +187,6 @@ TEST_P(RoundTrip, RebuildGivesBackTheRecordOfEveryModelItRebuilds) {
         // No blocks of the climate controller, no input assignment of the gateway.
         EXPECT_EQ(rebuilt.outcome, RebuildOutcome::LengthMismatch);
         break;
-      case BlockKind::KeyArea:
       case BlockKind::IrChannel:
         EXPECT_EQ(rebuilt.outcome, RebuildOutcome::KeptAsStored);
         break;
@@ -634,8 +634,12 @@ const RefusalCase kRefusals[] = {
      RebuildOutcome::LengthMismatch},
     {"DALI gateway", kModelDaliGateway, [](ModuleEditorValues& v) { v.daliGroups[4].name = "X"; },
      RebuildOutcome::LengthMismatch},
-    {"control unit", kModelControlUnit,
-     [](ModuleEditorValues& v) { v.controlUnit.unitAddress = 9; }, RebuildOutcome::KeptAsStored},
+    {"control unit without its key areas", kModelControlUnit,
+     [](ModuleEditorValues& v) {
+       v.controlUnit.unitAddress = 9;
+       v.keyAreas.pop_back();
+     },
+     RebuildOutcome::KeptAsStored},
     {"IR interface", kModelIrInterface, [](ModuleEditorValues& v) { v.irChannels[0].name = "X"; },
      RebuildOutcome::KeptAsStored},
 };

@@ -22,7 +22,6 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "text/Cp1250.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
@@ -33,6 +32,7 @@
 #include "startup/DeviceTreeView.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
+#include "text/Cp1250.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 
@@ -471,11 +471,10 @@ TEST_F(LevelEditorsTest, RefreshBlinksTheControlUnitsBlinkingLeds) {
   select("QVE154");
   QWidget* panel = window->widget("OvFr");
   ASSERT_TRUE(panel->isVisibleTo(window.get()));
-  auto* blinking = new QLabel(panel);
-  blinking->setObjectName("OVLPop(5)");
+  auto* blinking = panel->findChild<QLabel*>("OVLPop(5)");
+  auto* steady = panel->findChild<QLabel*>("OVLPop(6)");
+  ASSERT_TRUE(blinking && steady);
   blinking->setProperty("ledState", "3");
-  auto* steady = new QLabel(panel);
-  steady->setObjectName("OVLPop(6)");
   steady->setProperty("ledState", "1");
   const QColor steadyColour = steady->palette().color(QPalette::Window);
   const QColor first(0x7f, 0xff, 0x40);   // 4259711

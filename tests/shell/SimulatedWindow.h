@@ -27,6 +27,8 @@ struct SimulatedWindow {
     env.simulate = true;
     env.clock = &clock;
     env.restart = [] {};
+    env.chooseFile = chooseFile;
+    env.askText = askText;
     window = std::make_unique<MainWindow>(env);
     const QString before = QDir::currentPath();
     ASSERT_TRUE(window->startUp("/a"));
@@ -43,6 +45,10 @@ struct SimulatedWindow {
     window->tree()->selectNode(node);
     return node;
   }
+
+  // The file dialogs and the input box (nullptr: the real ones).
+  std::function<std::optional<QString>(bool save, const QString& proposal)> chooseFile;
+  std::function<std::optional<QString>(const QString& label, const QString& proposal)> askText;
 
   QTemporaryDir folder;
   sim::VirtualClock clock;

@@ -136,6 +136,25 @@ TEST_F(ModuleCommands, EndOfRowListEmptiesTheRestOfTheScene) {
   EXPECT_EQ(answerData(cmd('2', kUnit, "03")), "2");
 }
 
+// The unit settings write sets the daylight-saving changeover; whether the unit has a display
+// and a clock (flag values 1 and 2) is its own and stays.
+TEST_F(ModuleCommands, UnitSettingsWriteKeepsTheUnitsDisplayAndClockFlags) {
+  const struct {
+    char before;
+    const char* written;  // boot scene, changeover, unit address
+    const char* after;
+  } cases[] = {
+      {'3', "2407", "2707"}, {'7', "1001", "1301"}, {'1', "5412", "5512"}, {'0', "3409", "3409"}};
+  for (const auto& c : cases) {
+    std::string unit = test::demoRecord(kUnit);
+    unit[kUnitFlagsPos - 1] = c.before;
+    bus.setModules({unit});
+    command(cmd('P', kUnit, std::string("425") + c.written));
+    EXPECT_EQ(field(bus.module(kUnit)->record(), 13, 7), std::string("425") + c.after)
+        << c.before << " " << c.written;
+  }
+}
+
 TEST_F(ModuleCommands, UnknownSerialOrCommandIsSilent) {
   EXPECT_EQ(command(cmd('0', "99999")), "");
   EXPECT_EQ(command(cmd('7', kRelay)), "");      // a relay module has 6 channels

@@ -1,0 +1,293 @@
+#include "ExportCommands.h"
+
+#include <QDateTime>
+#include <QString>
+#include <filesystem>
+
+#include "BusCommands.h"
+#include "controlunit/CueRow.h"
+#include "controlunit/KeyArea.h"
+#include "controlunit/TargetNames.h"
+#include "export/ExportWriters.h"
+#include "export/PagePainter.h"
+#include "records/DeviceRecord.h"
+#include "records/ZarFile.h"
+#include "startup/AddressCheck.h"
+#include "startup/ReadAllModules.h"
+#include "text/Texts.h"
+
+namespace orv::cli {
+
+namespace {
+
+constexpr int kConflictText = 39;
+enum class Format { Csv, Html, Text, Pdf };
+
+struct ExportArgs {
+  Format format = Format::Csv;
+  bool formatGiven = false;
+  int addressMode = 0;
+  int language = kEnglish;
+  std::string source, out;
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Format formatOfExtension(const std::string& path) {
+  const std::string ext = lower(std::filesystem::path(path).extension().string());
+  if (ext == ".htm" || ext == ".html") return Format::Html;
+  if (ext == ".txt") return Format::Text;
+  if (ext == ".pdf") return Format::Pdf;
+  return Format::Csv;
+}
+
+bool parseExport(const std::vector<std::string>& args, ExportArgs& a, std::string& error) {
+  std::vector<std::string> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    const bool option = s == "--format" || s == "--address-mode" || s == "--language";
+    if (!option) {
+      if (s.rfind("--", 0) == 0) {
+        error = "export does not take the option " + s;
+        return false;
+      }
+      operands.push_back(s);
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = s + " needs a value";
+      return false;
+    }
+    const std::string v = args[++i];
+    if (s == "--format") {
+      const std::pair<const char*, Format> formats[] = {{"csv", Format::Csv},
+                                                        {"html", Format::Html},
+                                                        {"txt", Format::Text},
+                                                        {"pdf", Format::Pdf}};
+      a.formatGiven = false;
+      for (const auto& [name, f] : formats)
+        if (v == name) {
+          a.format = f;
+          a.formatGiven = true;
+        }
+      if (!a.formatGiven) {
+        error = "--format takes csv, html, txt or pdf";
+        return false;
+      }
+    } else if (s == "--address-mode") {
+      if (v != "device" && v != "channel") {
+        error = "--address-mode takes device or channel";
+        return false;
+      }
+      a.addressMode = v == "channel" ? 1 : 0;
+    } else {
+      if (v != "en" && v != "cz") {
+        error = "--language takes en or cz";
+        return false;
+      }
+      a.language = v == "cz" ? kCzech : kEnglish;
+    }
+  }
+  if (operands.size() != 2) {
+    error = "export needs SOURCE (a .zar file or bus) and OUT";
+    return false;
+  }
+  a.source = operands[0];
+  a.out = operands[1];
+  if (!a.formatGiven) a.format = formatOfExtension(a.out);
+  return true;
+}
+
+std::string baseNameOf(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+// The command's arguments after its name in a whole command line.
+std::vector<std::string> commandArgs(const std::vector<std::string>& argv, const char* name) {
+  for (std::size_t i = 0; i < argv.size(); ++i)
+    if (argv[i] == name) return {argv.begin() + static_cast<long>(i) + 1, argv.end()};
+  return {};
+}
+
+bool hasCommand(const std::vector<std::string>& argv, const char* name) {
+  for (const std::string& a : argv)
+    if (a == name) return true;
+  return false;
+}
+
+}  // namespace
+
+DeviceTree fileTree(const std::string& baseName, const std::vector<std::string>& records,
+                    const std::string& marker, int* fileNode) {
+  DeviceTree tree;
+  const int archive = tree.add(0, "DIS", "ARCHIVE", "OFF");
+  const int file =
+      tree.add(archive, baseName + "file", baseName, "DSL" + std::to_string(records.size()));
+  for (const std::string& record : records) {
+    const std::string model = field(record, 6, 6);
+    int group = tree.findKey(baseName + model);
+    if (group == 0) group = tree.add(file, baseName + model, model, "SLO");
+    tree.add(group, {}, field(record, 1, 5), marker + record);
+  }
+  if (fileNode) *fileNode = file;
+  return tree;
+}
+
+bool exportNeedsPages(const std::vector<std::string>& argv) {
+  if (!hasCommand(argv, "export")) return false;
+  ExportArgs a;
+  std::string error;
+  return parseExport(commandArgs(argv, "export"), a, error) && a.format == Format::Pdf;
+}
+
+bool runsWithoutConnection(const std::vector<std::string>& argv) {
+  if (hasCommand(argv, "check")) return true;
+  if (!hasCommand(argv, "export")) return false;
+  ExportArgs a;
+  std::string error;
+  return !parseExport(commandArgs(argv, "export"), a, error) || a.source != "bus";
+}
+
+int runExport(Link* link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+  ExportArgs a;
+  std::string error;
+  if (!parseExport(args, a, error)) {
+    err << "orv-cli: " << error << "\n";
+    return 2;
+  }
+  setLanguageOffset(a.language);
+  DeviceTree tree;
+  int node = 0;
+  if (a.source == "bus") {
+    if (!link) {
+      err << "orv-cli: export bus needs a connection\n";
+      return 2;
+    }
+    if (!scanOnce(*link, tree, err)) return 1;
+    const ReadAllResult read = ObnovTagONL(*link, prompt, tree, ReadAllHooks{});
+    for (const FailedModule& f : read.failed)
+      err << "orv-cli: " << f.serial << " not read: " << f.error << "\n";
+    if (!read.failed.empty()) return 1;
+    node = 1;
+  } else {
+    const ZarReadResult file = readZarFile(a.source);
+    if (!file.ok) {
+      err << "orv-cli: " << file.error << "\n";
+      return 2;
+    }
+    tree = fileTree(baseNameOf(a.source), file.records, "SOU", &node);
+  }
+  const ExportSettings settings{a.addressMode, {','}};
+  if (a.format == Format::Pdf) {
+    const QString why =
+        writePdf(QString::fromStdString(a.out), tree, node, settings, QDateTime::currentDateTime());
+    if (!why.isEmpty()) {
+      err << "orv-cli: " << why.toStdString() << "\n";
+      return 1;
+    }
+  } else {
+    const ExportKind kind = a.format == Format::Html   ? kExportHtml
+                            : a.format == Format::Text ? kExportText
+                                                       : kExportCsv;
+    const ExportResult result = exportToFile(a.out, kind, tree, node, settings);
+    if (!result.ok) {
+      err << "orv-cli: " << result.error << "\n";
+      return 1;
+    }
+  }
+  out << a.out << "\n";
+  return 0;
+}
+
+namespace {
+
+// The findings of one control unit's cue rows.
+void checkUnit(const DeviceTree& tree, const std::string& top, const DeviceRecord& unit,
+               std::vector<std::string>& findings) {
+  const KeyAreaShape shape = keyAreaShape(unit.firmwareChar());
+  for (int key = 1; key <= shape.keys; ++key) {
+    const std::vector<std::string> rows = cueRowsOf(unit.keyArea(key), shape);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string& row = rows[r];
+      const int type = cueType(row);
+      const int bank = digitsValue(keyField(row, kCueBank));
+      const int address = digitsValue(keyField(row, kCueAddress));
+      const int parameter = std::max(0, digitsValue(field(row, 7, 2)));
+      const std::string where =
+          unit.serial() + " key " + std::to_string(key) + " row " + std::to_string(r + 1) + ": ";
+      const std::string target =
+          "bank " + std::to_string(bank) + " address " + std::to_string(address);
+      switch (type) {
+        case kCueDimmer:
+        case kCueRelay:
+        case kCueIr:
+          if (NajdiJmeno(tree, bank, address, type - 1, top, parameter) == kNotExist) {
+            findings.push_back(where + "target " + target + " does not exist");
+          } else if (type == kCueIr) {
+            const std::string name = NajdiJmeno(tree, bank, address, kTargetIr, top, parameter);
+            if (name.size() >= 3 && name.compare(name.size() - 3, 3, " ()") == 0)
+              findings.push_back(where + "IR list entry " + std::to_string(parameter) + " of " +
+                                 target + " is empty");
+          }
+          break;
+        case kCueScene:
+          if (NajdiJmeno(tree, bank, address, kTargetScene, top, parameter) == kNotExist)
+            findings.push_back(where + "scene start of key " + std::to_string(parameter) +
+                               " of unit address " + std::to_string(address) +
+                               ", which does not exist");
+          break;
+        case kCueEnableLevelOrUnit:
+        case kCueEnableRelayOrIr:
+          if (NajdiJmeno(tree, bank, address, type + 94, top, parameter) == kNotExist)
+            findings.push_back(where + "key enable for " + target + ", which does not exist");
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void checkRelay(const DeviceRecord& relay, std::vector<std::string>& findings) {
+  for (int k = 1; k <= relay.layout().channels; ++k) {
+    const int function = relay.number(k, BlockField::Function);
+    if ((function == 4 || function == 5) && relay.number(k, BlockField::RelayPair) == k)
+      findings.push_back(relay.serial() + " channel " + std::to_string(k) + ": paired with itself");
+  }
+}
+
+}  // namespace
+
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) {
+    err << "orv-cli: check needs one FILE.zar\n";
+    return 2;
+  }
+  const ZarReadResult file = readZarFile(args[0]);
+  if (!file.ok) {
+    err << "orv-cli: " << file.error << "\n";
+    return 2;
+  }
+  int node = 0;
+  const DeviceTree tree = fileTree(baseNameOf(args[0]), file.records, "ONL", &node);
+  std::vector<std::string> findings;
+  const AddressCheckResult check = KontrolAdr(tree);
+  const std::string conflict = RE(kConflictText);
+  for (const std::string& line : check.channelList)
+    if (line.find(conflict) != std::string::npos) findings.push_back(line);
+  const std::string top = tree.node(node).text;
+  for (int i = 1; i <= tree.count(); ++i) {
+    if (tree.node(i).marker() != "ONL") continue;
+    const DeviceRecord r(tree.node(i).record());
+    if (r.layout().blockKind == BlockKind::KeyArea) checkUnit(tree, top, r, findings);
+    if (r.layout().blockKind == BlockKind::Relay) checkRelay(r, findings);
+  }
+  for (const std::string& f : findings) out << printable(f) << "\n";
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace orv::cli

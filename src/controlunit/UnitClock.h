@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+// A date and time as the control unit's clock keeps it: a two-digit year (taken as 2000 + year).
+struct ClockTime {
+  int year = 0;  // 0 to 99
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  friend bool operator==(const ClockTime&, const ClockTime&) = default;
+};
+
+// The clock frame's timer interval, and how far the unit's clock may be from the PC's before
+// "Set time" turns red.
+inline constexpr int kClockTimerMs = 200;
+inline constexpr int kClockToleranceSeconds = 60;
+
+bool isValidClockTime(const ClockTime& t);
+// 0 Sunday to 6 Saturday.
+int weekdayOf(const ClockTime& t);
+// Seconds since 1.1.1970 of the time as a civil time (no time zone involved), and back.
+std::int64_t civilSeconds(const ClockTime& t);
+ClockTime clockTimeAt(std::int64_t civilSeconds);
+// The PC's local time now.
+ClockTime localClockTimeNow();
+
+// "dd.mm.yy hh:nn:ss".
+std::string formatClockTime(const ClockTime& t);
+// A typed date and time: "d.m.yy h:nn" with optional ":ss", a two- or four-digit year (2000 to
+// 2099); nothing when it is not a valid date and time.
+std::optional<ClockTime> parseTypedClockTime(const std::string& text);
+
+// The clock read: the character with code 64, serial number, STX.
+std::string clockReadCommand(const std::string& serial);
+// The clock set: "`", serial number, STX, "ssnnhhddmmyy", the weekday digit (0 Sunday).
+std::string clockSetCommand(const std::string& serial, const ClockTime& t);
+// The unit's time from the answer to the clock read: answer positions 12-13 seconds, 14-15
+// minutes, 16-17 hours, 18-19 day, 20-21 month, 22-23 year. Nothing when the answer does not
+// hold a valid date and time.
+std::optional<ClockTime> parseClockAnswer(const std::string& answer);
+// The date and time data of a set command ("ssnnhhddmmyy" and the weekday), as the unit reads
+// it; nothing when it is not a valid date and time.
+std::optional<ClockTime> parseClockSetData(const std::string& data);
+// The answer data the unit gives to the clock read (after STX): the command character echoed,
+// then "ssnnhhddmmyy" and the weekday digit.
+std::string clockAnswerData(const ClockTime& t);
+
+// Unit time minus PC time, in seconds.
+std::int64_t clockDifferenceSeconds(const ClockTime& unit, const ClockTime& pc);
+// "Set time" shows red: the unit's time is not readable, or more than a minute from the PC's.
+bool clockNeedsSetting(const std::optional<ClockTime>& unit, const ClockTime& pc);
+
+}  // namespace orv

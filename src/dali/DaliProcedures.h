@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/Clock.h"
+#include "link/Prompt.h"
+
+namespace orv {
+
+// Timing of the addressing, by name.
+inline constexpr int kDaliSearchAddressWaitMs = 25;
+inline constexpr int kDaliDeleteAddressesWaitMs = 330;
+inline constexpr int kDaliCompareTries = 3;
+inline constexpr int kDaliVerifyTries = 3;
+inline constexpr int kDaliQueryBallastTries = 3;
+// The selection's group query is repeated at most this often before the ballast counts as
+// silent.
+inline constexpr int kDaliGroupQueryRounds = 3;
+inline constexpr std::uint32_t kDaliSearchTop = 0xFFFFFF;
+
+// Status texts of the addressing.
+inline constexpr const char* kDaliRunningInitialise = "Running INITIALISE";
+inline constexpr const char* kDaliFoundSoFar = "Founded ballasts:";
+inline constexpr const char* kDaliInitialiseOk = "INITIALISE OK. Founded ballasts:";
+inline constexpr const char* kDaliCheckingUnaddressed = "Checking ballasts without address";
+inline constexpr const char* kDaliCheckingAddresses = "Checking address of ballasts";
+inline constexpr const char* kDaliFoundingError = "Ballasts founding error";
+inline constexpr const char* kDaliNoBallasts = "0 Ballasts";
+inline constexpr const char* kDaliFoundingStopped = "Ballasts founding stoped";
+inline constexpr const char* kDaliBallastsSuffix = " ballasts";
+// A line with more ballasts than short addresses: the search stops when they are used up.
+inline constexpr const char* kDaliTooManyBallasts =
+    "More ballasts than free short addresses found, addressing stopped at short address 63. "
+    "The other ballasts have no short address.";
+// A ballast that answered neither group query.
+inline constexpr const char* kDaliGroupsSilent = "Ballast does not answer the group query";
+
+// How the addressing treats ballasts that already have a short address.
+struct DaliAddressing {
+  // INITIALISE only ballasts without a short address, keep the others' addresses and give the
+  // new ones the lowest free short addresses (one ballast replaced in a working installation).
+  bool newOnly = false;
+};
+
+// What the procedures tell their surroundings: status texts (the window's caption and the
+// main window's status panel), progress (the main window's bar) and every text handed over
+// (the log).
+struct DaliEvents {
+  std::function<void(const std::string&)> status;
+  std::function<void(int maximum, int value)> progress;
+  std::function<void(const std::string&)> sent;
+};
+
+// The DALI procedures of one gateway: the random-address search that gives the ballasts short
+// addresses, the scan of short addresses and the group queries. Each step hands a text to
+// DaliSend, which puts its frame through the gateway with one query and returns the backward
+// frame; the query is the link's (answer required) in the program and in orv-cli, the
+// simulated bus's in tests. Questions go to the prompt, waits to the clock.
+class DaliProcedures {
+ public:
+  // Sends a gateway command text and returns the gateway's whole answer ("" without one).
+  using Query = std::function<std::string(const std::string& commandText)>;
+
+  DaliProcedures(std::string serial, Query query, Clock& clock, Prompt& prompt,
+                 DaliEvents events = {});
+
+  const std::string& serial() const { return serial_; }
+  void setAddressing(const DaliAddressing& addressing) { addressing_ = addressing; }
+  const DaliAddressing& addressing() const { return addressing_; }
+
+  // Sends the frame in the text's first four characters; the backward frame ("" none).
+  std::string DaliSend(const std::string& text);
+  // COMPARE, up to three tries: true as soon as one answer is not empty.
+  bool DaliCompare();
+  // Sends the search-address bytes that differ between the two values, 25 ms after each.
+  void DaliSetSearchAddress(std::uint32_t previous, std::uint32_t next);
+  void DaliDeleteShortAddresses();
+  bool DaliCheckUnaddressed();
+  // Finds and addresses every ballast; the number found, -1 when the user cancelled.
+  int DaliAddressAll();
+  // "03A010203": the number of short addresses answering, "A" when they are 1..n without gap
+  // and 0 is free ("N" otherwise), the addresses in two digits each.
+  std::string DaliScanAddresses();
+  // The check-and-address flow of the window (steps 2 to 4): the short addresses to list, or
+  // nothing when the flow ended without a list.
+  std::optional<std::vector<int>> DaliConfigure(bool full);
+
+  // The group mask of short address n; nothing when the ballast stayed silent.
+  std::optional<int> readGroups(int n);
+  // ADD TO GROUP or REMOVE FROM GROUP, sent twice as a configuration command must be.
+  void setGroupMember(int n, int groupIndex, bool member);
+
+  // Exchanges with the gateway so far.
+  int exchanges() const { return exchanges_; }
+  // The short addresses the last addressing gave, in the order found.
+  const std::vector<int>& assigned() const { return assigned_; }
+  // The number of addressed ballasts the last addressing leaves on the line (with newOnly the
+  // kept ones too).
+  int expectedTotal() const { return expectedTotal_; }
+
+ private:
+  enum class Programmed { Done, Restart, Cancelled };
+
+  void status(const std::string& text);
+  void progress(int maximum, int value);
+  std::uint32_t findLowest(std::uint32_t& low, std::uint32_t cur);
+  Programmed program(int shortAddress);
+  // Which short addresses 0 to 63 answer QUERY BALLAST.
+  std::vector<bool> answeringAddresses(bool withProgress);
+
+  std::string serial_;
+  Query query_;
+  Clock& clock_;
+  Prompt& prompt_;
+  DaliEvents events_;
+  DaliAddressing addressing_;
+  int exchanges_ = 0;
+  std::uint32_t cur_ = kDaliSearchTop;  // the search address last sent
+  std::vector<int> assigned_;
+  int expectedTotal_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,203 @@
+#include "files/Presets.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+#include "records/ZarFile.h"
+#include "text/Texts.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kDaliGatewayModel = "QVF162";
+constexpr int kDaliNames = 15;
+constexpr int kDaliLevels = 6;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string named(const char* control, int i) {
+  return std::string(control) + "(" + std::to_string(i) + ")";
+}
+
+bool isDimmerFamily(char kind) {
+  return kind == 'D' || kind == 'B' || kind == 'F' || kind == 'A' || kind == 'T';
+}
+
+// A whole number with blanks around it; nothing for anything else.
+std::optional<long> number(const std::string& line) {
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const auto last = line.find_last_not_of(" \t");
+  const char* begin = line.data() + first;
+  const char* end = line.data() + last + 1;
+  if (*begin == '+') ++begin;
+  long value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+bool presetNameMatches(const std::string& fileName, const std::string& suffix) {
+  return fileName.size() > suffix.size() &&
+         lower(fileName.substr(fileName.size() - suffix.size())) == suffix;
+}
+
+}  // namespace
+
+std::string presetKindCode(const std::string& model) {
+  return model.size() >= 4 ? model.substr(2, 2) : std::string();
+}
+
+std::vector<PresetField> presetFields(const std::string& model, char firmwareChar) {
+  std::vector<PresetField> f = {{"Posuv(1)", PresetValue::Number},
+                                {"Posuv(2)", PresetValue::Number}};
+  const std::string code = presetKindCode(model);
+  if (code.size() < 2) return f;
+  const char kind = code[0];
+  const int channels = std::isdigit(static_cast<unsigned char>(code[1])) ? code[1] - '0' : 0;
+  const auto channelRows = [&f](int n) {
+    for (int i = 1; i <= n; ++i) {
+      f.push_back({named("StmFun", i), PresetValue::ItemData});
+      f.push_back({named("StmCas1", i), PresetValue::Text});
+      f.push_back({named("StmCas2", i), PresetValue::Text});
+      f.push_back({named("StmNaz", i), PresetValue::Text});
+    }
+  };
+  if (kind == 'R') {
+    for (int i = 1; i <= channels; ++i) {
+      f.push_back({named("RelFun", i), PresetValue::ListIndex});
+      f.push_back({named("RelCas", i), PresetValue::Text});
+      f.push_back({named("RelPar", i), PresetValue::Text});
+      f.push_back({named("RelNaz", i), PresetValue::Text});
+    }
+  } else if (isDimmerFamily(kind) && model.rfind(kDaliGatewayModel, 0) == 0) {
+    channelRows(2);
+    for (int i = 3; i <= kDaliNames; ++i) f.push_back({named("StmNaz", i), PresetValue::Text});
+    for (int i = 1; i <= kDaliLevels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
+  } else if (isDimmerFamily(kind)) {
+    channelRows(channels);
+    for (int i = 1; i <= 3 * channels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
+  } else if (kind == 'E') {
+    f.push_back({"OvlBoot", PresetValue::Number});
+    const int keys = recordLayout(model, firmwareChar).channels;
+    for (int k = 0; k < keys; ++k) {
+      f.push_back({named("OvlNaz", k), PresetValue::Text});
+      f.push_back({named("OvlSe", k), PresetValue::Text});
+    }
+  }
+  return f;
+}
+
+std::string presetFileName(const std::string& name, const std::string& kindCode) {
+  return name + ".J" + kindCode;
+}
+
+std::vector<std::string> listPresets(const std::filesystem::path& folder,
+                                     const std::string& kindCode) {
+  namespace fs = std::filesystem;
+  const std::string suffix = lower(".j" + kindCode);
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (presetNameMatches(file, suffix) && !it->is_directory(ec))
+      names.push_back(file.substr(0, file.size() - 4));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::filesystem::path> findPreset(const std::filesystem::path& folder,
+                                                const std::string& name,
+                                                const std::string& kindCode) {
+  namespace fs = std::filesystem;
+  const fs::path exact = folder / presetFileName(name, kindCode);
+  std::error_code ec;
+  if (fs::is_regular_file(exact, ec)) return exact;
+  const std::string wanted = lower(presetFileName(name, kindCode));
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (lower(it->path().filename().string()) == wanted) return it->path();
+  return std::nullopt;
+}
+
+PresetRead parsePresetLines(const std::vector<std::string>& lines,
+                            const std::vector<PresetField>& fields) {
+  PresetRead read;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i >= lines.size()) return read;
+    if (fields[i].value == PresetValue::Text) {
+      read.values.push_back(lines[i]);
+      continue;
+    }
+    const std::optional<long> n = number(lines[i]);
+    if (!n) return read;
+    read.values.push_back(std::to_string(*n));
+  }
+  read.ok = true;
+  return read;
+}
+
+PresetRead readPreset(const std::filesystem::path& path, const std::vector<PresetField>& fields) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxZarFileBytes) return {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {};
+  // Empty lines are values too (an empty name or time): every line counts.
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    lines.push_back(text.substr(start, stop - start));
+    start = end + 1;
+  }
+  return parsePresetLines(lines, fields);
+}
+
+bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::path& folder,
+                const std::string& kindCode, const std::vector<std::string>& values) {
+  const std::optional<std::string> name =
+      askNewName(askName, prompt, {}, [&folder, &kindCode](const std::string& n) {
+        return findPreset(folder, n, kindCode).has_value();
+      });
+  if (!name) return false;
+  const std::filesystem::path path =
+      findPreset(folder, *name, kindCode).value_or(folder / presetFileName(*name, kindCode));
+  const ZarWriteResult written = writeZarFile(path, values);
+  if (!written.ok) prompt.message(RE(74), written.error);
+  return written.ok;
+}
+
+std::vector<std::string> unitPresetValues(const std::string& record) {
+  const RecordLayout layout = recordLayoutOf(record);
+  std::vector<std::string> values;
+  const unsigned char boot = record.size() >= 16 ? static_cast<unsigned char>(record[15]) : '0';
+  values.push_back(std::to_string(static_cast<int>(boot) - 48));
+  for (int k = 1; k <= layout.channels; ++k) {
+    const std::string area = field(record, layout.blockPos(k), layout.blockWidth);
+    std::string name = area.substr(0, std::min<std::size_t>(area.size(), 21));
+    name.erase(name.find_last_not_of(' ') + 1);
+    values.push_back(name);
+    values.push_back(area);
+  }
+  return values;
+}
+
+}  // namespace orv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/ConfigFile.h"
+
+namespace orv {
+
+// How a preset line is read back into its control.
+enum class PresetValue {
+  Number,     // a slider or a level box: a whole number, blanks around it ignored
+  ListIndex,  // the list index of a function box
+  ItemData,   // the function code: the entry of a function box with that item data
+  Text,       // a text box as it stands
+};
+
+struct PresetField {
+  std::string control;  // the control's object name ("RelFun(3)")
+  PresetValue value = PresetValue::Text;
+};
+
+// The lines of a preset for the module shown in the editor, by its model name (the editor
+// frame's caption begins with it; characters 3-4 are the kind code) and, for the control unit,
+// its firmware character (12 keys below version 2, 24 from version 2): the two header sliders,
+// then by the kind letter the relay rows, the dimmer-family rows (the DALI gateway's own
+// layout), the control unit's boot scene and keys; other kinds (climate M, IR W) nothing more.
+std::vector<PresetField> presetFields(const std::string& model, char firmwareChar = ' ');
+
+// The kind code of a model ("QVR637" -> "R6").
+std::string presetKindCode(const std::string& model);
+
+// A preset's file name: name, ".J" and the kind code.
+std::string presetFileName(const std::string& name, const std::string& kindCode);
+
+// `JEDn`: the names of the presets of a kind code in the folder (files "*.j" + kind code,
+// matched without regard to case), each the file name without its last four characters, in
+// name order.
+std::vector<std::string> listPresets(const std::filesystem::path& folder,
+                                     const std::string& kindCode);
+
+// The preset file of a name and kind code in the folder when one exists, whatever the letter
+// case of its extension.
+std::optional<std::filesystem::path> findPreset(const std::filesystem::path& folder,
+                                                const std::string& name,
+                                                const std::string& kindCode);
+
+struct PresetRead {
+  // The values of the fields read, in field order: all of them when ok, else those before the
+  // line that failed (they are applied; the controls after keep their values).
+  std::vector<std::string> values;
+  bool ok = false;
+};
+
+// Reads a preset's lines against its fields: numbers are converted with blanks ignored; a
+// missing file, too few lines or a value that does not convert ends the read (text 132).
+PresetRead readPreset(const std::filesystem::path& path, const std::vector<PresetField>& fields);
+
+// The values of a preset line list (the same rules as readPreset, on lines already read).
+PresetRead parsePresetLines(const std::vector<std::string>& lines,
+                            const std::vector<PresetField>& fields);
+
+// "Save to present": asks for the name (texts 52, 53 and 54, as for a new configuration file)
+// and writes the values one a line. False when nothing was written; a failed write is shown with
+// text 74 as the title and leaves an older preset of the name as it was.
+bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::path& folder,
+                const std::string& kindCode, const std::vector<std::string>& values);
+
+// The control unit's preset values from its record, in the order of its fields (the boot scene,
+// then each key's name and whole key area), for as long as no key panel holds them.
+std::vector<std::string> unitPresetValues(const std::string& record);
+
+}  // namespace orv

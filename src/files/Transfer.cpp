@@ -1,0 +1,66 @@
+#include "files/Transfer.h"
+
+#include "controlunit/KeyWrites.h"
+#include "infrared/IrListWrites.h"
+#include "link/Frame.h"
+#include "records/Download.h"
+#include "records/ModuleReader.h"
+#include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
+namespace orv {
+
+std::vector<std::string> transferCommands(const std::string& record) {
+  const RecordLayout layout = recordLayoutOf(record);
+  // Header, channels and groups as a download writes them when every panel changed.
+  std::vector<std::string> out = downloadCommands(decodeRecord(record));
+  std::vector<std::string> more;
+  if (layout.blockKind == BlockKind::KeyArea)
+    more = controlUnitKeyWrites(record, std::vector<bool>(layout.channels, true));
+  else if (layout.listEntries > 0)
+    more = irListWrites(record, std::vector<bool>(layout.listEntries, true));
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+TransferOutcome transferModule(Link& link, const std::string& record,
+                               const std::function<void(int, int)>& progress) {
+  const RecordLayout layout = recordLayoutOf(record);
+  const std::string serial = field(record, kSerialPos, kSerialWidth);
+  const std::string model = field(record, kModelPos, kModelWidth);
+  if (!layout.known()) return {TransferResult::Failed, "no write order for the model " + model};
+  if (static_cast<int>(record.size()) != layout.length)
+    return {TransferResult::Failed, "the record has " + std::to_string(record.size()) +
+                                        " characters, its model's layout " +
+                                        std::to_string(layout.length)};
+  const std::string header = link.LinkQuery(headerQuery(serial), false);
+  if (header.empty()) return {TransferResult::NotOnBus, {}};
+  // A module whose firmware lays its blocks out otherwise (relay time units, 12 or 24 keys)
+  // would take the record's blocks for others.
+  const std::string data = answerData(header);
+  const char firmware = data.empty() ? charAt(record, kFirmwarePos) : data[0];
+  if (recordLayout(model, firmware).length != layout.length)
+    return {TransferResult::Failed, "the module has firmware " + firmwareText(firmware) +
+                                        ", the record is for " +
+                                        firmwareText(charAt(record, kFirmwarePos))};
+
+  const std::vector<std::string> commands = transferCommands(record);
+  const int total = static_cast<int>(commands.size());
+  TransferOutcome outcome{TransferResult::Written, {}};
+  for (int done = 0; done < total; ++done) {
+    if (!link.LinkWrite(commands[done]) && outcome.result == TransferResult::Written)
+      outcome = {TransferResult::Failed, "write " + std::to_string(done + 1) + " of " +
+                                             std::to_string(total) + " not acknowledged"};
+    if (progress) progress(done + 1, total);
+    // After the user chose to restart, the link answers nothing more.
+    if (link.restartRequested()) {
+      if (outcome.result == TransferResult::Written)
+        outcome = {TransferResult::Failed, "stopped: the program restarts"};
+      break;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace orv

@@ -1,0 +1,183 @@
+// The online file used as a new user would: open the demo file, send it online, edit, save
+// locked and unlocked, reopen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "SimulatedWindow.h"
+#include "editors/RelayPanel.h"
+#include "shell/StatusPanels.h"
+#include "support/DemoRecords.h"
+#include "text/Texts.h"
+
+namespace orv::test {
+namespace {
+
+class OnlineFileWindowTest : public ::testing::Test, public SimulatedWindow {
+ protected:
+  void SetUp() override {
+    before = QDir::currentPath();
+    for (const char* name : {"house.zar", "villa.zar"})
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(demoFile()), path(name)));
+    chooseFile = [this](bool, const QString&) { return chosen; };
+    startWindow();
+  }
+  void TearDown() override {
+    window.reset();
+    QDir::setCurrent(before);
+  }
+  QString path(const char* name) const { return folder.filePath(name); }
+  QByteArray bytes(const char* name) const {
+    QFile f(path(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+  // The node with the text; of the bus view ("ON…") when there is one there.
+  int nodeWithText(const std::string& text) const {
+    const DeviceTree& tree = window->treeModel();
+    int found = 0;
+    for (int i = tree.count(); i >= 1; --i)
+      if (tree.node(i).text == text && (found == 0 || tree.node(i).tag.rfind("ON", 0) == 0))
+        found = i;
+    return found;
+  }
+  // Shown where it lies (`Zamek2` lies on the download panel, which a module node shows).
+  bool shown(const char* name) const { return !window->widget(name)->isHidden(); }
+  bool floppy() const { return window->statusPanels()->floppy()->isVisibleTo(window.get()); }
+  bool openLock() const { return window->statusPanels()->openLock()->isVisibleTo(window.get()); }
+  void open(const char* name) {
+    chosen = path(name);
+    window->openCommand();
+  }
+  // Edits the relay module's first name and downloads.
+  void editRelayName(const QString& name) {
+    window->tree()->selectNode(nodeWithText(demo::kRelay));
+    ASSERT_EQ(window->currentNode(), nodeWithText(demo::kRelay));
+    window->relay()->name(1)->setText(name);
+    QTest::mouseClick(qobject_cast<QPushButton*>(window->widget("Uloz")), Qt::LeftButton);
+  }
+  // The status bar and the window, as the user sees the lock states; saved only when
+  // ORV_SHOTS_DIR names a folder for them.
+  void shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("ORV_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    window->statusPanels()->grab().save(dir + "/" + name + "-statusbar.png");
+    window->grab().save(dir + "/" + name + "-window.png");
+  }
+
+  QString before;
+  std::optional<QString> chosen;
+};
+
+TEST_F(OnlineFileWindowTest, OpenEditSaveLockedAndUnlockedThenReopen) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(openLock());
+  shoot("1-no-file-online");
+
+  open("house.zar");
+  const DeviceTree& tree = window->treeModel();
+  EXPECT_EQ(tree.node(1).text, "house");
+  EXPECT_EQ(tree.node(1).marker(), "QVO");
+  EXPECT_EQ(window->tree()->item(1)->text(0), "house") << "the file's name in the tree root";
+  EXPECT_TRUE(openLock());
+  EXPECT_TRUE(shown("Zamek2")) << "the file starts locked";
+  EXPECT_FALSE(floppy());
+  EXPECT_TRUE(window->action("menUloz")->isEnabled());
+  EXPECT_EQ(tree.node(nodeWithText(demo::kRelay)).marker(), "ON2");
+  shoot("2-locked");
+
+  // Locked: the edit waits in memory, the floppy says so.
+  const QByteArray original = bytes("house.zar");
+  editRelayName("Edited");
+  EXPECT_TRUE(floppy());
+  EXPECT_EQ(bytes("house.zar"), original);
+  shoot("3-locked-changed");
+  window->saveCommand();
+  EXPECT_FALSE(floppy());
+  EXPECT_TRUE(bytes("house.zar").contains("Edited"));
+
+  // Unlocked: every download writes the file at once.
+  QTest::mouseClick(window->statusPanels()->openLock(), Qt::LeftButton);
+  EXPECT_FALSE(shown("Zamek2"));
+  EXPECT_TRUE(openLock());
+  shoot("4-unlocked");
+  editRelayName("Second");
+  EXPECT_FALSE(floppy());
+  EXPECT_TRUE(bytes("house.zar").contains("Second"));
+  EXPECT_FALSE(QFile::exists(path("house.zar.tmp")));
+
+  // Reopened, the edit is there.
+  prompt.forget();
+  open("house.zar");
+  window->tree()->selectNode(nodeWithText(demo::kRelay));
+  EXPECT_EQ(window->relay()->name(1)->text(), "Second");
+  EXPECT_TRUE(shown("Zamek2")) << "reopened locked";
+}
+
+TEST_F(OnlineFileWindowTest, ASecondFileOnlineOffersToSaveTheFirstAndStartsFromARescan) {
+  open("house.zar");
+  editRelayName("Edited");
+  ASSERT_TRUE(floppy());
+  prompt.forget();
+  prompt.answers = {Answer::Yes};
+  const int villa = nodeWithText("villa");
+  ASSERT_NE(villa, 0);
+  window->sendToOnline(villa);
+  ASSERT_FALSE(prompt.texts.empty());
+  EXPECT_EQ(prompt.texts.front(), RE(103) + "house ?");
+  EXPECT_TRUE(bytes("house.zar").contains("Edited")) << "saved on Yes";
+  EXPECT_EQ(window->treeModel().node(1).text, "villa");
+  EXPECT_EQ(nodeWithText("house") != 0, true) << "the first file is back in the archive";
+  EXPECT_FALSE(floppy());
+}
+
+TEST_F(OnlineFileWindowTest, AFailedSaveKeepsTheFileAndTheFloppy) {
+  open("house.zar");
+  editRelayName("Edited");
+  const QByteArray original = bytes("house.zar");
+  QFile::setPermissions(path("house.zar"), QFileDevice::ReadOwner);
+  prompt.forget();
+  window->saveCommand();
+  QFile::setPermissions(path("house.zar"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(bytes("house.zar"), original);
+  ASSERT_EQ(prompt.titles.size(), 1u);
+  EXPECT_EQ(prompt.titles[0], RE(74));
+  EXPECT_TRUE(floppy()) << "nothing is silently lost";
+  EXPECT_FALSE(QFile::exists(path("house.zar.tmp")));
+}
+
+TEST_F(OnlineFileWindowTest, FloppyClickAsksAndLockClickWithoutAFileDoesNothing) {
+  QTest::mouseClick(window->statusPanels()->panel(5), Qt::LeftButton);
+  EXPECT_FALSE(shown("Zamek2"));
+  open("house.zar");
+  editRelayName("Edited");
+  prompt.forget();
+  prompt.answers = {Answer::No};
+  window->SaveOrMarkConfigFile(true);  // what a click on the floppy runs
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_EQ(prompt.texts[0], RE(103) + "house ?");
+  EXPECT_FALSE(bytes("house.zar").contains("Edited"));
+  prompt.answers = {Answer::Yes};
+  QTest::mouseClick(window->statusPanels()->floppy(), Qt::LeftButton);
+  EXPECT_TRUE(bytes("house.zar").contains("Edited"));
+  EXPECT_FALSE(floppy());
+}
+
+TEST_F(OnlineFileWindowTest, SaveAsCompletesTheNameAndTakesTheFileOnline) {
+  open("house.zar");
+  chosen = path("copy");
+  window->saveAsCommand();
+  EXPECT_TRUE(QFile::exists(path("copy.zar")));
+  EXPECT_EQ(window->treeModel().node(1).text, "copy");
+  EXPECT_TRUE(shown("Zamek2"));
+}
+
+}  // namespace
+}  // namespace orv::test
