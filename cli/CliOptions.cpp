@@ -41,6 +41,7 @@ constexpr CommandSyntax kCommands[] = {
     {"restore", nullptr, "FILE.zar", true},
     {"compare", nullptr, "FILE.zar"},
     {"dali", nullptr, nullptr},
+    {"ir", nullptr, nullptr},
     {"keys", nullptr, "SERIAL", true},
     {"clock", "--set", "SERIAL", false, true},
     {"run-key", nullptr, "SERIAL KEY", true},
@@ -203,6 +204,11 @@ const char* usageText() {
          "  scan                      list the modules on the bus (model and serial number)\n"
          "  read SERIAL               read one module and print its record\n"
          "  backup FILE.zar           read every module and write them to a configuration file\n"
+         "  ir SERIAL learn [--timeout S]\n"
+         "                            learn one IR code (30 s unless told) and print it, then\n"
+         "                            its summary\n"
+         "  ir SERIAL send ENTRY --channel 1|2\n"
+         "                            send IR list entry ENTRY through that channel\n"
          "  dali SERIAL address [--keep-addresses] [--new-only]\n"
          "                            give the ballasts behind DALI gateway SERIAL short\n"
          "                            addresses; print the number found and the scan\n"
@@ -365,8 +371,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  // dali takes a serial number, what to do and that step's own arguments; it reads them itself.
-  if (o.command == "dali" || o.command == "export") {
+  // dali, ir and export take their own arguments (a serial number or a source, what to do and
+  // that step's own options); they read them themselves.
+  if (o.command == "dali" || o.command == "ir" || o.command == "export") {
     o.args = rest;
     return o;
   }

@@ -17,6 +17,7 @@
 #include "DaliCommands.h"
 #include "ExportCommands.h"
 #include "FileCommands.h"
+#include "IrCommands.h"
 #include "KeyCommands.h"
 #include "PolicyPrompt.h"
 #include "RelayCommands.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   if (options->command == "scan") return runScan(link, prompt, a, std::cout, std::cerr);
   if (options->command == "read") return runRead(link, prompt, a, std::cout, std::cerr);
   if (options->command == "backup") return runBackup(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "ir") return runIr(link, bus->clock(), a, std::cout, std::cerr);
   if (options->command == "dali")
     return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);

@@ -149,6 +149,14 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   if (text.size() < 7 || text[6] != STX) return;
   SimModule* target = module(text.substr(1, 5));
   if (!target) return;
+  if (target->layout().blockKind == BlockKind::IrChannel && text[0] == 'P') {
+    std::optional<std::string> report;
+    if (ir_.handle(target->serial(), text.substr(7), report)) {
+      if (report)
+        schedule(frameModuleBody(text.substr(0, 6) + STX + *report), atUs + kIrKeyPressDelayUs);
+      return;
+    }
+  }
   if (text[0] == kDaliGatewayCommand && dali_.line(*target)) {
     // Paced at real speed, the gateway answers once the DALI line has carried the frame and
     // its backward frame.
@@ -313,6 +321,12 @@ void SimBus::lowerSerialDigit(std::string& answer) {
   if (answer.size() <= kLastSerialDigit || !isDigit(answer[kLastSerialDigit])) return;
   char& d = answer[kLastSerialDigit];
   d = d == '0' ? '9' : static_cast<char>(d - 1);
+}
+
+void SimBus::queueIrReport(const std::string& report, const std::string& serial) {
+  for (auto& m : modules_)
+    if (m->layout().blockKind == BlockKind::IrChannel && (serial.empty() || m->serial() == serial))
+      ir_.queueReport(m->serial(), report);
 }
 
 void SimBus::sendToHost(const std::string& bytes, std::int64_t atUs) {

@@ -13,6 +13,7 @@
 #include "SimClock.h"
 #include "SimDali.h"
 #include "SimFault.h"
+#include "SimIr.h"
 #include "SimModule.h"
 
 namespace orv::sim {
@@ -76,6 +77,11 @@ class SimBus {
   // the simulated modules would send.
   void sendToHost(const std::string& bytes, std::int64_t atUs);
 
+  // IR learning: reports queued for the IR interface with that serial number (every IR
+  // interface of the installation when it is empty), sent after learning mode goes on.
+  void queueIrReport(const std::string& report, const std::string& serial = {});
+  SimIr& ir() { return ir_; }
+
   // Faults. A busy line starts at nowUs. The id clears one fault.
   int addFault(const Fault& fault, std::int64_t nowUs = 0);
   void clearFault(int id);
@@ -131,6 +137,7 @@ class SimBus {
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;
   std::mt19937 random_;
+  SimIr ir_;
   SimClock clocks_;
   SimDaliLines dali_;
 };

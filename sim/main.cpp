@@ -27,7 +27,8 @@ using orv::sim::FaultKind;
 
 constexpr const char* kUsage =
     "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
-    "               [--dali SERIAL=N[,SEED]]... [--verbose] --pty [installation.zar]\n"
+    "               [--dali SERIAL=N[,SEED]]... [--ir-report KIND[:serial=NNNNN]]...\n"
+    "               [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -42,6 +43,9 @@ constexpr const char* kUsage =
     "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
     "               behind) until a clock set command sets them\n"
     "  --fault F    inject a fault F = KIND[:KEY=VALUE,...]; may be repeated\n"
+    "  --ir-report R  queue an IR report R = sony, nec, rc5 or garbage[:serial=NNNNN] on the\n"
+    "               IR interfaces (or the one named); each learning sends the next; may be\n"
+    "               repeated\n"
     "  --dali SERIAL=N[,SEED]\n"
     "               N ballasts without short address on the DALI line of gateway SERIAL,\n"
     "               random addresses drawn from SEED (default 1); may be repeated. Without\n"
@@ -124,9 +128,28 @@ struct Options {
   unsigned seed = 1;
   long long clockSkew = 0;
   std::vector<Fault> faults;
+  struct IrReport {
+    std::string report;
+    std::string serial;
+  };
+  std::vector<IrReport> irReports;
   std::vector<orv::sim::DaliLineOption> daliLines;
   std::string file;
 };
+
+// "KIND" or "KIND:serial=NNNNN".
+std::optional<Options::IrReport> parseIrReport(const std::string& text) {
+  const auto colon = text.find(':');
+  const auto kind = orv::sim::irReportKind(text.substr(0, colon));
+  if (!kind) return std::nullopt;
+  Options::IrReport r{orv::sim::irReport(*kind), {}};
+  if (colon != std::string::npos) {
+    const std::string rest = text.substr(colon + 1);
+    if (rest.rfind("serial=", 0) != 0 || rest.size() != 12) return std::nullopt;
+    r.serial = rest.substr(7);
+  }
+  return r;
+}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options o;
@@ -151,6 +174,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--ir-report" && i + 1 < argc) {
+      const auto r = parseIrReport(argv[++i]);
+      if (!r) {
+        std::fprintf(stderr, "orv-sim: bad IR report \"%s\"\n", argv[i]);
+        return std::nullopt;
+      }
+      o.irReports.push_back(*r);
     } else if (a == "--dali" && i + 1 < argc) {
       const auto d = orv::sim::parseDaliLineOption(argv[++i]);
       if (!d) {
@@ -218,6 +248,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  for (const auto& r : options->irReports) bus.queueIrReport(r.report, r.serial);
   bus.clocks().setSkew(options->clockSkew);
   for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);
 

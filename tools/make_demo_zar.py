@@ -30,9 +30,9 @@ def dimmer(addr, func, lo, mid, hi, short_fade, long_fade, label):
     return levels(addr, func, lo, mid, hi, short_fade, long_fade) + name(label)
 
 
-def sony_code(bits_hex):
-    """A SONY IrCodeText: 12 bits, the packed payload padded to 20."""
-    return "1" + "0096002400120024".ljust(38) + ("0<" + bits_hex[1:]).ljust(20)
+def ir_code(head, payload):
+    """An IrCodeText: protocol digit and timing text padded to 39, payload padded to 20."""
+    return head.ljust(39) + payload.ljust(20)
 
 
 def key_area(label, rows, rows_per_key):
@@ -91,9 +91,11 @@ def demo_records():
     ir += "03" + name("TV obývák") + "04" + name("Projektor")
     # Learnt codes: description (12), repeat count, protocol digit, timing text (38), payload.
     codes = {
-        1: ("TV zapnout", 2, sony_code("0095")),
-        2: ("TV hlasitěji", 1, sony_code("0490")),
-        3: ("Projektor", 1, "2" + "0360018000220022".ljust(38) + ("20" + "20=?10>?").ljust(20)),
+        # As the simulated interface's SONY, NEC and RC5 reports decode.
+        1: ("TV zapnout", 2, ir_code("10243005801210058", "0<56?0")),
+        2: ("TV zesílit", 1, ir_code("10241006100610118", "0<4900")),
+        3: ("Projektor", 1, ir_code("209010449005600560168", "2020=?10>?")),
+        4: ("Rádio", 1, ir_code("300890178", "0><030")),
     }
     for e in range(1, 65):
         if e in codes:

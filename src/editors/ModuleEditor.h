@@ -40,6 +40,9 @@ class ModuleEditor {
   // Adds what the panel shows to the values a download or a record rebuild encodes.
   // `stored` is the shown node's record.
   virtual void collect(ModuleEditorValues& values, const std::string& stored) const = 0;
+  // Writes the panel adds to a download after the header and channel writes (the IR list's
+  // marked entries).
+  virtual void addDownloadCommands(std::vector<std::string>& commands) const { (void)commands; }
   // Empties the panel (`PrVymaz`).
   virtual void clear() = 0;
   // Language texts after a language switch.

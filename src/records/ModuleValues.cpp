@@ -220,6 +220,8 @@ void decodeControlUnit(const DeviceRecord& r, ModuleEditorValues& v) {
 void decodeIrChannels(const DeviceRecord& r, ModuleEditorValues& v) {
   for (int k = 1; k <= kIrChannels; ++k)
     v.irChannels[k - 1] = {std::max(0, r.address(k).value), r.name(k)};
+  const RecordLayout& layout = r.layout();
+  v.irList = ZAROVNEJ(r.text(), layout.listEntries * layout.listEntryWidth, layout.listStart);
 }
 
 EditorChoices choicesFor(const ModelTraits& traits, const RecordLayout& layout, char firmware) {

@@ -116,6 +116,8 @@ struct ModuleEditorValues {
 
   // The IR interface: the two IR channels. The code list is written by the IR panel.
   std::array<IrChannelValues, kIrChannels> irChannels;
+  // Its list of 64 entries of 72 characters as the record holds it from position 64 (padded).
+  std::string irList;
 
   // ---- Filled by decodeRecord; the download and the rebuild do not read them. ----
   std::string firmwareLabel;  // label `CF`: "1.11"; empty when the record has no firmware

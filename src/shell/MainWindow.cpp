@@ -20,6 +20,7 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
+#include "infrared/IrPanel.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/MonitorWindow.h"
@@ -106,6 +107,15 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.prompt = &session_->prompt();
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  context.link = &session_->link();
+  context.programFolder = [this] { return env_.programFolder; };
+  context.releasePort = [this] {
+    releasedPort_ = ports().current();
+    session_->closePort();
+  };
+  context.takeBackPort = [this] {
+    if (releasedPort_ != 0) session_->openPort(releasedPort_);
+  };
   tools_.createActions(context);
   connectMenus();
 
@@ -259,6 +269,15 @@ void MainWindow::buildWorkArea() {
   host_->setEditedHandler([this] { Zmena(false); });
   session_->setBankSource([header] { return header->bank()->text().toInt(); });
   registerEditors(*host_, a);
+  if (IrPanel* ir = host_->find<IrPanel>()) {
+    std::array<int, kIrListColumns> widths{};
+    for (int i = 1; i <= kIrListColumns; ++i)
+      widths[i - 1] = QString::fromStdString(
+                          env_.settings->valueOr(settings::kPozice,
+                                                 settings::kIrColumnWidth + std::to_string(i), "0"))
+                          .toInt();
+    ir->setColumnWidths(widths);
+  }
   for (QWidget* f : {static_cast<QWidget*>(a.reFr), static_cast<QWidget*>(a.ovFr),
                      static_cast<QWidget*>(a.irFr)})
     f->hide();

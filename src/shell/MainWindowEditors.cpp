@@ -6,6 +6,7 @@
 
 #include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
+#include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
@@ -19,7 +20,10 @@
 namespace orv {
 
 void MainWindow::downloadToModule() {
-  runDownload(link(), downloadCommands(host_->values(session_->currentRecord())));
+  std::vector<std::string> commands = downloadCommands(host_->values(session_->currentRecord()));
+  for (ModuleEditor* editor : host_->editors())
+    if (editor->appliesTo(host_->shownModel())) editor->addDownloadCommands(commands);
+  runDownload(link(), commands);
   if (!action("menRych")->isChecked() || !session_->hasCurrentNode()) return;
   // With quick communication the stored record is what the editors show next: read it again.
   const int current = session_->currentNode();

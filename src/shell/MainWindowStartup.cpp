@@ -15,6 +15,7 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "files/ConfigFile.h"
+#include "infrared/IrPanel.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
@@ -507,10 +508,11 @@ void MainWindow::storeWindowSettings() {
   s.setValue(kPozice, kTop, std::to_string(g.y()));
   s.setValue(kPozice, kWidth, std::to_string(g.width()));
   s.setValue(kPozice, kSplitter, std::to_string(area_.separatorLeft));
-  // The IR list's column widths; its panel keeps them once it exists.
-  for (int i = 1; i <= 5; ++i) {
-    const std::string key = kIrColumnWidth + std::to_string(i);
-    s.setValue(kPozice, key, s.valueOr(kPozice, key, "0"));
+  // The IR list's column widths.
+  if (const IrPanel* ir = host_ ? host_->find<IrPanel>() : nullptr) {
+    const auto widths = ir->columnWidths();
+    for (int i = 1; i <= kIrListColumns; ++i)
+      s.setValue(kPozice, kIrColumnWidth + std::to_string(i), std::to_string(widths[i - 1]));
   }
 }
 

@@ -61,6 +61,8 @@ class Session : public BusServices {
   void message(const std::string& text) override;
   void storeShownField(int n, BlockField field, const std::string& value) override;
   int shownBank() override;
+  Link* waitingLink() override { return link_.get(); }
+  Clock* waitingClock() override { return &clock_; }
   const DeviceTree* deviceTree() const override { return &tree_; }
   int shownNode() const override { return currentNode_; }
 

@@ -7,6 +7,9 @@
 
 namespace orv {
 
+class Clock;
+class Link;
+
 // What panels and tool windows may ask of the bus and of the shown module. The session
 // implements it over the link, the device tree and the status bar; tests give a recording fake.
 class BusServices {
@@ -27,6 +30,10 @@ class BusServices {
   virtual void storeShownField(int n, BlockField field, const std::string& value) = 0;
   // The bank the module header shows (on-line frames address the bank as edited).
   virtual int shownBank() = 0;
+  // The link and its clock, for the one procedure that waits on the line itself while the
+  // window's events run (learning an IR code); nullptr where the services have none.
+  virtual Link* waitingLink() { return nullptr; }
+  virtual Clock* waitingClock() { return nullptr; }
   // The device tree and the node whose record the editors show (0: none), for panels that name
   // other modules' channels (the key panel's cue rows); no tree by default.
   virtual const DeviceTree* deviceTree() const { return nullptr; }

@@ -243,22 +243,20 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
   EXPECT_EQ(untouched.controlUnit.unitAddress, 9);
 }
 
-TEST_F(ModuleEditorTest, IrPanelWritesItsChannelsBackAsStored) {
+TEST_F(ModuleEditorTest, IrPanelCollectsTheChannelsItShows) {
   std::string stored = demoRecord(kModelIrInterface);
   ASSERT_GE(stored.size(), 63u);
   stored.replace(15, 2, "12");
   stored.replace(39, 2, "13");
+  const ModuleEditorValues shown = decodeRecord(stored);
+  ir->showPrevious(shown);
+  ir->showValues(shown);
   ModuleEditorValues v;
   ir->collect(v, stored);
   EXPECT_EQ(v.irChannels[0].address, 12);
   EXPECT_EQ(v.irChannels[1].address, 13);
   EXPECT_EQ(v.irChannels[1].name, "Projektor");
-
-  ModuleEditorValues untouched;
-  untouched.irChannels[0] = {31, "kept"};
-  ir->collect(untouched, demoRecord(kModelRelay));
-  EXPECT_EQ(untouched.irChannels[0].address, 31);
-  EXPECT_EQ(untouched.irChannels[0].name, "kept");
+  EXPECT_EQ(v.irList, shown.irList);
 }
 
 }  // namespace

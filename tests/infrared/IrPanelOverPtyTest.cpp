@@ -1,0 +1,93 @@
+// The program learns an IR code through the real serial port: orv-sim on a pseudo-terminal
+// with a queued report, the main window on the real clock.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "infrared/IrCode.h"
+#include "infrared/IrList.h"
+#include "infrared/IrPanel.h"
+#include "records/ModuleReader.h"
+#include "shell/MainWindow.h"
+#include "startup/DeviceTreeView.h"
+#include "startup/SettingsStore.h"
+#include "support/DemoRecords.h"
+#include "support/ScriptedPrompt.h"
+
+namespace orv {
+namespace {
+
+class IrPanelOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim.start(QStringLiteral(ORV_SIM_PATH),
+              {"--pty", "--ir-report", "nec", QString::fromStdString(test::demoFile())});
+    ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
+    QByteArray out;
+    while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
+    device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
+    ASSERT_FALSE(device.isEmpty()) << "the simulator printed no device";
+  }
+  void TearDown() override {
+    window.reset();
+    sim.terminate();
+    if (!sim.waitForFinished(3000)) {
+      sim.kill();
+      sim.waitForFinished(3000);
+    }
+  }
+
+  QProcess sim;
+  QString device;
+  QTemporaryDir folder;
+  MemorySettings settings;
+  test::ScriptedPrompt prompt;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(IrPanelOverPty, LearntCodeIsDownloadedAndReadBackEqual) {
+  ShellEnvironment env;
+  env.settings = &settings;
+  env.prompt = &prompt;
+  env.programFolder = folder.path();
+  env.serialProbe = [](int) { return false; };
+  env.device = device;
+  env.restart = [] {};
+  window = std::make_unique<MainWindow>(env);
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(window->startUp("/a"));
+  QDir::setCurrent(before);
+
+  const DeviceTree& tree = window->treeModel();
+  const int group = tree.findKey("QVW281");
+  ASSERT_NE(group, 0);
+  window->tree()->selectNode(tree.children(group).front());
+  auto* panel = window->findChild<IrPanel*>();
+  ASSERT_NE(panel, nullptr);
+  panel->setLibraryFolder(folder.path().toStdString());
+
+  QTest::mouseClick(window->findChild<QPushButton*>("IRnacist"), Qt::LeftButton);
+  ASSERT_EQ(panel->captureTag(), "209010449005600560168                  2020=?10>?          ");
+  panel->selectRow(40);
+  QTest::mouseClick(window->findChild<QPushButton*>("IRzazn(1)"), Qt::LeftButton);
+  ASSERT_TRUE(panel->changedRows()[39]);
+  QTest::mouseClick(window->findChild<QPushButton*>("Uloz"), Qt::LeftButton);
+
+  const std::string serial = tree.node(tree.children(group).front()).text;
+  const ModuleRead back = readModule(window->session().link(), prompt, {serial, "QVW281", "ONL"});
+  ASSERT_EQ(back.outcome, ReadOutcome::Read) << back.error;
+  const std::string list = irListText(back.record);
+  EXPECT_EQ(irListEntry(list, 40).substr(13), panel->captureTag());
+  for (int e = 1; e <= kIrListEntries; ++e)
+    if (irEntryHoldsCode(irListEntry(panel->listText(), e))) {
+      EXPECT_EQ(irListEntry(list, e), irListEntry(panel->listText(), e)) << e;
+    }
+}
+
+}  // namespace
+}  // namespace orv
