@@ -1,5 +1,9 @@
 #include "BusConnection.h"
 
+#include <QHostInfo>
+
+#include "platform/DatagramTransport.h"
+#include "platform/HttpTransport.h"
 #include "platform/QtClock.h"
 #include "platform/SerialPortNames.h"
 #include "platform/SerialTransport.h"
@@ -20,10 +24,62 @@ class SerialConnection : public BusConnection {
   void onLineEvent(std::function<void(const std::string&)> handler) override {
     transport_.setLineEventHandler(std::move(handler));
   }
+  bool onData(std::function<void()> handler) override {
+    transport_.setDataHandler(std::move(handler));
+    return true;
+  }
 
  private:
   QtClock clock_;
   SerialTransport transport_;
+};
+
+// How long the client offers the test message before it gives up on the serving program.
+constexpr int kHandshakeLimitMs = 5000;
+
+class DatagramConnection : public BusConnection {
+ public:
+  DatagramConnection() : transport_(clock_) {}
+  bool open(const Connection& c, std::string& error) {
+    const QString host = QString::fromStdString(c.host);
+    if (!transport_.open(host, static_cast<quint16>(c.outputPort),
+                         static_cast<quint16>(c.inputPort))) {
+      error = "cannot open the datagram relay: " + transport_.errorText().toStdString();
+      return false;
+    }
+    try {
+      if (transport_.handshake(QHostInfo::localHostName().toStdString(), c.host,
+                               clock_.nowMs() + kHandshakeLimitMs))
+        return true;
+    } catch (const TransportError& e) {
+      error = std::string("the datagram relay failed: ") + e.what();
+      return false;
+    }
+    error = "the relay server at " + c.host + ":" + std::to_string(c.outputPort) +
+            " did not answer the test message";
+    return false;
+  }
+  Clock& clock() override { return clock_; }
+  Transport& transport() override { return transport_; }
+  TransportMode mode() const override { return TransportMode::Datagram; }
+
+ private:
+  QtClock clock_;
+  DatagramTransport transport_;
+};
+
+class HttpConnection : public BusConnection {
+ public:
+  explicit HttpConnection(const std::string& url) : transport_(clock_) {
+    transport_.setRelayUrl(url);
+  }
+  Clock& clock() override { return clock_; }
+  Transport& transport() override { return transport_; }
+  TransportMode mode() const override { return TransportMode::Http; }
+
+ private:
+  QtClock clock_;
+  HttpTransport transport_;
 };
 
 }  // namespace
@@ -49,6 +105,13 @@ std::unique_ptr<BusConnection> openBus(const Connection& connection, std::string
     }
     case Connection::Kind::Simulate:
       return openSimulatedBus(connection.installation, error);
+    case Connection::Kind::Udp: {
+      auto bus = std::make_unique<DatagramConnection>();
+      if (!bus->open(connection, error)) return nullptr;
+      return bus;
+    }
+    case Connection::Kind::Http:
+      return std::make_unique<HttpConnection>(connection.url);
     case Connection::Kind::None:
       break;
   }

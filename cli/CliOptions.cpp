@@ -50,6 +50,75 @@ constexpr CommandSyntax kCommands[] = {
     {"check", nullptr, "FILE.zar"},
 };
 
+std::optional<int> relayPort(const std::string& s) {
+  const auto n = number(s);
+  if (!n || *n < 1 || *n > 65535) return std::nullopt;
+  return n;
+}
+
+// "A:B" or "A:B:C" split at its colons.
+std::vector<std::string> colonParts(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const auto colon = s.find(':', from);
+    parts.push_back(s.substr(from, colon == std::string::npos ? colon : colon - from));
+    if (colon == std::string::npos) return parts;
+    from = colon + 1;
+  }
+}
+
+bool isHttpUrl(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL
+bool parseRelayServer(const std::vector<std::string>& args, Options& o, std::string& error) {
+  RelayServerOptions& r = o.relay;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size() || (a != "--udp" && a != "--peer" && a != "--http")) {
+      error = a == "--udp" || a == "--peer" || a == "--http" ? a + " needs a value"
+                                                             : "relay-server does not take " + a;
+      return false;
+    }
+    const std::string& v = args[++i];
+    if (a == "--udp") {
+      const auto parts = colonParts(v);
+      // INPORT 0: any free port, named in the first line the server prints.
+      const auto in = parts.size() != 2 ? std::nullopt
+                      : parts[0] == "0" ? std::optional<int>(0)
+                                        : relayPort(parts[0]);
+      const auto out = parts.size() == 2 ? relayPort(parts[1]) : std::nullopt;
+      if (!in || !out) {
+        error = "relay-server --udp takes INPORT:OUTPORT";
+        return false;
+      }
+      r.kind = RelayServerOptions::Kind::Udp;
+      r.inputPort = *in;
+      r.outputPort = *out;
+    } else if (a == "--peer") {
+      r.peer = v;
+    } else {
+      if (!isHttpUrl(v)) {
+        error = "relay-server --http takes an http:// or https:// URL";
+        return false;
+      }
+      r.kind = RelayServerOptions::Kind::Http;
+      r.url = v;
+    }
+  }
+  if (r.kind == RelayServerOptions::Kind::None) {
+    error = "relay-server needs --udp INPORT:OUTPORT or --http URL";
+    return false;
+  }
+  if (!r.peer.empty() && r.kind != RelayServerOptions::Kind::Udp) {
+    error = "--peer belongs to relay-server --udp";
+    return false;
+  }
+  return true;
+}
+
 // The seconds of an option such as --timeout: a positive number.
 std::optional<double> seconds(const std::string& s) {
   char* end = nullptr;
@@ -69,7 +138,8 @@ bool isOptionLike(const std::string& a) {
 }
 
 bool isProgramOption(const std::string& a) {
-  for (const char* o : {"--device", "--port", "--simulate", "--answer", "--trace"})
+  for (const char* o :
+       {"--device", "--port", "--simulate", "--udp", "--http", "--answer", "--trace"})
     if (a == o) return true;
   return false;
 }
@@ -124,6 +194,11 @@ const char* usageText() {
          "  --port N             serial port N (1 to 8) as the program numbers them\n"
          "  --simulate [FILE.zar]\n"
          "                       the built-in simulated bus (the demo installation by default)\n"
+         "  --udp HOST:OUTPORT[:INPORT]\n"
+         "                       a datagram relay served at HOST, port OUTPORT; answers come to\n"
+         "                       INPORT (default: OUTPORT; 0: any free port)\n"
+         "  --http URL           an HTTP relay (its folder's URL, http or https; a secret\n"
+         "                       folder and a ?key=... token are kept)\n"
          "\n"
          "Questions of the link (printed to stderr) are answered by:\n"
          "  --answer no          give up (the default)\n"
@@ -178,6 +253,12 @@ const char* usageText() {
          "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
          "                            unit address are read from the unit, the start frame is\n"
          "                            sent and nothing is awaited\n"
+         "  relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL\n"
+         "                            serve the bus of the connection to remote clients: over\n"
+         "                            datagrams (listening on INPORT, answering to OUTPORT; bus\n"
+         "                            traffic only from the client that completed the test\n"
+         "                            handshake, or from HOST) or through the HTTP relay at URL.\n"
+         "                            One line per forwarded exchange; stops on Ctrl-C or TERM.\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
          "(--required, --set, --timeout). \"--\" ends the options: what follows is the command's "
@@ -208,7 +289,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     if (a == "--device") {
       const auto v = needValue(a);
       if (!v) return std::nullopt;
-      o.connection = {Connection::Kind::Device, *v, 0, {}};
+      o.connection = {};
+      o.connection.kind = Connection::Kind::Device;
+      o.connection.device = *v;
     } else if (a == "--port") {
       const auto v = needValue(a);
       if (!v) return std::nullopt;
@@ -217,10 +300,40 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
         error = "--port takes a number from 1 to 8";
         return std::nullopt;
       }
-      o.connection = {Connection::Kind::Port, {}, *n, {}};
+      o.connection = {};
+      o.connection.kind = Connection::Kind::Port;
+      o.connection.port = *n;
     } else if (a == "--simulate") {
-      o.connection = {Connection::Kind::Simulate, {}, 0, {}};
+      o.connection = {};
+      o.connection.kind = Connection::Kind::Simulate;
       if (i + 1 < argv.size() && endsWithZar(argv[i + 1])) o.connection.installation = argv[++i];
+    } else if (a == "--udp") {
+      const auto v = needValue(a);
+      if (!v) return std::nullopt;
+      const auto parts = colonParts(*v);
+      const auto out = parts.size() >= 2 && parts.size() <= 3 ? relayPort(parts[1]) : std::nullopt;
+      // INPORT 0: any free port (the server answers to the port the test message names).
+      const auto in =
+          parts.size() == 3 ? (parts[2] == "0" ? std::optional<int>(0) : relayPort(parts[2])) : out;
+      if (parts[0].empty() || !out || !in) {
+        error = "--udp takes HOST:OUTPORT[:INPORT]";
+        return std::nullopt;
+      }
+      o.connection = {};
+      o.connection.kind = Connection::Kind::Udp;
+      o.connection.host = parts[0];
+      o.connection.outputPort = *out;
+      o.connection.inputPort = *in;
+    } else if (a == "--http") {
+      const auto v = needValue(a);
+      if (!v) return std::nullopt;
+      if (!isHttpUrl(*v)) {
+        error = "--http takes an http:// or https:// URL";
+        return std::nullopt;
+      }
+      o.connection = {};
+      o.connection.kind = Connection::Kind::Http;
+      o.connection.url = *v;
     } else if (a == "--answer") {
       const auto v = needValue(a);
       if (!v) return std::nullopt;
@@ -251,12 +364,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
       o.command == "check" ||
       (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
   if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
-    error = "no connection: give --device, --port or --simulate";
+    error = "no connection: give --device, --port, --simulate, --udp or --http";
     return std::nullopt;
   }
   if (o.command.empty()) {
     error = "no command";
     return std::nullopt;
+  }
+  if (o.command == "relay-server") {
+    if (o.connection.kind == Connection::Kind::Udp || o.connection.kind == Connection::Kind::Http) {
+      error = "relay-server serves a bus: give --device, --port or --simulate";
+      return std::nullopt;
+    }
+    if (!parseRelayServer(rest, o, error)) return std::nullopt;
+    return o;
   }
   const CommandSyntax* syntax = commandSyntax(o.command);
   if (!syntax) {

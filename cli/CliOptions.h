@@ -8,11 +8,27 @@ namespace orv::cli {
 
 // How orv-cli reaches the bus.
 struct Connection {
-  enum class Kind { None, Device, Port, Simulate };
+  enum class Kind { None, Device, Port, Simulate, Udp, Http };
   Kind kind = Kind::None;
   std::string device;        // --device PATH
   int port = 0;              // --port N
   std::string installation;  // --simulate [FILE.zar]; empty: the demo installation
+  // --udp HOST:OUTPORT[:INPORT]: the serving program's host and port, and the local port its
+  // answers come to (0: the output port, as the relay window pairs them).
+  std::string host;
+  int outputPort = 0;
+  int inputPort = 0;
+  std::string url;  // --http URL
+};
+
+// relay-server: the serving end of a relay, on the bus the connection opens.
+struct RelayServerOptions {
+  enum class Kind { None, Udp, Http };
+  Kind kind = Kind::None;
+  int inputPort = 0;  // --udp INPORT:OUTPORT
+  int outputPort = 0;
+  std::string peer;  // --peer HOST: taken without a handshake
+  std::string url;   // --http URL
 };
 
 // How the link's questions are answered without a user.
@@ -32,6 +48,7 @@ struct Options {
                                            // (clock --set TIME)
   std::optional<double> timeoutS;          // locate --timeout S
   std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
+  RelayServerOptions relay;                // relay-server
 };
 
 // Parses the command line (without the program name). orv-cli's own options come before the

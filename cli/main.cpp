@@ -21,6 +21,7 @@
 #include "KeyCommands.h"
 #include "LocateCommands.h"
 #include "PolicyPrompt.h"
+#include "RelayCommands.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
@@ -108,9 +109,12 @@ int main(int argc, char** argv) {
   TraceObserver observer;
   orv::Link link(bus->clock(), prompt, observer);
   link.setTransport(&bus->transport());
+  link.setTransportMode(bus->mode());
   link.setMonitor(options->trace);
   bus->onLineEvent([&link](const std::string& text) { link.reportLineEvent(text); });
 
+  if (options->command == "relay-server")
+    return runRelayServer(options->relay, *bus, link, prompt, std::cout);
   if (options->command == "query") return runQuery(link, *options);
   if (options->command == "write") return runWrite(link, options->args);
   const auto& a = options->args;

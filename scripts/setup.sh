@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth
   ccache
+  php-cli
 )
 
 missing=()

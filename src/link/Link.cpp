@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "link/Frame.h"
+#include "link/RelayMessages.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -74,6 +75,15 @@ std::string Link::readSafely() {
 void Link::LinkSend(const std::string& text) {
   faultReported_ = false;
   sendFrame(text);
+  if (mode_ != TransportMode::Http || faultReported_ || !transport_) return;
+  // Over the HTTP relay a send is a whole exchange: the answer is fetched before it returns, and
+  // the first piece of a record gives the serving program time to read the module.
+  if (text.rfind(std::string(kTagPrefix) + "00,", 0) == 0) clock_.sleepMs(kFirstTagPieceDelayMs);
+  try {
+    transport_->waitForData(clock_.nowMs() + std::int64_t{kAnswerPolls} * kAnswerPollMs);
+  } catch (const TransportError& e) {
+    fault(e);
+  }
 }
 
 std::string Link::LinkRead() {
@@ -97,6 +107,7 @@ Link::Collected Link::collect(std::int64_t deadline, Done done) {
       return c;
     }
     if (clock_.nowMs() >= deadline) return c;
+    if (transport_ && transport_->exchangeComplete()) return c;
     bool waited = false;
     try {
       if (transport_) {

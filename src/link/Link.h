@@ -64,6 +64,8 @@ class Link {
   bool monitor() const { return monitor_; }
 
   int exchangeNumber() const { return exchangeNumber_; }
+  // The monitor's "Clear" starts the numbering again.
+  void setExchangeNumber(int n) { exchangeNumber_ = n; }
   Indicator indicator() const { return indicator_; }
   // The text of status panel 1 as the link last set it.
   const std::string& statusText() const { return status_; }

@@ -37,6 +37,10 @@ class Transport {
   // as soon as bytes are waiting, at once when they already are, even past the deadline;
   // false at the deadline when nothing came.
   virtual bool waitForData(std::int64_t deadlineMs) = 0;
+
+  // True when nothing more will come for the last send: a relay that answers whole exchanges
+  // has handed out the answer (perhaps an empty one). A line never knows that.
+  virtual bool exchangeComplete() const { return false; }
 };
 
 }  // namespace orv

@@ -52,6 +52,9 @@ bool isLineEvent(QSerialPort::SerialPortError error) {
 SerialTransport::SerialTransport(Clock& clock) : clock_(clock), port_(new QSerialPort) {
   QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
                    [this](QSerialPort::SerialPortError error) { onPortError(error); });
+  QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] {
+    if (dataHandler_) dataHandler_();
+  });
   // Qt rewrites the terminal's input flags whenever a line setting changes; put the parity
   // marking back each time.
   const auto remark = [this] { enableParityMarking(); };

@@ -50,6 +50,9 @@ class SerialTransport : public Transport {
   bool parityCheck() const { return parityCheck_; }
 
   void setLineEventHandler(LineEventHandler handler) { lineEvent_ = std::move(handler); }
+  // Called from the event loop when received bytes are waiting (a relay server forwards them).
+  // The handler may be called again from inside read(); it must not nest its own reads.
+  void setDataHandler(std::function<void()> handler) { dataHandler_ = std::move(handler); }
 
   void send(const std::string& bytes) override;
   std::string read() override;
@@ -80,6 +83,7 @@ class SerialTransport : public Transport {
   int errorNumber_ = 0;
   QString device_;
   LineEventHandler lineEvent_;
+  std::function<void()> dataHandler_;
 };
 
 }  // namespace orv

@@ -23,6 +23,7 @@
 #include "infrared/IrPanel.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
+#include "shell/MonitorWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Subsystems.h"
@@ -47,6 +48,9 @@ class MainWindow::Observer : public LinkObserver {
     w_.status_->setStatusText(QString::fromStdString(t));
   }
   void restartRequested() override { w_.requestRestart(); }
+  void monitorLine(const std::string& line) override {
+    if (w_.monitor_) w_.monitor_->add(line);
+  }
 
  private:
   MainWindow& w_;
@@ -129,6 +133,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
   help_ = new HelpWindow();
+  monitor_ = new MonitorWindow(
+      link(), [this](const QString& text) { status_->setStatusText(text); }, this);
+  monitor_->hide();
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 

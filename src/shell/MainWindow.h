@@ -33,6 +33,8 @@ class QScrollArea;
 
 namespace orv {
 
+class MonitorWindow;
+
 class DaliGroupPanel;
 class HeaderPanel;
 class HelpWindow;
@@ -163,6 +165,9 @@ class MainWindow : public QMainWindow {
   DaliGroupPanel* daliGroups() const;
   int currentNode() const;
   HelpWindow* helpWindow() const { return help_; }
+  MonitorWindow* monitorWindow() const { return monitor_; }
+  // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
+  void enterCommand();
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
   QLabel* information() const { return area_.popisUvod; }
@@ -266,6 +271,7 @@ class MainWindow : public QMainWindow {
   StatusPanels* status_ = nullptr;
   SplashWindow* splash_ = nullptr;
   HelpWindow* help_ = nullptr;
+  MonitorWindow* monitor_ = nullptr;
   QString helpFile_;
   QTimer* tblik_ = nullptr;
   int languageIndex_ = 0;

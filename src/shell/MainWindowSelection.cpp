@@ -9,6 +9,7 @@
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
 #include "shell/MainWindow.h"
+#include "shell/MonitorWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/NodeKind.h"
 #include "startup/PanelSets.h"
@@ -84,6 +85,7 @@ void MainWindow::popupSetup(int index) {
 }
 
 void MainWindow::refreshTick() {
+  if (monitor_) monitor_->model().trim();
   if (area_.ram->isHidden()) return;
   const int node = tree()->currentNode();
   if (!treeModel().valid(node)) return;

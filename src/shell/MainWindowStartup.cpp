@@ -16,12 +16,14 @@
 #include "editors/LevelPanel.h"
 #include "files/ConfigFile.h"
 #include "infrared/IrPanel.h"
+#include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/MonitorWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/BusScan.h"
@@ -61,6 +63,12 @@ void MainWindow::connectMenus() {
   connect(action("menDetek"), &QAction::toggled, this,
           [this](bool on) { ports().setParityCheck(on); });
   connect(action("MenMonZap"), &QAction::triggered, this, [this](bool on) { setMonitor(on); });
+  connect(action("MenMonitor"), &QAction::triggered, this, [this] {
+    monitor_->applyTexts();
+    monitor_->show();
+    monitor_->raise();
+  });
+  connect(action("menPrik"), &QAction::triggered, this, [this] { enterCommand(); });
   for (int i = 0; i < 2; ++i) {
     connect(action(QString("menMod(%1)").arg(i)), &QAction::triggered, this,
             [this, i] { setAddressMode(i); });
@@ -465,7 +473,20 @@ void MainWindow::setMonitor(bool on, bool store) {
   link().setMonitor(on);
   action("MenMonZap")->setChecked(on);
   action("MenMonitor")->setVisible(on && makerEdition());
+  if (!on && monitor_) monitor_->hide();
   if (store) env_.settings->setValue(settings::kNastaveni, settings::kMonitor, on ? "1" : "0");
+}
+
+void MainWindow::enterCommand() {
+  bool ok = false;
+  const QString typed = QInputDialog::getText(
+      this, QString::fromStdString(RE(170)), QString::fromStdString(RE(171)), QLineEdit::Normal,
+      QString::fromLatin1(toControlText(std::string(1, STX)).c_str()), &ok);
+  if (!ok || typed.isEmpty()) return;
+  const auto bytes = fromControlText(typed.toStdString());
+  if (!bytes || bytes->empty()) return;
+  const std::string answer = link().LinkQuery(kBusBodyPrefix + *bytes, false);
+  session_->prompt().message(toControlText(answer));
 }
 
 void MainWindow::showHelp() {

@@ -1,0 +1,166 @@
+#include "link/RelayMessages.h"
+
+#include "link/ControlText.h"
+#include "link/Frame.h"
+
+namespace orv {
+
+namespace {
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<int> portNumber(const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t.empty() || t.size() > 9) return std::nullopt;
+  int n = 0;
+  for (const char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// 1-based positions of the test message's fields.
+constexpr std::size_t kOutputPortPos = 8;
+constexpr std::size_t kInputPortPos = 13;
+constexpr std::size_t kLocalAddressPos = 18;
+constexpr std::size_t kRemoteAddressPos = 38;
+constexpr std::size_t kPortWidth = 5;
+constexpr std::size_t kAddressWidth = 20;
+
+}  // namespace
+
+std::string datagramOf(const std::string& payload) {
+  return kDatagramMarker + payload;
+}
+
+std::string payloadOf(const std::string& datagram) {
+  return datagram.empty() ? std::string() : datagram.substr(1);
+}
+
+std::string testMessage(int outputPort, int inputPort, const std::string& localAddress,
+                        const std::string& remoteAddress) {
+  return kTestOut + padded(std::to_string(outputPort), kPortWidth) +
+         padded(std::to_string(inputPort), kPortWidth) + padded(localAddress, kAddressWidth) +
+         remoteAddress;
+}
+
+std::optional<TestMessage> parseTestMessage(const std::string& text) {
+  if (text.rfind(kTestOut, 0) != 0 || text.size() < kLocalAddressPos - 1) return std::nullopt;
+  const auto field = [&text](std::size_t pos, std::size_t width) {
+    return pos - 1 < text.size() ? trimmed(text.substr(pos - 1, width)) : std::string();
+  };
+  TestMessage m;
+  m.outputPort = portNumber(field(kOutputPortPos, kPortWidth)).value_or(0);
+  m.inputPort = portNumber(field(kInputPortPos, kPortWidth)).value_or(0);
+  m.localAddress = field(kLocalAddressPos, kAddressWidth);
+  m.remoteAddress = field(kRemoteAddressPos, std::string::npos);
+  return m;
+}
+
+std::string normalisedPortText(const std::string& typed) {
+  const auto n = portNumber(typed);
+  if (!n || *n == 0 || *n > kHighestRelayPort) return std::to_string(kDefaultRelayPort);
+  return std::to_string(*n);
+}
+
+std::string hexText(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+  return out;
+}
+
+std::string fromHexText(const std::string& hex) {
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = hexDigit(hex[i]);
+    const int lo = hexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) continue;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+std::string decodeRelayReply(const std::string& reply) {
+  return reply.empty() ? std::string() : fromHexText(reply.substr(1));
+}
+
+int serverPollDelayMs(std::int64_t msSinceAnswer) {
+  if (msSinceAnswer >= 0 && msSinceAnswer < kServerBusyWindowMs) return kServerPollBusyMs;
+  if (msSinceAnswer >= 0 && msSinceAnswer < kServerRecentWindowMs) return kServerPollRecentMs;
+  return kServerPollIdleMs;
+}
+
+std::string postPath(const char* script, const std::string& text) {
+  return std::string(script) + "?i=_" + hexText(text);
+}
+
+std::string relayAddress(const std::string& relayUrl, const std::string& scriptAndQuery) {
+  std::string base = relayUrl;
+  std::string token;
+  const auto q = base.find('?');
+  if (q != std::string::npos) {
+    token = base.substr(q + 1);
+    base.resize(q);
+  }
+  if (base.empty() || base.back() != '/') base += '/';
+  std::string address = base + scriptAndQuery;
+  if (!token.empty())
+    address += (scriptAndQuery.find('?') == std::string::npos ? "?" : "&") + token;
+  return address;
+}
+
+bool endsAnswer(const std::string& text) {
+  return text.size() >= 2 && text[text.size() - 2] == ETB && text.back() == ETX;
+}
+
+std::optional<TagRequest> parseTagRequest(const std::string& request) {
+  // "TAG", two digits, ",", then the serial number from character 7.
+  if (request.size() < 7 || request.rfind(kTagPrefix, 0) != 0 || request[5] != ',')
+    return std::nullopt;
+  const auto piece = portNumber(request.substr(3, 2));
+  if (!piece || request[3] == ' ' || request[4] == ' ') return std::nullopt;
+  return TagRequest{*piece, request.substr(6)};
+}
+
+std::string tagAnswer(const std::string& record, int piece) {
+  const std::size_t from = kTagPieceLength * static_cast<std::size_t>(piece);
+  return kTagPrefix + (from < record.size() ? record.substr(from, kTagPieceLength) : std::string());
+}
+
+TransportMode klientaMode(int value, TransportMode current) {
+  if (value >= 0 && value < 4 && value <= static_cast<int>(TransportMode::Http))
+    return static_cast<TransportMode>(value);
+  return current;
+}
+
+std::string escapedNetworkText(const std::string& bytes) {
+  return toControlText(bytes);
+}
+
+}  // namespace orv

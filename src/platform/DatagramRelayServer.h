@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/Transport.h"
+
+class QTimer;
+class QUdpSocket;
+
+namespace orv {
+
+// The serving end of the datagram relay: frames that come as datagrams are written to the bus,
+// and whatever the bus sends back goes to the client as datagrams. Bus traffic is taken only
+// from the client that completed the test handshake (its address and port) or from the peer
+// named in the settings; every other datagram is dropped and counted, so a stranger on the
+// network cannot reach the modules. When the bus does not finish an answer within the serial
+// time-out, the client gets a datagram of the marker alone: the exchange is over.
+class DatagramRelayServer {
+ public:
+  struct Observer {
+    // One line per forwarded exchange, and one per handshake or dropped datagram.
+    std::function<void(const std::string&)> log{};
+    std::function<void(int dropped)> droppedChanged{};
+  };
+
+  DatagramRelayServer(Transport& bus, Clock& clock);
+  ~DatagramRelayServer();
+  DatagramRelayServer(const DatagramRelayServer&) = delete;
+  DatagramRelayServer& operator=(const DatagramRelayServer&) = delete;
+
+  // Listens on inputPort (0: any free port) and answers to outputPort. allowedPeer, when not
+  // empty, is a host whose datagrams are taken without a handshake. False and `error` when
+  // the port cannot be bound or the peer is unknown.
+  bool start(quint16 inputPort, quint16 outputPort, const QString& allowedPeer, std::string& error);
+  void stop();
+  quint16 localPort() const;
+
+  // Sends what the bus has received to the client. Call it when the bus has data (the serial
+  // port's notification); it returns at once when nothing came.
+  void forwardBus();
+
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
+  int droppedDatagrams() const { return dropped_; }
+  bool handshakeDone() const { return !client_.isNull(); }
+
+ private:
+  void onDatagrams();
+  void takeDatagram(const QHostAddress& from, quint16 fromPort, const std::string& bytes);
+  void answerTest(const QHostAddress& from, quint16 fromPort, const std::string& bytes);
+  bool accepted(const QHostAddress& from, quint16 fromPort) const;
+  void drop(const QHostAddress& from, quint16 fromPort);
+  void log(const std::string& line);
+  void logExchange();
+
+  Transport& bus_;
+  Clock& clock_;
+  std::unique_ptr<QUdpSocket> socket_;
+  // Fires when the bus stayed silent after a frame for the serial time-out: the client is
+  // told with a datagram that holds the marker alone, so it need not wait out its own longer
+  // time-out.
+  std::unique_ptr<QTimer> silence_;
+  QHostAddress allowed_;
+  QHostAddress client_;     // the peer that completed the handshake
+  quint16 clientPort_ = 0;  // its source port
+  QHostAddress replyTo_;    // where bus traffic goes
+  quint16 replyPort_ = 0;
+  int dropped_ = 0;
+  bool forwarding_ = false;
+  std::string request_;  // the frame of the exchange running, for the log
+  std::string answer_;
+  Observer observer_;
+};
+
+}  // namespace orv

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# orv-cli as a relay client against orv-cli relay-server on a pseudo-terminal of the simulated
+# bus: over datagrams on loopback, and through the shipped relay scripts under PHP's built-in web
+# server. scan and backup must give what they give over the device itself. Every process the
+# case starts ends with it (also when it fails or is stopped).
+# Usage: relay_end_to_end.sh CASE ORV_SIM ORV_CLI DEMO_ZAR RELAY_DIR
+set -euo pipefail
+case_name=$1 sim=$2 cli=$3 demo=$4 relay_dir=$5
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for f in "$work"/*.err "$work"/server.out; do
+    [ -s "$f" ] && { echo "--- $f" >&2; tail -20 "$f" >&2; }
+  done
+  exit 1
+}
+
+start_sim() {
+  mkfifo "$work/sim.out"
+  "$sim" --pty "$demo" >"$work/sim.out" 2>"$work/sim.err" &
+  pids+=($!)
+  IFS= read -r -t 10 dev <"$work/sim.out" || fail "orv-sim printed no device: $(cat "$work/sim.err")"
+}
+
+# What scan and backup give over the device itself.
+direct_run() {
+  "$cli" --device "$dev" scan >"$work/direct.scan" 2>"$work/direct.err" || fail "direct scan"
+  "$cli" --device "$dev" backup "$work/direct.zar" >/dev/null 2>>"$work/direct.err" ||
+    fail "direct backup"
+}
+
+# Starts relay-server with the arguments and waits for its first line; sets `server_pid`.
+start_server() {
+  mkfifo "$work/server.fifo"
+  "$cli" --device "$dev" relay-server "$@" >"$work/server.fifo" 2>"$work/server.err" &
+  server_pid=$!
+  pids+=($server_pid)
+  exec 3<"$work/server.fifo"
+  IFS= read -r -t 10 first_line <&3 || fail "relay-server printed nothing"
+  echo "$first_line" >"$work/server.out"
+  cat <&3 >>"$work/server.out" &
+  pids+=($!)
+}
+
+# The same commands through the relay (client connection options as arguments).
+relay_run() {
+  "$cli" "$@" scan >"$work/relay.scan" 2>"$work/relay.err" || fail "scan over the relay"
+  "$cli" "$@" backup "$work/relay.zar" >/dev/null 2>>"$work/relay.err" ||
+    fail "backup over the relay"
+  cmp -s "$work/direct.scan" "$work/relay.scan" ||
+    fail "scan differs: $(diff "$work/direct.scan" "$work/relay.scan" | head -5)"
+  cmp -s "$work/direct.zar" "$work/relay.zar" || fail "backup differs from the one over the device"
+  cmp -s "$demo" "$work/relay.zar" || fail "backup differs from the installation"
+}
+
+# TERM stops the server cleanly (exit status 0).
+stop_server() {
+  kill -TERM "$server_pid"
+  set +e
+  wait "$server_pid"
+  local rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "relay-server ended with $rc on TERM"
+  sleep 0.2
+  grep -q "relay server stopped" "$work/server.out" || fail "relay-server did not say it stopped"
+}
+
+free_port() {
+  php -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);'
+}
+
+case_udp() {
+  start_sim
+  direct_run
+  start_server --udp 0:1001
+  local port
+  port=$(sed -n 's/^relay server: datagrams on port \([0-9]*\),.*/\1/p' "$work/server.out")
+  [ -n "$port" ] || fail "relay-server named no port: $first_line"
+  relay_run --udp "127.0.0.1:$port:0"
+  grep -q '^> <SOH>y2' "$work/server.out" || fail "relay-server logged no exchange"
+  stop_server
+}
+
+case_http() {
+  command -v php >/dev/null || fail "php is not installed (scripts/setup.sh installs php-cli)"
+  start_sim
+  direct_run
+  cp -a "$relay_dir/." "$work/www/" 2>/dev/null || { mkdir -p "$work/www" && cp -a "$relay_dir/." "$work/www/"; }
+  local port url
+  port=$(free_port)
+  php -S "127.0.0.1:$port" -t "$work/www" >/dev/null 2>"$work/php.err" &
+  pids+=($!)
+  url="http://127.0.0.1:$port"
+  for _ in $(seq 100); do
+    php -r "exit(@file_get_contents('$url/i.txt') === false ? 1 : 0);" && break
+    sleep 0.05
+  done
+  start_server --http "$url"
+  relay_run --http "$url"
+  grep -q '^> TAG00,' "$work/server.out" || fail "relay-server logged no tag request"
+  stop_server
+}
+
+case "$case_name" in
+  Udp) case_udp ;;
+  Http) case_http ;;
+  *) fail "unknown case" ;;
+esac

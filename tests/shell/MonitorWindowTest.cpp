@@ -1,0 +1,138 @@
+// The traffic monitor window over the simulated bus on the virtual clock: the command box and
+// its keys, the repeat box, clearing, saving, clicking and double-clicking lines, the filter.
+#include "shell/MonitorWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "link/ControlText.h"
+#include "link/Frame.h"
+#include "support/DemoRecords.h"
+#include "support/SimLinkFixture.h"
+
+namespace orv::test {
+namespace {
+
+// Monitor lines of the fixture's bus go to the window, as the main window's observer sends them.
+class MonitorWindowTest : public SimLinkFixture {
+ protected:
+  class Forward : public LinkObserver {
+   public:
+    MonitorWindow* window = nullptr;
+    void monitorLine(const std::string& line) override { window->add(line); }
+  };
+
+  MonitorWindowTest() {
+    forward.window = &window;
+    monitored.setTransport(&transport);
+    monitored.setMonitor(true);
+  }
+
+  std::string row(int r) { return window.model().lineAt(r); }
+  void typeCommand(const std::string& bytes) {
+    window.commandBox()->setText(QString::fromLatin1(toControlText(bytes).c_str()));
+  }
+
+  Forward forward;
+  Link monitored{clock, prompt, forward};
+  QString status;
+  MonitorWindow window{monitored, [this](const QString& s) { status = s; }};
+};
+
+const std::string kHeaderBody = "y20" + demo::kRelay + STX;
+
+TEST_F(MonitorWindowTest, EnterSendsTheCommandAsABusQueryAsOftenAsTheRepeatBoxSays) {
+  typeCommand(kHeaderBody);
+  window.repeatBox()->setCurrentText("2x");
+  QTest::keyClick(window.commandBox(), Qt::Key_Return);
+  EXPECT_EQ(monitored.exchangeNumber(), 2);
+  // Two exchanges, each with its own number: a sent line and an answer line each, newest on top.
+  ASSERT_EQ(window.model().rowCount(), 4);
+  const std::string frame = SOH + kHeaderBody + ETB + ETX;
+  EXPECT_EQ(row(3), "0001 > " + frame);
+  EXPECT_EQ(row(1), "0002 > " + frame);
+  EXPECT_EQ(row(0).substr(0, 7 + 9), "0002 < " + std::string(1, SOH) + "y20" + demo::kRelay);
+}
+
+TEST_F(MonitorWindowTest, DeleteKeepsTheTextBeforeStx) {
+  const struct {
+    std::string box, kept;
+  } cases[] = {{"y2600132" + std::string(1, STX) + "99", "y2600132" + std::string(1, STX)},
+               {"y2600132", std::string(1, STX)}};
+  for (const auto& c : cases) {
+    typeCommand(c.box);
+    QTest::keyClick(window.commandBox(), Qt::Key_Delete);
+    EXPECT_EQ(fromControlText(window.commandBox()->text().toStdString()), c.kept) << c.box;
+  }
+}
+
+TEST_F(MonitorWindowTest, ClearStartsTheNumberingAgain) {
+  typeCommand(kHeaderBody);
+  window.sendCommand();
+  window.sendCommand();
+  window.clearList();
+  EXPECT_EQ(window.model().rowCount(), 0);
+  window.sendCommand();
+  EXPECT_EQ(row(1).substr(0, 7), "0001 > ");
+}
+
+TEST_F(MonitorWindowTest, SavedFileListsTheOldestLineFirst) {
+  window.add("0001 > first");
+  window.add("0002 > second");
+  QTemporaryDir folder;
+  const QString path = folder.filePath("monitor.txt");
+  ASSERT_TRUE(window.saveTo(path));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), "0001 > first\r\n0002 > second\r\n");
+}
+
+TEST_F(MonitorWindowTest, DoubleClickOfAHeaderQueryLineFillsTheCommandBox) {
+  window.add("0001 > " + std::string(1, SOH) + kHeaderBody + ETB + ETX);
+  window.add("0002 E Answer error");
+  window.lineDoubleClicked(1);
+  EXPECT_EQ(fromControlText(window.commandBox()->text().toStdString()), kHeaderBody);
+}
+
+TEST_F(MonitorWindowTest, ClickShowsTheLineInHexInStatusPanelAndToolTip) {
+  window.add("0001 > " + std::string(1, SOH) + "y2");
+  window.lineClicked(0);
+  EXPECT_EQ(status, "01 79 32 ");
+  EXPECT_EQ(window.list()->toolTip(), "hex: 01 79 32 ");
+}
+
+TEST_F(MonitorWindowTest, FilterShowsOnlyMatchingLinesAndTrimKeepsTheNewest) {
+  typeCommand(kHeaderBody);
+  window.sendCommand();
+  typeCommand("y20" + demo::kDimmer + STX);
+  window.sendCommand();
+  window.findChild<QLineEdit*>("MonFilter")->setText(QString::fromStdString(demo::kDimmer + " <"));
+  ASSERT_EQ(window.model().rowCount(), 1);
+  EXPECT_EQ(row(0).substr(0, 7), "0002 < ");
+  window.findChild<QLineEdit*>("MonFilter")->clear();
+  EXPECT_EQ(window.model().rowCount(), 4);
+  window.model().trim(3);
+  ASSERT_EQ(window.model().rowCount(), 3);
+  EXPECT_EQ(row(2).substr(0, 7), "0001 < ");
+}
+
+TEST_F(MonitorWindowTest, ThirtyThousandLinesAreRowsOfOneModel) {
+  for (int i = 0; i < 30005; ++i) window.add("0001 C line");
+  window.model().trim();
+  EXPECT_EQ(window.model().rowCount(), 30000);
+  EXPECT_TRUE(window.findChildren<QWidget*>().size() < 30);
+}
+
+TEST_F(MonitorWindowTest, EscapeHidesTheWindow) {
+  window.show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace orv::test
