@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth
   ccache
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

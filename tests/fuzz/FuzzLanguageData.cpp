@@ -1,6 +1,6 @@
 // Language data: an entry of any text reads as a control and its caption exactly when it holds
-// "^", an array element's index is its own, and the message for a missing control and the help
-// file name are made of any text. The first input byte is added to the entry number.
+// "^", an array element's index follows its array name, and the message for a missing control and
+// the help file name are made of any text. The first input byte is added to the entry number.
 #include "FuzzCheck.h"
 #include "text/LanguageData.h"
 
@@ -18,7 +18,9 @@ int languageDataOne(const std::uint8_t* data, std::size_t size) {
     check(entry->number == number, kName, "the entry changed its number");
     check(text.find(entry->name) != std::string::npos, kName, "a name that was not written");
     check(text.find(entry->caption) != std::string::npos, kName, "a caption that was not written");
-    if (entry->index) check(!entry->arrayName.empty(), kName, "an index without its array");
+    if (entry->index)
+      check(entry->name.find('(') == entry->arrayName.size(), kName,
+            "an index of a control that is no array element");
   }
   missingControlMessage(text);
   helpFileName(text);
