@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
   libgl-dev
+  qt6-declarative-dev qml6-module-qtquick qml6-module-quick3d
+  qml6-module-qtqml-workerscript qml6-module-qtquick-window libgl1-mesa-dri
   googletest libgtest-dev libgmock-dev
   xvfb xauth
   ccache

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "firmware/RewriteMode.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 
@@ -47,9 +48,10 @@ SimModule::SimModule(std::string record)
   outputs_.assign(channels, false);
   levels_.assign(channels, 0);
   addCommonCommands();
-  if (layout_.blockKind == BlockKind::KeyArea)
+  if (layout_.blockKind == BlockKind::KeyArea) {
     addKeyCommands();
-  else if (layout_.known())
+    addRewriteCommand();
+  } else if (layout_.known())
     addChannelCommands();
   if (layout_.blockKind == BlockKind::IrChannel) addIrListCommands();
 }
@@ -114,6 +116,19 @@ void SimModule::addKeyCommands() {
       return writeCueRow(i, d);
     };
   }
+}
+
+// The control unit switches to its rewrite mode on either code and acknowledges it with the
+// code's answer; a wrong code goes unanswered.
+void SimModule::addRewriteCommand() {
+  commands_[kRewriteCommand] = [this](char, const std::string& d) -> std::optional<std::string> {
+    for (int code = 0; code < static_cast<int>(kRewriteCodes.size()); ++code) {
+      if (d != kRewriteCodes[code].request) continue;
+      rewriteMode_ = true;
+      return rewriteAnswerData(code);
+    }
+    return std::nullopt;
+  };
 }
 
 // The IR list shares the header's command characters: a query with data after STX and a

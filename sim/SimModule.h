@@ -42,6 +42,8 @@ class SimModule {
   int level(int channel) const;
   void setLevel(int channel, int percent);
   bool testButton() const { return testButton_; }
+  // The control unit was switched to its rewrite mode.
+  bool rewriteMode() const { return rewriteMode_; }
   void setTestButton(bool pressed) { testButton_ = pressed; }
 
  private:
@@ -51,6 +53,7 @@ class SimModule {
   void addChannelCommands();
   void addKeyCommands();
   void addIrListCommands();
+  void addRewriteCommand();
 
   std::optional<std::string> headerQuery(char command, const std::string& data);
   std::optional<std::string> headerWrite(const std::string& data);
@@ -77,6 +80,7 @@ class SimModule {
   std::vector<bool> outputs_;
   std::vector<int> levels_;
   bool testButton_ = false;
+  bool rewriteMode_ = false;
 };
 
 }  // namespace orv::sim

@@ -103,6 +103,15 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.prompt = &session_->prompt();
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  context.link = &session_->link();
+  context.programFolder = [this] { return env_.programFolder; };
+  context.releasePort = [this] {
+    releasedPort_ = ports().current();
+    session_->closePort();
+  };
+  context.takeBackPort = [this] {
+    if (releasedPort_ != 0) session_->openPort(releasedPort_);
+  };
   tools_.createActions(context);
   connectMenus();
 

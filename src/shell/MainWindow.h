@@ -272,6 +272,7 @@ class MainWindow : public QMainWindow {
   QStringList languageMessages_;
   int rememberedIndex_ = 1;  // the tree's remembered node index
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
+  int releasedPort_ = 0;     // the port handed to another program
 };
 
 }  // namespace orv

@@ -9,11 +9,13 @@
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
+#include "firmware/FirmwareTool.h"
 #include "infrared/IrPanel.h"
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
+#include "visualisation/VisualisationTool.h"
 
 namespace orv {
 namespace {
@@ -53,6 +55,8 @@ void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
   tools.add(std::make_unique<DaliTool>());
+  tools.add(std::make_unique<FirmwareTool>());
+  tools.add(std::make_unique<VisualisationTool>());
 }
 
 }  // namespace orv

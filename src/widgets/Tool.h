@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,13 +9,13 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class QString;
 
 namespace orv {
 
 class BusServices;
 class Clock;
 class DeviceTree;
+class Link;
 class Prompt;
 
 // What a tool gets from the window it lives in.
@@ -31,6 +32,12 @@ struct ToolContext {
   Prompt* prompt = nullptr;
   std::function<void(const std::string&)> status;
   std::function<void(int maximum, int value)> progress;
+  Link* link = nullptr;
+  // The program's own folder (files kept beside the program).
+  std::function<QString()> programFolder;
+  // The serial port handed to another program (closed) and taken back (the same port opened).
+  std::function<void()> releasePort;
+  std::function<void()> takeBackPort;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,

@@ -1,0 +1,27 @@
+#include "platform/ProgramFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace orv {
+
+QString userConfigurationFolder() {
+  // ~/.config/QV on Linux, AppData/Local/QV on Windows: the settings store's own name.
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.config";
+  return QDir(base).filePath("QV");
+}
+
+QString programFilePath(const QString& programFolder, const QString& name) {
+  const QString folder =
+      programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+  const QFileInfo info(folder);
+  if (info.isDir() && info.isWritable()) return QDir(folder).filePath(name);
+  const QString user = userConfigurationFolder();
+  QDir().mkpath(user);
+  return QDir(user).filePath(name);
+}
+
+}  // namespace orv

@@ -1,0 +1,48 @@
+#include "visualisation/VisualisationTool.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+#include "platform/ProgramFiles.h"
+#include "startup/BusServices.h"
+#include "startup/DeviceTree.h"
+#include "startup/DeviceTreeView.h"
+
+namespace orv {
+
+void VisualisationTool::createActions(const ToolContext& context) {
+  context_ = context;
+  QAction* entry = context.window->findChild<QAction*>("menVizu");
+  if (!entry) return;
+  QObject::connect(entry, &QAction::triggered, context.window, [this] { openView(); });
+}
+
+void VisualisationTool::openView() {
+  // The view reads the channels of the whole tree: the root is selected first.
+  if (auto* view = context_.window->findChild<DeviceTreeView*>()) {
+    const auto roots = context_.tree->roots();
+    if (!roots.empty()) view->selectNode(roots.front());
+  }
+  if (!window_) {
+    VizuWindow::Services services;
+    services.bus = context_.bus;
+    services.link = context_.link;
+    services.tree = context_.tree;
+    const QString folder = context_.programFolder ? context_.programFolder() : QString();
+    services.programFile = [folder](const QString& name) { return programFilePath(folder, name); };
+    auto* window = new VizuWindow(std::move(services), context_.window);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->rendererReady()) {
+      delete window;
+      context_.bus->message(kRendererMissingText);
+      return;
+    }
+    window_ = window;
+  }
+  window_->showMaximized();
+  window_->raise();
+  window_->open();
+}
+
+}  // namespace orv
