@@ -1,9 +1,11 @@
 // The address check over fuzzed records: the map keeps its 30 rows of 50 cells with only the
 // four marks, every channel's cell is inside it, and a damaged address ends the check with no
-// conflicts counted. Input lines are the records of the on-line modules.
+// conflicts counted; the light view's channel list is made of them too. Input lines are the records
+// of the on-line modules.
 #include "FuzzCheck.h"
 #include "FuzzTree.h"
 #include "startup/AddressCheck.h"
+#include "visualisation/LightScene.h"
 
 namespace orv::fuzz {
 
@@ -36,6 +38,13 @@ int addressCheckOne(const std::uint8_t* data, std::size_t size) {
   }
   check(r.conflicts >= 0, kName, "conflicts below zero");
   if (r.fault) check(r.conflicts == 0, kName, "conflicts counted past a damaged address");
+
+  // The light view's channel list is made from the same records.
+  int id = 0;
+  for (const ChannelEntry& e : channelList(tree)) {
+    check(e.id == ++id, kName, "channel list IDs not running from 1");
+    check(e.mode == 'R' || e.mode == 'D', kName, "a channel of the list of no mode");
+  }
   return 0;
 }
 

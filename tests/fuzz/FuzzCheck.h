@@ -50,6 +50,7 @@ int moduleReaderOne(const std::uint8_t* data, std::size_t size);
 int addressCheckOne(const std::uint8_t* data, std::size_t size);
 int exportTableOne(const std::uint8_t* data, std::size_t size);
 int keyAreaOne(const std::uint8_t* data, std::size_t size);
+int sceneFileOne(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orv::fuzz
 

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         Harness{"ir_library", irLibraryOne}, Harness{"ir_report", irReportOne},
         Harness{"dali_answer", daliAnswerOne}, Harness{"language_data", languageDataOne},
         Harness{"module_reader", moduleReaderOne}, Harness{"address_check", addressCheckOne},
-        Harness{"export_table", exportTableOne}, Harness{"key_area", keyAreaOne}),
+        Harness{"export_table", exportTableOne}, Harness{"key_area", keyAreaOne},
+        Harness{"scene_file", sceneFileOne}),
     [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
