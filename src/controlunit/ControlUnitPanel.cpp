@@ -1,21 +1,30 @@
 #include "controlunit/ControlUnitPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controlunit/KeyStart.h"
 #include "controlunit/KeyWrites.h"
+#include "controlunit/SceneEdits.h"
 #include "controlunit/TargetNames.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
@@ -24,6 +33,7 @@
 #include "text/Cp1250.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
+#include "widgets/EditorTextBoxes.h"
 #include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
 
@@ -38,7 +48,10 @@ const QColor kLedOnColour(0xff, 0xff, 0x80);
 const QColor kLedOffColour(0, 0, 0);
 const QColor kLedFlashColour(0x7f, 0xff, 0x40);
 const QColor kLedFlashDarkColour(0x7f, 0xdf, 0x70);
-constexpr int kLedToolTips = 127;  // 127 + state: "Last", "On", "Off", "Flash"
+constexpr int kLedToolTips = 127;   // 127 + state: "Last", "On", "Off", "Flash"
+constexpr int kLedMenuTexts = 574;  // "The LED not changed" ... "All LEDs blinking"
+constexpr int kSceneFullShort = 149;
+constexpr int kSceneFullLong = 150;
 
 enum Column { kColumnNumber, kColumnBank, kColumnAddress, kColumnParameter, kColumnName };
 
@@ -74,36 +87,33 @@ QString captionOf(int number) {
 ControlUnitPanel::ControlUnitPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("ControlUnitPanel");
   using K = ControlKind;
-  // The scene editor's and the start-time editor's controls: their work comes later.
-  addHiddenControls(this, {{"OVLListEdit", K::Button},      {"OVLListInsert(0)", K::Button},
-                           {"OVLListInsert(1)", K::Button}, {"OVLListDel", K::Button},
-                           {"OVLFrCasSOK", K::Frame},       {"OVLCasSVyb(0)", K::Option},
-                           {"OVLCasSVyb(1)", K::Option},    {"OVLCasSVyb(2)", K::Option},
-                           {"OvlCasSdny(0)", K::Check},     {"OvlCasSdny(1)", K::Check},
-                           {"OvlCasSdny(2)", K::Check},     {"OvlCasSdny(3)", K::Check},
-                           {"OvlCasSdny(4)", K::Check},     {"OvlCasSdny(5)", K::Check},
-                           {"OvlCasSdny(6)", K::Check},     {"StPop(16)", K::Label},
-                           {"StPop(19)", K::Label},         {"StPop(20)", K::Label},
-                           {"StPop(21)", K::Label},         {"Popis(9)", K::Label},
-                           {"Popis(13)", K::Label},         {"Popis(14)", K::Label},
-                           {"Popis(16)", K::Label},         {"OvlUka", K::Button},
-                           {"OVLNasSyn", K::Button},        {"OVLNasZav", K::Button},
-                           {"OVLNasCas", K::Button},        {"OVLparamR", K::Option},
-                           {"OVLparamS", K::Option},        {"OVLcas", K::Button},
-                           {"OVLCasSClose", K::Button},     {"OvlSpust", K::Button},
-                           {"OVLcombo", K::Combo}});
+  // The start-time editor's controls: their work comes later.
+  addHiddenControls(
+      this,
+      {
+          {"OVLFrCasSOK", K::Frame},    {"OVLCasSVyb(0)", K::Option}, {"OVLCasSVyb(1)", K::Option},
+          {"OVLCasSVyb(2)", K::Option}, {"OvlCasSdny(0)", K::Check},  {"OvlCasSdny(1)", K::Check},
+          {"OvlCasSdny(2)", K::Check},  {"OvlCasSdny(3)", K::Check},  {"OvlCasSdny(4)", K::Check},
+          {"OvlCasSdny(5)", K::Check},  {"OvlCasSdny(6)", K::Check},  {"StPop(19)", K::Label},
+          {"StPop(20)", K::Label},      {"StPop(21)", K::Label},      {"Popis(13)", K::Label},
+          {"Popis(14)", K::Label},      {"Popis(16)", K::Label},      {"OVLNasSyn", K::Button},
+          {"OVLNasZav", K::Button},     {"OVLNasCas", K::Button},     {"OVLcas", K::Button},
+          {"OVLCasSClose", K::Button},
+      });
 
   // The LED menu of the key panel.
-  auto* led = new QMenu(this);
-  led->setObjectName("MenOVLled");
+  ledMenu_ = new QMenu(this);
+  ledMenu_->setObjectName("MenOVLled");
   for (int i = 0; i <= 8; ++i) {
     if (i == 4) {
-      led->addSeparator();
+      ledMenu_->addSeparator();
       continue;
     }
-    auto* a = new QAction(led);
+    auto* a = new QAction(ledMenu_);
     a->setObjectName(QString("MenLED(%1)").arg(i));
-    led->addAction(a);
+    a->setCheckable(i < 4);
+    ledMenu_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] { chooseLedEntry(i); });
   }
   // The channel menu of the scene editor: entry 0 here, entries 1 to 24 at start.
   auto* channels = new QMenu(this);
@@ -176,6 +186,9 @@ void ControlUnitPanel::buildKeys(QWidget* keys) {
     grid->addWidget(selectors_[k], line, 1);
     grid->addWidget(names_[k], line, 2);
     connect(selectors_[k], &QPushButton::clicked, this, [this, k] { showKey(k); });
+    selectors_[k]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(selectors_[k], &QWidget::customContextMenuRequested, this, [this, k] { keyMenu(k); });
+    leds_[k]->installEventFilter(this);
     connect(names_[k], &QLineEdit::textChanged, this, [this, k] { nameEdited(k); });
   }
   column->addLayout(grid);
@@ -191,7 +204,13 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
-  column->addWidget(title_);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(title_, 1);
+  auto* run = new QPushButton(captionOf(573), scene);
+  run->setObjectName("OvlSpust");
+  connect(run, &QPushButton::clicked, this, &ControlUnitPanel::runKey);
+  titleRow->addWidget(run);
+  column->addLayout(titleRow);
 
   auto* fades = new QHBoxLayout;
   fades->setSpacing(4);
@@ -201,9 +220,10 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
     fadeCaptions_[i]->setObjectName(captionNames[i]);
     fades_[i] = new QLineEdit(scene);
     fades_[i]->setObjectName(QString("OVLnab(%1)").arg(i));
-    fades_[i]->setReadOnly(true);
     fades_[i]->setAlignment(Qt::AlignRight);
     fades_[i]->setFixedWidth(fontMetrics().horizontalAdvance("99.9") + 16);
+    acceptDigitsAnd(fades_[i], separator_, 4);
+    connect(fades_[i], &QLineEdit::textEdited, this, [this, i] { fadeEdited(i); });
     fadeUnits_[i] = new QLabel(scene);
     fadeUnits_[i]->setObjectName(QString("OvlFadeUnit%1").arg(i));
     fades->addWidget(fadeCaptions_[i]);
@@ -231,7 +251,78 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   header->resizeSection(kColumnAddress, fm.horizontalAdvance("Adr.") + 20);
   header->resizeSection(kColumnParameter, fm.horizontalAdvance("24 ena key") + 24);
   list_->setMinimumHeight(fm.height() * 8);
-  column->addWidget(list_, 1);
+  list_->installEventFilter(this);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { openRow(); });
+  connect(list_, &QTreeWidget::itemClicked, this, [this] {
+    if (editor_->isVisible()) openRow();
+  });
+  buildRowButtons(scene, column);
+  auto* listRow = new QHBoxLayout;
+  listRow->setSpacing(4);
+  listRow->addWidget(list_, 1);
+  editor_ = new SceneEditor(scene);
+  editor_->setFixedWidth(editor_->sizeHint().width() + 8);
+  listRow->addWidget(editor_, 0, Qt::AlignTop);
+  column->addLayout(listRow, 1);
+  editor_->setHost({[this] {
+                      const int r = selectedRow();
+                      return r >= 0 ? items_[r] : CueListItem();
+                    },
+                    [this](const CueListItem& row) { commitRow(row); },
+                    [this](int bank, int address, int kind, int parameter) {
+                      const DeviceTree* tree = bus_ ? bus_->deviceTree() : nullptr;
+                      return tree ? NajdiJmeno(*tree, bank, address, kind, topNode(), parameter)
+                                  : std::string();
+                    }});
+  connect(editor_, &SceneEditor::setToggled, this, &ControlUnitPanel::pickModeToggled);
+  connect(editor_, &SceneEditor::irTestClicked, this, [this] {
+    if (bus_)
+      bus_->send(irTestFrame(editor_->bankText(), editor_->address(), editor_->irCommand()));
+  });
+  connect(editor_, &SceneEditor::onLineTicked, this, &ControlUnitPanel::replayScene);
+  connect(editor_, &SceneEditor::playRow, this, [this] {
+    const int r = selectedRow();
+    if (!bus_ || r < 0) return;
+    if (const auto frame = cueRowPlayFrame(cueRowAt(areas_[currentKey_], r))) bus_->send(*frame);
+  });
+  targetPopup_ = new QMenu(this);
+  targetPopup_->setObjectName("MenAdPop");
+}
+
+void ControlUnitPanel::buildRowButtons(QWidget* scene, QVBoxLayout* column) {
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(3);
+  const auto button = [&](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, scene);
+    b->setObjectName(name);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* edit = button("OVLListEdit", "Edit");
+  QPushButton* insert = button("OVLListInsert(0)", "Insert");
+  QPushButton* add = button("OVLListInsert(1)", "    x New");
+  // The count box lies inside the "x New" button, in front of its caption.
+  insertCount_ = new QLineEdit("1", add);
+  insertCount_->setObjectName("OVLListInsertPocet");
+  acceptDigits(insertCount_, 2);
+  insertCount_->setAlignment(Qt::AlignRight);
+  insertCount_->setFixedWidth(fontMetrics().horizontalAdvance("00") + 8);
+  add->setMinimumWidth(insertCount_->width() + fontMetrics().horizontalAdvance("    x New") + 16);
+  insertCount_->move(3, 3);
+  insertCount_->installEventFilter(this);
+  QPushButton* del = button("OVLListDel", "Delete");
+  QPushButton* up = button("OVLListUpDn(0)", QString());
+  QPushButton* down = button("OVLListUpDn(1)", QString());
+  up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  buttons->addStretch();
+  column->addLayout(buttons);
+  connect(edit, &QPushButton::clicked, this, [this] { openRow(); });
+  connect(insert, &QPushButton::clicked, this, [this] { insertRows(false); });
+  connect(add, &QPushButton::clicked, this, [this] { insertRows(true); });
+  connect(del, &QPushButton::clicked, this, [this] { deleteRow(); });
+  connect(up, &QPushButton::clicked, this, [this] { moveRow(false); });
+  connect(down, &QPushButton::clicked, this, [this] { moveRow(true); });
 }
 
 bool ControlUnitPanel::appliesTo(const std::string& model) const {
@@ -259,9 +350,13 @@ bool ControlUnitPanel::showPrevious(const ModuleEditorValues& previous) {
 }
 
 void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
+  editor_->close();
   loading_ = true;
   shape_ = keyAreaShape(shown.firmware);
   separator_ = shown.format.decimalSeparator;
+  editor_->setShape(shape_, separator_);
+  unitAddress_ = std::to_string(shown.controlUnit.unitAddress);
+  for (QLineEdit* f : fades_) acceptDigitsAnd(f, separator_, 4);
   for (int k = 0; k < kMaxKeys; ++k) {
     areas_[k] = k < static_cast<int>(shown.keyAreas.size()) ? shown.keyAreas[k] : "";
     names_[k]->setText(qs(cp1250ToUtf8(keyNameOf(areas_[k]))));
@@ -275,6 +370,7 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
 }
 
 void ControlUnitPanel::clear() {
+  editor_->close();
   loading_ = true;
   nameTimer_->stop();
   for (int k = 0; k < kMaxKeys; ++k) {
@@ -319,6 +415,8 @@ void ControlUnitPanel::showPage(int page) {
 
 void ControlUnitPanel::showKey(int key) {
   if (key < 0 || key >= kMaxKeys) return;
+  editor_->clearOnLine();
+  editor_->hide();
   currentKey_ = key;
   selectors_[key]->setChecked(true);
   const std::string& area = areas_[key];
@@ -449,10 +547,19 @@ void ControlUnitPanel::applyTexts() {
     cue->addItems({qs(RE(72)), qs(RE(98)), "Infra", "Wait", "Scene"});
     cue->setCurrentIndex(selected);
   }
+  for (int i = 0; i <= 8; ++i)
+    if (auto* a = findChild<QAction*>(QString("MenLED(%1)").arg(i)))
+      a->setText(captionOf(kLedMenuTexts + (i < 4 ? i : i - 1)));
+  if (editor_) editor_->applyTexts();
   splitCaption(captionOf(518), fadeCaptions_[0], fadeUnits_[0]);
   splitCaption(captionOf(555), fadeCaptions_[1], fadeUnits_[1]);
   for (int i = 0; i < kMaxKeys; ++i)
     leds_[i]->setToolTip(qs(RE(kLedToolTips + (ledStates_[i] & 3))));
+}
+
+void ControlUnitPanel::leave() {
+  editor_->clearOnLine();
+  editor_->close();
 }
 
 void ControlUnitPanel::tick() {
@@ -465,6 +572,340 @@ void ControlUnitPanel::blinkLeds() {
     const bool wasOn = led->palette().color(QPalette::Window) == kLedFlashColour;
     paintLed(led, wasOn ? &kLedFlashDarkColour : &kLedFlashColour);
   }
+}
+
+int ControlUnitPanel::selectedRow() const {
+  QTreeWidgetItem* item = list_->currentItem();
+  if (!item || !item->isSelected()) return -1;
+  const int row = list_->indexOfTopLevelItem(item);
+  return row < static_cast<int>(items_.size()) ? row : -1;
+}
+
+void ControlUnitPanel::selectRow(int row) {
+  if (row < 0 || row >= list_->topLevelItemCount()) {
+    list_->setCurrentItem(nullptr);
+    return;
+  }
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  list_->setCurrentItem(item);
+  item->setSelected(true);
+  list_->scrollToItem(item);
+}
+
+void ControlUnitPanel::openRow() {
+  const int row = selectedRow();
+  if (row < 0) return;
+  editor_->open(row + 1);
+}
+
+void ControlUnitPanel::commitRow(const CueListItem& row) {
+  const int r = selectedRow();
+  if (r < 0) return;
+  items_[r] = row;
+  ObnovTagOVL();
+  refreshList();
+}
+
+void ControlUnitPanel::refreshList() {
+  // The list shows what the area now holds, so that list and area never differ; the names
+  // found so far stay.
+  const std::vector<std::string> rows = cueRowsOf(areas_[currentKey_], shape_);
+  static constexpr std::string_view kKindLetters = "DRW_E";
+  for (std::size_t i = 0; i < items_.size() && i < rows.size(); ++i) {
+    const int at = items_[i].icon - kCueIconDimmer;
+    const char kind =
+        at >= 0 && at < static_cast<int>(kKindLetters.size()) ? kKindLetters[at] : '\0';
+    CueListItem decoded = decodeCueRow(rows[i], static_cast<int>(i) + 1, kind, separator_);
+    decoded.name = items_[i].name;
+    items_[i] = decoded;
+  }
+  const int selected = selectedRow();
+  const QSignalBlocker block(list_);
+  while (list_->topLevelItemCount() > static_cast<int>(items_.size()))
+    delete list_->takeTopLevelItem(list_->topLevelItemCount() - 1);
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    QTreeWidgetItem* entry = list_->topLevelItem(static_cast<int>(i));
+    if (!entry) {
+      entry = new QTreeWidgetItem(list_);
+      entry->setTextAlignment(kColumnBank, Qt::AlignCenter);
+      entry->setTextAlignment(kColumnAddress, Qt::AlignRight | Qt::AlignVCenter);
+      entry->setTextAlignment(kColumnParameter, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const CueListItem& item = items_[i];
+    entry->setText(kColumnNumber, qs(item.number));
+    entry->setIcon(kColumnNumber, cueIcon(item.icon));
+    entry->setText(kColumnBank, qs(item.bank));
+    entry->setText(kColumnAddress, qs(item.address));
+    entry->setText(kColumnParameter, qs(item.parameter));
+    entry->setText(kColumnName, qs(cp1250ToUtf8(item.name)));
+  }
+  if (selected >= 0) selectRow(std::min(selected, static_cast<int>(items_.size()) - 1));
+}
+
+void ControlUnitPanel::afterListChange(int select, bool open) {
+  ObnovTagOVL();
+  refreshList();
+  selectRow(select);
+  list_->setFocus();
+  if (open && select >= 0) {
+    openRow();
+    if (auto* type = editor_->findChild<QWidget*>("OVLcombo")) type->setFocus();
+  }
+}
+
+void ControlUnitPanel::insertRows(bool atEnd) {
+  if (areas_[currentKey_].empty()) return;
+  const int count = std::max(1, insertCount_->text().toInt());
+  const InsertResult r = orv::insertRows(items_, selectedRow(), count, atEnd, shape_.rows);
+  insertCount_->setText("1");
+  if (r.inserted > 0) afterListChange(r.selected, true);
+  if (r.full && bus_) bus_->message(RE(shape_.rows > 42 ? kSceneFullLong : kSceneFullShort));
+}
+
+void ControlUnitPanel::deleteRow() {
+  const int row = selectedRow();
+  if (row < 0) return;
+  editor_->hide();
+  afterListChange(orv::deleteRow(items_, row), false);
+}
+
+void ControlUnitPanel::moveRow(bool down) {
+  const int row = selectedRow();
+  const int to = orv::moveRow(items_, row, down);
+  if (to == row) return;
+  afterListChange(to, false);
+}
+
+bool ControlUnitPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        openRow();
+        return true;
+      case Qt::Key_Insert:
+        insertRows(false);
+        return true;
+      case Qt::Key_Delete:
+        deleteRow();
+        return true;
+      default:
+        break;
+    }
+  }
+  if (watched == insertCount_ && event->type() == QEvent::FocusOut &&
+      insertCount_->text().toInt() < 1)
+    insertCount_->setText("1");
+  if (event->type() == QEvent::MouseButtonRelease) {
+    for (int i = 0; i < kMaxKeys; ++i)
+      if (watched == leds_[i]) {
+        ledClicked(i);
+        return true;
+      }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ControlUnitPanel::ledClicked(int label) {
+  ledMenuLed_ = label % kUnitLeds;
+  const int state = ledStates_[ledMenuLed_] & 3;
+  for (int i = 0; i < 4; ++i)
+    if (auto* a = findChild<QAction*>(QString("MenLED(%1)").arg(i))) a->setChecked(i == state);
+  ledMenu_->popup(QCursor::pos());
+}
+
+void ControlUnitPanel::chooseLedEntry(int entry) {
+  if (areas_[currentKey_].empty()) return;
+  LedStates leds{};
+  for (int i = 0; i < kUnitLeds; ++i) leds[i] = ledStates_[i];
+  applyLedMenu(leds, ledMenuLed_, entry);
+  for (int i = 0; i < kMaxKeys; ++i) ledStates_[i] = leds[i % kUnitLeds];
+  OvlObnovLED();
+  storeLeds();
+}
+
+void ControlUnitPanel::storeLeds() {
+  LedStates leds{};
+  for (int i = 0; i < kUnitLeds; ++i) leds[i] = ledStates_[i];
+  setKeyField(areas_[currentKey_], kKeyLeds, encodeLeds(leds));
+  OvlUkazeZmenu(currentKey_);
+  if (notify_.edited) notify_.edited();
+}
+
+void ControlUnitPanel::fadeEdited(int i) {
+  if (areas_[currentKey_].empty()) return;
+  const std::string text = fades_[i]->text().toStdString();
+  const std::string corrected = correctedFade(text, separator_);
+  if (corrected != text) fades_[i]->setText(qs(corrected));
+  setKeyField(areas_[currentKey_], i == 0 ? kKeyFadeLong : kKeyFadeShort,
+              fadeDigits(corrected, separator_));
+  OvlUkazeZmenu(currentKey_);
+  if (notify_.edited) notify_.edited();
+}
+
+void ControlUnitPanel::keyMenu(int key) {
+  if (key >= shape_.keys || areas_[key].empty()) return;
+  showKey(key);
+  QMenu menu(this);
+  menu.setObjectName("menOVLcopy");
+  QAction* copy = menu.addAction(QString::fromUtf8("Kop\u00edrovat"));
+  copy->setObjectName("menOVLcop(0)");
+  QAction* paste = menu.addAction(QString::fromUtf8("Vlo\u017eit"));
+  paste->setObjectName("menOVLcop(1)");
+  paste->setEnabled(QApplication::clipboard()->text().startsWith(qs(kCopyPrefix)));
+  connect(copy, &QAction::triggered, this, [this, key] { copyKey(key); });
+  connect(paste, &QAction::triggered, this, [this, key] { pasteKey(key); });
+  menu.exec(QCursor::pos());
+}
+
+void ControlUnitPanel::copyKey(int key) {
+  if (key < 0 || key >= shape_.keys) return;
+  QApplication::clipboard()->setText(qs(cp1250ToUtf8(copiedKeyText(areas_[key]))));
+}
+
+void ControlUnitPanel::pasteKey(int key) {
+  if (key < 0 || key >= shape_.keys) return;
+  const auto area =
+      pastedKeyArea(utf8ToCp1250(QApplication::clipboard()->text().toStdString()), shape_);
+  if (!area) return;
+  areas_[key] = *area;
+  names_[key]->setText(qs(cp1250ToUtf8(keyNameOf(*area))));
+  OvlUkazeZmenu(key);
+  showKey(key);
+  if (notify_.edited) notify_.edited();
+}
+
+void ControlUnitPanel::pickModeToggled(bool on) {
+  if (on) {
+    unitNode_ = bus_ ? bus_->shownNode() : 0;
+    emit pickModeChanged(true);
+    return;
+  }
+  emit pickModeChanged(false);
+  if (selectNode_ && unitNode_ > 0) selectNode_(unitNode_);
+  editor_->applyTargetBoxes();
+}
+
+bool ControlUnitPanel::treeClicked(int node) {
+  if (!editor_->picking()) return false;
+  const DeviceTree* tree = bus_ ? bus_->deviceTree() : nullptr;
+  if (!tree || !tree->valid(node) || node == unitNode_) return true;
+  const TargetMenu menu = targetMenu(tree->node(node).record());
+  if (!menu.pickable) {
+    // Not a module the rows can address: the selection goes back to the unit.
+    const int unit = unitNode_;
+    QTimer::singleShot(0, this, [this, unit] {
+      if (selectNode_) selectNode_(unit);
+    });
+    return true;
+  }
+  editor_->takeModule(menu);
+  showTargetPopup(menu);
+  return true;
+}
+
+void ControlUnitPanel::showTargetPopup(const TargetMenu& menu) {
+  targetPopup_->clear();
+  const auto header = [](QMenu* m, const std::string& text) {
+    QAction* a = m->addAction(qs(cp1250ToUtf8(text)));
+    a->setEnabled(false);
+  };
+  header(targetPopup_, menu.header);
+  int n = 0;
+  for (const TargetEntry& entry : menu.entries) {
+    if (entry.submenu.empty()) {
+      QAction* a = targetPopup_->addAction(qs(cp1250ToUtf8(entry.text)));
+      a->setObjectName(QString("MenA(%1)").arg(++n));
+      connect(a, &QAction::triggered, this, [this, entry] { editor_->takeEntry(entry); });
+      continue;
+    }
+    QMenu* sub = targetPopup_->addMenu(qs(cp1250ToUtf8(entry.text)));
+    sub->menuAction()->setObjectName(QString("MenPopB(%1)").arg(n++));
+    header(sub, entry.submenu.front().text);
+    for (std::size_t i = 1; i < entry.submenu.size(); ++i) {
+      const TargetEntry& e = entry.submenu[i];
+      QAction* a = sub->addAction(qs(cp1250ToUtf8(e.text)));
+      a->setObjectName(QString("MenIR(%1)").arg(e.irEntry));
+      connect(a, &QAction::triggered, this, [this, e] { editor_->takeEntry(e); });
+    }
+  }
+  QFont fixed("Courier New");
+  fixed.setStyleHint(QFont::Monospace);
+  targetPopup_->setFont(fixed);
+  targetPopup_->popup(QCursor::pos());
+}
+
+void ControlUnitPanel::takePresetArea(int key, const std::string& area) {
+  if (key < 0 || key >= shape_.keys) return;
+  // The name box keeps the preset's name line; the area brings everything else.
+  const std::string name = utf8ToCp1250(names_[key]->text().toStdString());
+  areas_[key] = withKeyName(withCueRows(area, cueRowsOf(area, shape_), shape_), name);
+}
+
+void ControlUnitPanel::presetLoaded() {
+  for (int k = 0; k < shape_.keys; ++k) OvlUkazeZmenu(k);
+  showPage(0);
+  if (notify_.edited) notify_.edited();
+}
+
+void ControlUnitPanel::runKey() {
+  if (!bus_ || areas_[currentKey_].empty()) return;
+  // The one-second refresh would query the bus between the frame's bytes: it waits, and it
+  // runs again however the send ends.
+  auto* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
+  auto* indicator = window() ? window()->findChild<QWidget*>("Komun") : nullptr;
+  struct Paused {
+    QTimer* timer;
+    QWidget* indicator;
+    bool wasActive;
+    QPalette palette;
+    bool filled;
+    ~Paused() {
+      if (indicator) {
+        indicator->setPalette(palette);
+        indicator->setAutoFillBackground(filled);
+      }
+      if (timer && wasActive) timer->start();
+    }
+  } paused{refresh, indicator, refresh && refresh->isActive(),
+           indicator ? indicator->palette() : QPalette(),
+           indicator && indicator->autoFillBackground()};
+  if (refresh) refresh->stop();
+  if (indicator) {
+    QPalette magenta = indicator->palette();
+    magenta.setColor(QPalette::Window, Qt::magenta);
+    indicator->setPalette(magenta);
+    indicator->setAutoFillBackground(true);
+    indicator->repaint();
+  }
+  const auto* header = window() ? window()->findChild<QLineEdit*>("OvlAdrZar") : nullptr;
+  const std::string address = header ? header->text().toStdString() : unitAddress_;
+  bus_->send(keyStartFrame(std::to_string(bus_->shownBank()),
+                           static_cast<int>(leadingNumber(address)), currentKey_ + 1));
+}
+
+void ControlUnitPanel::replayScene() {
+  const int remembered = selectedRow();
+  auto* progress = window() ? window()->findChild<QProgressBar*>("Ukaz") : nullptr;
+  if (progress) progress->setMaximum(std::max<int>(1, items_.size()));
+  setCursor(Qt::WaitCursor);
+  editor_->setCovered(true);
+  if (auto* status = window() ? window()->findChild<QLabel*>("StatusBarPanel(1)") : nullptr)
+    status->setText("SETTING SCENE TO INTERFACES...");
+  // Every row as the edit frame would send it on opening; waits are not waited out.
+  const std::string area = areas_[currentKey_];
+  const int rows = static_cast<int>(cueRowsOf(area, shape_).size());
+  for (int r = 0; r < rows; ++r) {
+    if (progress) progress->setValue(r + 1);
+    if (const auto frame = cueRowPlayFrame(cueRowAt(area, r)); frame && bus_) bus_->send(*frame);
+  }
+  if (progress) progress->setValue(0);
+  if (auto* status = window() ? window()->findChild<QLabel*>("StatusBarPanel(1)") : nullptr)
+    status->clear();
+  unsetCursor();
+  editor_->setCovered(false);
+  selectRow(remembered);
+  if (remembered >= 0) openRow();
 }
 
 }  // namespace orv

@@ -2,18 +2,22 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controlunit/CueRow.h"
 #include "controlunit/KeyArea.h"
+#include "controlunit/SceneEditor.h"
 #include "editors/ModuleEditor.h"
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -46,6 +50,40 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   // Names every row at once (what the name timer does one row per tick).
   void nameAllRows();
 
+  // The scene editor. The selected row of the list (from 0; -1 when none).
+  SceneEditor* sceneEditor() const { return editor_; }
+  int selectedRow() const;
+  void selectRow(int row);
+  // The double-click of `OVLlist`, "Edit" and Enter: the edit frame on the selected row.
+  void openRow();
+  // "Insert" (in front of the selected row) or "x New" (at the end), as often as the count
+  // box says; the row limit stops it with text 149 or 150.
+  void insertRows(bool atEnd);
+  void deleteRow();
+  void moveRow(bool down);
+  // The LED menu entry for the LED whose label was clicked last.
+  void chooseLedEntry(int entry);
+  // Copy and paste of a whole key through the clipboard (key from 0).
+  void copyKey(int key);
+  void pasteKey(int key);
+
+  // "Set": a tree click while it is down picks the clicked module's channel instead of
+  // selecting the module; true when the click was taken. `select` selects a tree node.
+  bool treeClicked(int node);
+  void setTreeSelection(std::function<void(int)> select) { selectNode_ = std::move(select); }
+  // The popup of the module last clicked while picking.
+  QMenu* targetPopup() const { return targetPopup_; }
+
+  // "Run" (`OvlSpust`): the shown key's start frame, with the refresh paused.
+  void runKey();
+  // "On-line" ticked: every row of the shown scene played on the modules, in order.
+  void replayScene();
+
+  // Presets: a key's area read from a preset, fitted to this unit (key from 0).
+  void takePresetArea(int key, const std::string& area);
+  // After a preset: every key's mark again, and key 1 shown.
+  void presetLoaded();
+
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
@@ -56,9 +94,29 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   void clear() override;
   void applyTexts() override;
   void tick() override;
+  void leave() override;
   QString changePrefix() const override { return "Ovl"; }
 
+ signals:
+  // "Set" went down or up: the shell shows the red bar beside the tree.
+  void pickModeChanged(bool on);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void buildRowButtons(QWidget* scene, QVBoxLayout* column);
+  // One row of the shown key written back by the scene editor: re-encoded at once.
+  void commitRow(const CueListItem& row);
+  // The list shows the items again (after the area was re-encoded from them).
+  void refreshList();
+  void afterListChange(int select, bool open);
+  void pickModeToggled(bool on);
+  void showTargetPopup(const TargetMenu& menu);
+  void ledClicked(int label);
+  void fadeEdited(int i);
+  void keyMenu(int key);
+  void storeLeds();
   void buildKeys(QWidget* keys);
   void buildScene(QWidget* scene);
   void nameEdited(int key);
@@ -97,6 +155,14 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   QLabel* title_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QTimer* nameTimer_ = nullptr;
+  SceneEditor* editor_ = nullptr;
+  QLineEdit* insertCount_ = nullptr;
+  QMenu* targetPopup_ = nullptr;
+  QMenu* ledMenu_ = nullptr;
+  int ledMenuLed_ = 0;  // the tag of `MenOVLled`
+  int unitNode_ = 0;    // the tag of "Set": the control unit's node
+  std::function<void(int)> selectNode_;
+  std::string unitAddress_;  // as loaded, for "Run" when the header has no box
 };
 
 }  // namespace orv

@@ -185,6 +185,14 @@ bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::p
   return written.ok;
 }
 
+int presetKeyArea(const PresetField& field) {
+  static const std::string kSelector = "OvlSe(";
+  const std::string& c = field.control;
+  if (c.compare(0, kSelector.size(), kSelector) != 0 || c.back() != ')') return -1;
+  const std::optional<long> k = number(c.substr(kSelector.size(), c.size() - kSelector.size() - 1));
+  return k && *k >= 0 ? static_cast<int>(*k) : -1;
+}
+
 std::vector<std::string> unitPresetValues(const std::string& record) {
   const RecordLayout layout = recordLayoutOf(record);
   std::vector<std::string> values;

@@ -68,6 +68,10 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
 bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::path& folder,
                 const std::string& kindCode, const std::vector<std::string>& values);
 
+// The key of a control unit's scene line ("OvlSe(k)": k from 0); -1 for any other field. Those
+// lines hold a key's whole area, which only the key panel keeps.
+int presetKeyArea(const PresetField& field);
+
 // The control unit's preset values from its record, in the order of its fields (the boot scene,
 // then each key's name and whole key area), for as long as no key panel holds them.
 std::vector<std::string> unitPresetValues(const std::string& record);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 
+#include "controlunit/ControlUnitPanel.h"
 #include "editors/RelayPanel.h"
 #include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
@@ -156,11 +157,17 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
   PresetRead read;
   if (path) read = readPreset(*path, fields);
   bool applied = true;
+  auto* keys = window_->findChild<ControlUnitPanel*>();
   for (std::size_t i = 0; i < read.values.size() && applied; ++i) {
-    // The control unit's keys come from its key panel once it exists.
+    // A control unit's scene lines go to its key panel, which keeps the key areas.
+    if (const int key = presetKeyArea(fields[i]); key >= 0) {
+      if (keys) keys->takePresetArea(key, read.values[i]);
+      continue;
+    }
     QObject* control = window_->control(qs(fields[i].control));
     applied = applyPresetValue(control, fields[i].value, read.values[i]);
   }
+  if (keys && model[2] == 'E') keys->presetLoaded();
   if (!read.ok || !applied) {
     window_->session().prompt().message(RE(132));
     return false;
@@ -175,12 +182,14 @@ bool FunctionsMenu::savePreset() {
   const std::vector<PresetField> fields =
       presetFields(model, record.size() > 11 ? record[11] : ' ');
   std::vector<std::string> values;
-  for (const PresetField& f : fields)
-    values.push_back(presetValueOf(window_->control(qs(f.control)), f.value));
-  if (model[2] == 'E') {
-    // Until the key panel holds them, the boot scene and the keys are the record's.
-    const std::vector<std::string> unit = unitPresetValues(record);
-    for (std::size_t i = 0; i < unit.size() && i + 2 < values.size(); ++i) values[i + 2] = unit[i];
+  const auto* keys = window_->findChild<ControlUnitPanel*>();
+  const std::vector<std::string> areas = keys ? keys->keyAreas() : std::vector<std::string>();
+  for (const PresetField& f : fields) {
+    const int key = presetKeyArea(f);
+    if (key >= 0)
+      values.push_back(key < static_cast<int>(areas.size()) ? areas[key] : std::string());
+    else
+      values.push_back(presetValueOf(window_->control(qs(f.control)), f.value));
   }
   const bool saved = orv::savePreset(
       [this](const std::string& label, const std::string& proposal) {

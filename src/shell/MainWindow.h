@@ -83,6 +83,9 @@ struct WorkArea {
   QFrame* buttonBar = nullptr;
   QFrame* ulozFr = nullptr;
   QLabel* ulozCover = nullptr;
+  // A panel that takes tree clicks for itself while it picks a target (the control unit's
+  // "Set"): true when it took the click, and the editors stay as they are.
+  std::function<bool(int node)> treePick;
 };
 
 // The main window `Hlavni`: a frame around the device tree, the editor host's panels, the

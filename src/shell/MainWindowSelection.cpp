@@ -25,6 +25,7 @@ constexpr int kAfterForcedDownload = 99999;
 
 void MainWindow::Tre_NodeClick(int index) {
   if (selecting_ || !treeModel().valid(index)) return;
+  if (area_.treePick && area_.treePick(index)) return;
   popupSetup(index);
   if (index == rememberedIndex_) return;
   host_->leave();

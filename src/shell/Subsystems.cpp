@@ -1,6 +1,8 @@
 // The subsystems the main window hosts. A new panel or tool is one line here.
 #include "shell/Subsystems.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/MainWindow.h"
+#include "startup/DeviceTreeView.h"
 #include "visualisation/VisualisationTool.h"
 
 namespace orv {
@@ -41,13 +44,43 @@ LevelPanel* levelRows(WorkArea& area) {
   return rows;
 }
 
+// Keeps a widget over another one, with the same geometry (the red bar over the separator).
+class FollowGeometry : public QObject {
+ public:
+  FollowGeometry(QWidget* follower, QObject* parent) : QObject(parent), follower_(follower) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+      follower_->setGeometry(static_cast<QWidget*>(watched)->geometry());
+      follower_->raise();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* follower_;
+};
+
 }  // namespace
 
 void registerEditors(EditorHost& host, WorkArea& area) {
   host.add(inFrame<RelayPanel>(area.reFr));
   host.add(levelRows(area));
   host.add(inFrame<DaliGroupPanel>(area.stFr[3]));
-  host.add(inFrame<ControlUnitPanel>(area.ovFr));
+  auto* unit = inFrame<ControlUnitPanel>(area.ovFr);
+  host.add(unit);
+  // While "Set" is down a red bar lies beside the tree and tree clicks pick targets.
+  auto* bar = new QFrame(area.area);
+  bar->setObjectName("OVLset");
+  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  bar->setAutoFillBackground(true);
+  QPalette red = bar->palette();
+  red.setColor(QPalette::Window, Qt::red);
+  bar->setPalette(red);
+  bar->hide();
+  area.separator->installEventFilter(new FollowGeometry(bar, area.separator));
+  QObject::connect(unit, &ControlUnitPanel::pickModeChanged, bar, &QWidget::setVisible);
+  area.treePick = [unit](int node) { return unit->treeClicked(node); };
+  unit->setTreeSelection([tree = area.tree](int node) { tree->selectNode(node); });
   host.add(inFrame<IrPanel>(area.irFr));
 }
 

@@ -167,5 +167,22 @@ TEST(PresetUnit, ControlUnitPresetHoldsTheBootSceneAndEveryKeyFromTheRecord) {
   EXPECT_TRUE(parsePresetLines(lines, fields).ok);
 }
 
+// The control unit's scene lines are the key areas of its key panel, one per key, after each
+// key's name line.
+TEST(PresetFields, ControlUnitSceneLinesNameTheirKeys) {
+  for (char firmware : {'1', '@'}) {
+    const std::vector<PresetField> fields = presetFields("QVE154", firmware);
+    const int keys = firmware == '1' ? 12 : 24;
+    ASSERT_EQ(fields.size(), 3u + 2 * keys) << firmware;
+    for (int k = 0; k < keys; ++k) {
+      EXPECT_EQ(presetKeyArea(fields[3 + 2 * k]), -1) << k;
+      EXPECT_EQ(presetKeyArea(fields[4 + 2 * k]), k) << k;
+    }
+  }
+  EXPECT_EQ(presetKeyArea({"OvlSe()", PresetValue::Text}), -1);
+  EXPECT_EQ(presetKeyArea({"OvlSe(x)", PresetValue::Text}), -1);
+  EXPECT_EQ(presetKeyArea({"RelFun(1)", PresetValue::ListIndex}), -1);
+}
+
 }  // namespace
 }  // namespace orv::test
