@@ -45,9 +45,18 @@ constexpr CommandSyntax kCommands[] = {
     {"keys", nullptr, "SERIAL", true},
     {"clock", "--set", "SERIAL", false, true},
     {"run-key", nullptr, "SERIAL KEY", true},
+    {"locate", "--timeout", nullptr, false, true},
     {"export", nullptr, "SOURCE", true},
     {"check", nullptr, "FILE.zar"},
 };
+
+// The seconds of an option such as --timeout: a positive number.
+std::optional<double> seconds(const std::string& s) {
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0' || !(v > 0)) return std::nullopt;
+  return v;
+}
 
 const CommandSyntax* commandSyntax(const std::string& name) {
   for (const CommandSyntax& c : kCommands)
@@ -148,6 +157,9 @@ const char* usageText() {
          "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
          "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
          "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
+         "  locate [--timeout S]      wait for a module's test button (default 60 s) and print\n"
+         "                            SERIAL MODEL channel N; exit 1 when no module could be\n"
+         "                            polled, channels share a bank and address, or time is up\n"
          "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
          "                            fades, LEDs, start time, then each cue row with its target\n"
          "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
@@ -168,7 +180,8 @@ const char* usageText() {
          "                            sent and nothing is awaited\n"
          "\n"
          "The options above go before the command; after it only the command's own\n"
-         "(--required, --set). \"--\" ends the options: what follows is the command's TEXT even\n"
+         "(--required, --set, --timeout). \"--\" ends the options: what follows is the command's "
+         "TEXT even\n"
          "when it starts with \"--\".\n"
          "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
          "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
@@ -257,6 +270,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return o;
   }
   if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
+  if (o.command == "locate" && o.optionValue) {
+    o.timeoutS = seconds(*o.optionValue);
+    if (!o.timeoutS) {
+      error = "--timeout takes a number of seconds above 0";
+      return std::nullopt;
+    }
+  }
   return o;
 }
 

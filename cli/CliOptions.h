@@ -30,6 +30,7 @@ struct Options {
   bool required = false;                   // query --required
   std::optional<std::string> optionValue;  // the value of a command's option that takes one
                                            // (clock --set TIME)
+  std::optional<double> timeoutS;          // locate --timeout S
   std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
 };
 

@@ -19,6 +19,7 @@
 #include "FileCommands.h"
 #include "IrCommands.h"
 #include "KeyCommands.h"
+#include "LocateCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     return runDali(link, bus->clock(), prompt, a, std::cout, std::cerr);
   if (options->command == "restore") return runRestore(link, prompt, a, std::cout, std::cerr);
   if (options->command == "compare") return runCompare(link, prompt, a, std::cout, std::cerr);
+  if (options->command == "locate")
+    return runLocateCommand(link, prompt, bus->clock(), options->timeoutS, std::cout, std::cerr);
   if (options->command == "keys") return runKeys(link, prompt, a, std::cout, std::cerr);
   if (options->command == "export") return runExport(&link, prompt, a, std::cout, std::cerr);
   if (options->command == "check") return runCheck(a, std::cout, std::cerr);

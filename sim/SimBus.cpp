@@ -39,6 +39,9 @@ std::string busAnswer(const std::string& head, const std::string& value) {
 }
 
 constexpr int kMaskBits = 6;
+// The state character of a level answer while the test button is held: no digit, bits 0 and 1
+// set (a "3" raised by 16).
+constexpr char kLevelTestPressedMark = 'C';
 
 }  // namespace
 
@@ -79,6 +82,13 @@ SimModule* SimBus::module(const std::string& serial) {
   for (auto& m : modules_)
     if (m->serial() == serial) return m.get();
   return nullptr;
+}
+
+bool SimBus::setTestButton(const std::string& serial, bool pressed) {
+  SimModule* m = module(serial);
+  if (!m) return false;
+  m->setTestButton(pressed);
+  return true;
 }
 
 void SimBus::receive(const std::string& bytes, std::int64_t nowUs) {
@@ -211,6 +221,8 @@ void SimBus::handleLevelQuery(const std::string& body, std::int64_t atUs) {
   answerBusQuery(body, atUs, [](const SimModule& m, int address) -> std::optional<std::string> {
     const std::vector<int> channels = m.levelChannelsAt(address);
     if (channels.empty()) return std::nullopt;
+    // A held test button takes the place of the level's tens digit.
+    if (m.testButton()) return std::string(1, kLevelTestPressedMark) + "0";
     char level[8];
     std::snprintf(level, sizeof level, "%02d", m.level(channels.front()) % 100);
     return std::string(level);

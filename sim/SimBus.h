@@ -44,6 +44,9 @@ class SimBus {
   std::size_t moduleCount() const { return modules_.size(); }
   SimModule& moduleAt(std::size_t index) { return *modules_.at(index); }
   SimModule* module(const std::string& serial);
+  // Holds the module's test button pressed (or lets it go): its relay states and levels then
+  // report the press. False when no module has that serial number.
+  bool setTestButton(const std::string& serial, bool pressed);
   // The DALI lines behind the gateways.
   SimDaliLines& dali() { return dali_; }
 

@@ -28,7 +28,7 @@ using orv::sim::FaultKind;
 constexpr const char* kUsage =
     "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
     "               [--dali SERIAL=N[,SEED]]... [--ir-report KIND[:serial=NNNNN]]...\n"
-    "               [--verbose] --pty [installation.zar]\n"
+    "               [--press SERIAL]... [--verbose] --pty [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
+    "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
     "  --clock-skew S\n"
     "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
     "               behind) until a clock set command sets them\n"
@@ -128,6 +129,7 @@ struct Options {
   unsigned seed = 1;
   long long clockSkew = 0;
   std::vector<Fault> faults;
+  std::vector<std::string> pressed;  // modules whose test button is held
   struct IrReport {
     std::string report;
     std::string serial;
@@ -163,6 +165,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.verbose = true;
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--press" && i + 1 < argc) {
+      o.pressed.push_back(argv[++i]);
     } else if (a == "--clock-skew" && i + 1 < argc) {
       char* end = nullptr;
       o.clockSkew = std::strtoll(argv[++i], &end, 10);
@@ -248,6 +252,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   bus.setPacing(options->pace);
+  for (const std::string& serial : options->pressed) {
+    if (!bus.setTestButton(serial, true)) {
+      std::fprintf(stderr, "orv-sim: no module %s to press\n", serial.c_str());
+      return 1;
+    }
+  }
   for (const auto& r : options->irReports) bus.queueIrReport(r.report, r.serial);
   bus.clocks().setSkew(options->clockSkew);
   for (const auto& d : options->daliLines) bus.dali().setLine(d.serial, d.ballasts, d.seed);

@@ -112,6 +112,12 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.takeBackPort = [this] {
     if (releasedPort_ != 0) session_->openPort(releasedPort_);
   };
+  context.selectNode = [this](int index) {
+    if (area_.tree->currentNode() == index)
+      Tre_NodeClick(index);
+    else
+      area_.tree->selectNode(index);
+  };
   tools_.createActions(context);
   connectMenus();
 
@@ -177,6 +183,7 @@ void MainWindow::buildStatusBar() {
   connect(status_, &StatusPanels::openLockClicked, this, &MainWindow::lockClicked);
   connect(status_, &StatusPanels::panelClicked, this, [this](int n) {
     if (n == 5) lockClicked();
+    if (n == 2) action("menChec")->trigger();  // the address check window
   });
   connect(status_, &StatusPanels::floppyClicked, this, [this] { SaveOrMarkConfigFile(true); });
 }

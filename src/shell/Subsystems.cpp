@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include "addressmap/AddressMapWindow.h"
 #include "controlunit/ControlUnitPanel.h"
 #include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
@@ -16,6 +17,7 @@
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
+#include "shell/LocateTool.h"
 #include "shell/MainWindow.h"
 #include "startup/DeviceTreeView.h"
 #include "visualisation/VisualisationTool.h"
@@ -90,6 +92,8 @@ void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<DaliTool>());
   tools.add(std::make_unique<FirmwareTool>());
   tools.add(std::make_unique<VisualisationTool>());
+  tools.add(std::make_unique<AddressMapTool>());
+  tools.add(std::make_unique<LocateTool>());
 }
 
 }  // namespace orv

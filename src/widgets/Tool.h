@@ -38,6 +38,8 @@ struct ToolContext {
   // The serial port handed to another program (closed) and taken back (the same port opened).
   std::function<void()> releasePort;
   std::function<void()> takeBackPort;
+  // Selects a tree node and handles the selection as a click on it does.
+  std::function<void(int index)> selectNode;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,

@@ -85,6 +85,18 @@ TEST(CliOptions, CommandArguments) {
   }
 }
 
+TEST(CliOptions, LocateTakesItsTimeOut) {
+  std::string error;
+  auto o = parse({"--simulate", "locate", "--timeout", "2.5"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->command, "locate");
+  EXPECT_EQ(o->timeoutS, 2.5);
+  EXPECT_TRUE(o->args.empty());
+  o = parse({"--simulate", "locate"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->timeoutS);
+}
+
 TEST(CliOptions, MistakesAreNamed) {
   struct Case {
     std::vector<std::string> argv;
@@ -112,7 +124,13 @@ TEST(CliOptions, MistakesAreNamed) {
         Case{{"--simulate", "query", "--required"}, "query needs one TEXT"},
         Case{{"--simulate", "write", "a", "b"}, "write needs one TEXT"},
         Case{{"--simulate", "scan", "x"}, "scan takes no arguments"},
-        Case{{"--simulate", "backup"}, "backup needs one FILE.zar"}}) {
+        Case{{"--simulate", "backup"}, "backup needs one FILE.zar"},
+        Case{{"--simulate", "locate", "--timeout"}, "--timeout needs a value"},
+        Case{{"--simulate", "locate", "--timeout", "0"}, "--timeout takes a number of seconds"},
+        Case{{"--simulate", "locate", "--timeout", "5s"}, "--timeout takes a number of seconds"},
+        Case{{"--simulate", "locate", "x"}, "locate takes no arguments"},
+        Case{{"--simulate", "query", "--timeout", "5", "T"},
+             "query does not take the option --timeout"}}) {
     std::string error;
     EXPECT_FALSE(parse(c.argv, &error)) << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;

@@ -295,6 +295,25 @@ case_demo_beside_the_program() {
   [ "$rc" -eq 0 ] || fail "orv-cli --simulate did not load the installation beside it ($rc)"
 }
 
+# locate finds the module whose test button the simulator holds: a dimmer (its level answer) and
+# a relay module (its state answer); a lit dimmer elsewhere is no press.
+case_locate() {
+  local dimmer=20533 relay=10231
+  start_sim "$sim" --press "$dimmer" "$demo"
+  run_cli --device "$dev" locate --timeout 20
+  [ "$rc" -eq 0 ] || fail "locate failed ($rc): $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$dimmer QVD259 channel 1" ] || fail "locate printed '$(cat "$work/out")'"
+  start_sim "$sim" --press "$relay" "$demo"
+  run_cli --device "$dev" locate --timeout 20
+  [ "$rc" -eq 0 ] || fail "locate failed ($rc): $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$relay QVR637 channel 1" ] || fail "locate printed '$(cat "$work/out")'"
+  # Nobody presses: the time-out ends it with exit 1 and nothing on the output.
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" locate --timeout 1
+  [ "$rc" -eq 1 ] || fail "locate without a press: exit $rc"
+  [ ! -s "$work/out" ] || fail "locate without a press printed '$(cat "$work/out")'"
+}
+
 # keys prints the unit's scenes with the names of their targets; after key 2 got another name and
 # other rows through restore, keys prints the new scene and a backup holds exactly the new area.
 case_key_scenes() {
@@ -370,6 +389,7 @@ case_run_key_changes_a_level() {
 }
 
 case "$case_name" in
+  Locate) case_locate ;;
   Query) case_query ;;
   Write) case_write ;;
   DamagedAnswers) case_damaged_answers ;;

@@ -1,0 +1,131 @@
+#include "shell/LocateTool.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "shell/MainWindow.h"
+#include "text/Texts.h"
+#include "widgets/QtText.h"
+
+namespace orv {
+
+void LocateTool::createActions(const ToolContext& context) {
+  context_ = context;
+  window_ = qobject_cast<MainWindow*>(context.window);
+  if (!window_) return;
+  if (QAction* entry = window_->action("menNaj"))
+    connect(entry, &QAction::triggered, this, [this] {
+      if (!running_) run();
+    });
+  // The STOP button lies at the end of the button bar while the search runs.
+  QWidget* bar = window_->widget("frameZapisDoJednotky");
+  stopka_ = new QPushButton("STOP", bar);
+  stopka_->setObjectName("Stopka");
+  stopka_->setShortcut(QKeySequence(Qt::Key_Escape));
+  stopka_->hide();
+  if (bar && bar->layout()) bar->layout()->addWidget(stopka_);
+  connect(stopka_, &QPushButton::clicked, this, &LocateTool::stop);
+  // Escape on the button is STOP too, also when the window is not the active one.
+  stopka_->installEventFilter(this);
+}
+
+bool LocateTool::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == stopka_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    stop();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void LocateTool::applyTexts() {}
+
+void LocateTool::stop() {
+  stopRequested_ = true;
+  stopka_->hide();
+}
+
+void LocateTool::offerToSaveOnlineFile() {
+  window_->SaveOrMarkConfigFile(true);
+}
+
+void LocateTool::focusChannel(const LocatePoll& pressed) {
+  const QString n = QString("(%1)").arg(pressed.channel);
+  if (pressed.relay) {
+    if (QWidget* w = window_->widget("RelFun" + n)) w->setFocus();
+    return;
+  }
+  // DALI groups past the first two have no function box: their enable box instead.
+  for (const QString& name : {"StmFun" + n, "StmEnb" + n}) {
+    QWidget* w = window_->widget(name);
+    if (w && w->isVisible()) {
+      w->setFocus();
+      return;
+    }
+  }
+}
+
+LocateResult LocateTool::run() {
+  Session& session = window_->session();
+  LocateResult result;
+  // Step 1: no search while two channels share a pair.
+  if (session.addressConflicts()) {
+    session.message(RE(kLocateRefusedText));
+    result.outcome = LocateOutcome::Refused;
+    return result;
+  }
+  // Step 2.
+  running_ = true;
+  stopRequested_ = false;
+  offerToSaveOnlineFile();
+  QWidget* tree = window_->tree();
+  QStatusBar* statusBar = window_->statusBar();
+  QWidget* ram = window_->widget("Ram");
+  QLabel* popisUvod = window_->information();
+  tree->setEnabled(false);
+  statusBar->setEnabled(false);
+  stopka_->show();
+  stopka_->setFocus();
+  const QString keptText = popisUvod->text();
+  const bool ramShown = ram->isVisible();
+  ram->hide();
+
+  LocateHooks hooks;
+  hooks.query = [&session](const std::string& text) { return session.query(text, true); };
+  hooks.showText = [popisUvod](const std::string& text) {
+    popisUvod->setText(qs(text).replace(QChar('\r'), QChar('\n')));
+  };
+  hooks.letEventsRun = [&session] { session.clock().processEvents(); };
+  hooks.stopRequested = [this] { return stopRequested_; };
+  hooks.nowMs = [&session] { return session.clock().nowMs(); };
+  // Step 3.
+  result = runLocate(session.tree(), hooks);
+  if (result.outcome == LocateOutcome::Found) {
+    ram->show();
+    ram->setEnabled(true);
+    tree->setEnabled(true);
+    statusBar->setEnabled(true);
+    stopka_->hide();
+    popisUvod->setText(keptText);
+    running_ = false;
+    if (context_.selectNode) context_.selectNode(result.pressed.node);
+    focusChannel(result.pressed);
+    return result;
+  }
+  if (result.outcome == LocateOutcome::NothingToPoll) session.message(RE(kLocateNothingText));
+  // Step 4.
+  if (ramShown) ram->show();
+  popisUvod->setText(keptText);
+  ram->setEnabled(true);
+  tree->setEnabled(true);
+  statusBar->setEnabled(true);
+  stopka_->hide();
+  running_ = false;
+  return result;
+}
+
+}  // namespace orv
