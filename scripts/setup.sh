@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   ccache
   php-cli
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

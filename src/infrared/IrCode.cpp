@@ -65,6 +65,8 @@ Pairs readPairs(const std::string& report, int start) {
 }
 
 bool decodeRc5(const std::string& report, IrDecoded& d) {
+  // A report that ends before its burst is too short, whatever its table says.
+  if (report.size() < static_cast<std::size_t>(kIrBurstPos - 1)) return false;
   const std::string burst = report.substr(kIrBurstPos - 1);
   const std::string marks = burst.substr(0, burst.find(kBurstEnd));
   std::string bits;

@@ -123,8 +123,10 @@ std::string sceneFileBytes(const Scene& scene) {
 
 Scene parseSceneFile(const std::string& bytes) {
   Scene scene;
-  const std::size_t lineEnd = bytes.find_first_of("\r\n");
-  const std::string line = bytes.substr(0, std::min(lineEnd, kSceneHeaderBytes));
+  // The path line ends at its line end or at the header's zero padding, and holds no more than
+  // the header has room for: a damaged header gives the path that is written back.
+  const std::size_t lineEnd = bytes.find_first_of(std::string("\r\n\0", 3));
+  const std::string line = bytes.substr(0, std::min(lineEnd, kScenePathLimit));
   scene.picture = line.substr(0, line.find(','));
   for (std::size_t at = kSceneHeaderBytes; at + kSceneRecordBytes <= bytes.size();
        at += kSceneRecordBytes) {

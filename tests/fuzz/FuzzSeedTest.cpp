@@ -1,5 +1,6 @@
-// Every fuzz harness over the seeds kept in the tree (tests/fuzz/seeds/<harness>/), so that the
-// harnesses stay compiled and what they hold the readers to is checked in the normal run.
+// Every fuzz harness over the seeds kept in the tree (tests/fuzz/seeds/<harness>/) and the inputs
+// that once broke it, so that the harnesses stay compiled and what they hold the readers to is
+// checked in the normal run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,26 +32,39 @@ void PrintTo(const Harness& h, std::ostream* os) {
 
 class FuzzSeeds : public ::testing::TestWithParam<Harness> {};
 
+// The inputs of a harness: its seeds, then every input that once broke it (kept by the fuzz
+// runs under tests/fuzz/regressions/<harness>/, a folder that may not exist).
 TEST_P(FuzzSeeds, KeepTheirPromises) {
   const Harness& h = GetParam();
-  const fs::path dir = fs::path(ORV_FUZZ_SEEDS_DIR) / h.folder;
-  int seeds = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    SCOPED_TRACE(entry.path().filename().string());
-    h.one(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    ++seeds;
+  const fs::path seeds = fs::path(ORV_FUZZ_SEEDS_DIR) / h.folder;
+  const fs::path regressions = fs::path(ORV_FUZZ_REGRESSIONS_DIR) / h.folder;
+  int inputs = 0;
+  for (const fs::path& dir : {seeds, regressions}) {
+    if (dir == regressions && !fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().filename().string().front() == '.') continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      SCOPED_TRACE(entry.path().string());
+      h.one(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      ++inputs;
+    }
   }
-  EXPECT_GT(seeds, 0) << dir;
+  EXPECT_GT(inputs, 0) << seeds;
 }
 
-INSTANTIATE_TEST_SUITE_P(Harnesses, FuzzSeeds,
-                         ::testing::Values(Harness{"control_text", controlTextOne},
-                                           Harness{"answer_judge", answerJudgeOne},
-                                           Harness{"record_decode", recordDecodeOne},
-                                           Harness{"zar_read", zarReadOne}),
-                         [](const auto& info) { return std::string(info.param.folder); });
+INSTANTIATE_TEST_SUITE_P(
+    Harnesses, FuzzSeeds,
+    ::testing::Values(
+        Harness{"control_text", controlTextOne}, Harness{"answer_judge", answerJudgeOne},
+        Harness{"record_decode", recordDecodeOne}, Harness{"zar_read", zarReadOne},
+        Harness{"parity_marks", parityMarksOne}, Harness{"preset_read", presetReadOne},
+        Harness{"ir_library", irLibraryOne}, Harness{"ir_report", irReportOne},
+        Harness{"dali_answer", daliAnswerOne}, Harness{"language_data", languageDataOne},
+        Harness{"module_reader", moduleReaderOne}, Harness{"address_check", addressCheckOne},
+        Harness{"export_table", exportTableOne}, Harness{"key_area", keyAreaOne},
+        Harness{"scene_file", sceneFileOne}),
+    [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
 }  // namespace orv::fuzz

@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"OneElementOnly", table("024300580121") + "12222222222222222222222220", true,
                  code("1024300580058", "0<0000")},
         // A report that ends inside the table is too short.
-        EdgeCase{"TooShort", "0243", false, ""}, EdgeCase{"Empty", "", false, ""}),
+        EdgeCase{"TooShort", "0243", false, ""}, EdgeCase{"Empty", "", false, ""},
+        // Two entries and the table's end, but the report ends before the burst's place.
+        EdgeCase{"Rc5CutBeforeItsBurst", "008901780000", false, ""},
+        EdgeCase{"Rc5CutInsideTheTable", "0089017800000000", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IrDecoding, SonyFailingOnceIsTriedAsNecFromPosition35) {

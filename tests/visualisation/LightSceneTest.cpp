@@ -90,6 +90,27 @@ TEST_F(SceneFile, PicturePathIsTheFirstItemOfTheFirstLine) {
   EXPECT_EQ(parseSceneFile(bytes + "abc").lights.size(), 1u);
 }
 
+TEST_F(SceneFile, AHeaderWithoutItsLineEndGivesThePathThatWritesBack) {
+  struct Case {
+    std::string header;
+    std::string picture;
+  };
+  const Case cases[] = {
+      // The path, then the zero padding with a stray byte in it, no line end.
+      {"C:\\Q" + std::string(16, '\0') + "\x08" + std::string(159, '\0'), "C:\\Q"},
+      // A header of text only: no more than the header's line holds.
+      {std::string(180, 'p'), std::string(178, 'p')},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes =
+        c.header + sceneFileBytes(Scene{"", {light(2, 1, 0.5f, 1, 2, 3, 1)}}).substr(180);
+    const Scene read = parseSceneFile(bytes);
+    EXPECT_EQ(read.picture, c.picture);
+    EXPECT_EQ(read.lights.size(), 1u);
+    EXPECT_EQ(parseSceneFile(sceneFileBytes(read)).picture, read.picture);
+  }
+}
+
 TEST_F(SceneFile, AMissingFileReadsNothing) {
   EXPECT_FALSE(readSceneFile(path()));
 }
