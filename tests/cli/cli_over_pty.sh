@@ -7,24 +7,7 @@ set -euo pipefail
 case_name=$1 sim=$2 cli=$3 demo=$4 orv_folder=$5
 serial=$(head -c 5 "$demo")
 header_query="0${serial}<STX>"
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pty_case.sh"
 
 # Starts a simulator (PROGRAM [OPTIONS... FILE]) on a pseudo-terminal and sets `dev` to its device.
 start_sim() {

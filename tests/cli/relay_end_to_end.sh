@@ -6,19 +6,7 @@
 # Usage: relay_end_to_end.sh CASE ORV_SIM ORV_CLI DEMO_ZAR RELAY_DIR
 set -euo pipefail
 case_name=$1 sim=$2 cli=$3 demo=$4 relay_dir=$5
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pty_case.sh"
 
 fail() {
   echo "FAIL ($case_name): $*" >&2

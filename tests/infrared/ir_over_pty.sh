@@ -6,24 +6,7 @@ set -euo pipefail
 case_name=$1 sim=$2 cli=$3 demo=$4
 ir_line=$(grep -a "QVW281" "$demo" | tr -d '\r')
 serial=${ir_line:0:5}
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pty_case.sh"
 
 # Starts orv-sim with the options on a pseudo-terminal and sets `dev` to its device.
 start_sim() {
