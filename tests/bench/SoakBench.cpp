@@ -8,6 +8,11 @@
 //   soak_bench [--virtual SECONDS]   the refresh driven on the virtual clock as fast as it goes
 //                                    (default 3600: an hour of the program's time)
 //   soak_bench --real SECONDS        the window's own timers on the real clock for that long
+//   --without-monitor                the monitor switched off (to tell what its lines cost)
+//   --without-on-line                the On-line boxes left as they are
+//   --one-module                     the first module shown all the time
+//   --pixmap-cache KB                Qt's pixmap cache limit (the style's cached pictures of
+//                                    controls fill it as modules are shown: 10240 kB by default)
 //   --report SECONDS                 a line of figures every SECONDS of the program's time
 //                                    (default 300)
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -61,6 +67,10 @@ struct Options {
   bool real = false;
   long seconds = 3600;
   long reportEvery = 300;
+  bool monitor = true;    // the monitor switched on and its window open
+  bool onLine = true;     // the On-line boxes of the shown module ticked
+  bool rotate = true;     // the next module shown every minute
+  int pixmapCacheKb = 0;  // Qt's pixmap cache limit (0: Qt's default)
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -72,6 +82,14 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (!std::strcmp(argv[i], "--real") && hasValue) {
       o.real = true;
       o.seconds = std::atol(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--without-monitor")) {
+      o.monitor = false;
+    } else if (!std::strcmp(argv[i], "--without-on-line")) {
+      o.onLine = false;
+    } else if (!std::strcmp(argv[i], "--pixmap-cache") && hasValue) {
+      o.pixmapCacheKb = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--one-module")) {
+      o.rotate = false;
     } else if (!std::strcmp(argv[i], "--report") && hasValue) {
       o.reportEvery = std::atol(argv[++i]);
     } else {
@@ -104,8 +122,8 @@ class Soak {
     window_ = std::make_unique<orv::MainWindow>(env_);
     if (!window_->startUp("/a")) return false;
     window_->show();
-    window_->setMonitor(true, false);
-    window_->action("MenMonitor")->trigger();
+    window_->setMonitor(options_.monitor, false);
+    if (options_.monitor) window_->action("MenMonitor")->trigger();
     monitor_ = window_->monitorWindow();
     if (!monitor_ || !bus()) return false;
     // What the installer types: the header query of the relay module, sent twice each time.
@@ -116,6 +134,7 @@ class Soak {
       if (orv::onBus(orv::nodeKindOf(tree.node(node).tag))) modules_.push_back(node);
     QApplication::processEvents();
     startRssKb_ = statusKb("VmRSS");
+    std::printf("pixmap cache limit %d kB\n", QPixmapCache::cacheLimit());
     std::printf("%8s %10s %10s %8s %9s %10s %8s\n", "time s", "RSS kB", "peak kB", "lines",
                 "max lines", "exchanges", "wall s");
     report(0);
@@ -124,7 +143,7 @@ class Soak {
 
   // One second of the program's time.
   void second(long t) {
-    if ((t - 1) % 60 == 0) showNextModule();
+    if ((t - 1) % 60 == 0 && (options_.rotate || t == 1)) showNextModule();
     monitor_->sendCommand();
     if (!options_.real) {
       clock_.advanceMs(1000);
@@ -173,6 +192,7 @@ class Soak {
     QApplication::processEvents();
     for (QCheckBox* box : window_->findChildren<QCheckBox*>()) {
       const QString name = box->objectName();
+      if (!options_.onLine) return;
       if ((name == "onRele" || name.startsWith("onStmivac")) && box->isVisibleTo(window_.get()) &&
           box->isEnabled() && !box->isChecked())
         box->click();
@@ -219,12 +239,15 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: soak_bench [--virtual SECONDS | --real SECONDS] [--report SECONDS]\n");
+                 "usage: soak_bench [--virtual SECONDS | --real SECONDS] [--report SECONDS]\n"
+                 "                  [--without-monitor] [--without-on-line] [--one-module]\n"
+                 "                  [--pixmap-cache KB]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietPlatformNotes);
   QApplication app(argc, argv);
+  if (options.pixmapCacheKb > 0) QPixmapCache::setCacheLimit(options.pixmapCacheKb);
   Soak soak(options);
   if (!soak.start()) {
     std::fprintf(stderr, "soak_bench: the window did not start on the simulated bus\n");
