@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --pty        open a pseudo-terminal (required)\n"
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
-    "  --verbose    write every frame received to stderr\n"
+    "  --verbose    name the installation loaded and write every frame received to stderr\n"
     "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
     "  --clock-skew S\n"
     "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orv-sim: %s\n", error.c_str());
     return 1;
   }
+  if (options->verbose) std::fprintf(stderr, "orv-sim: installation %s\n", file.c_str());
   bus.setPacing(options->pace);
   for (const std::string& serial : options->pressed) {
     if (!bus.setTestButton(serial, true)) {
