@@ -137,8 +137,8 @@ using Param = std::tuple<Writer, Obstacle>;
 class Saves : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    std::string name =
-        "orv-saves-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = "orv-saves-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);

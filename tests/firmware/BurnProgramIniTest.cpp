@@ -3,6 +3,7 @@
 #include "firmware/BurnProgramIni.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, ::testing::ValuesIn(kWriteCases),
 
 TEST(BurnProgramFile, StoresAndReadsBackThePathKeepingTheRest) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "orv-burn-program-ini";
+  const fs::path dir =
+      fs::temp_directory_path() / ("orv-burn-program-ini-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / kBurnProgramSettingsFile;

@@ -3,6 +3,7 @@
 #include "startup/DataFolders.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,12 @@ namespace fs = std::filesystem;
 class DataFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "orv-data-folders";
+    // A root of its own: the cases run in parallel processes.
+    root = fs::temp_directory_path() /
+           ("orv-data-folders-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    bin = root / "usr/bin";
+    share = root / "usr/share/orv";
     fs::remove_all(root);
     fs::create_directories(bin);
     fs::create_directories(share / "help");
@@ -26,8 +32,8 @@ class DataFoldersTest : public ::testing::Test {
   static void touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
   fs::path root;
-  fs::path bin = fs::temp_directory_path() / "orv-data-folders/usr/bin";
-  fs::path share = fs::temp_directory_path() / "orv-data-folders/usr/share/orv";
+  fs::path bin;
+  fs::path share;
 };
 
 TEST_F(DataFoldersTest, TheProgramsFolderComesFirstThenItsInstallationThenTheConfiguredOne) {
