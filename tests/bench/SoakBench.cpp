@@ -164,7 +164,7 @@ class Soak {
     long t = 0;
     QObject::connect(&installer, &QTimer::timeout, [&] {
       second(++t);
-      if (t >= options_.seconds) QApplication::quit();
+      if (t >= options_.seconds) QApplication::exit(0);
     });
     installer.start(1000);
     QApplication::exec();
