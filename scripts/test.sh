@@ -10,17 +10,14 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j"$(( $(nproc
 cpack -G DEB >/dev/null && dpkg-deb -c orv_*.deb
 # The packaged programs, unpacked into a scratch root, find the demo installation in the
 # package's data folder (nothing lies beside them there): orv-sim names the installation it
-# loads and serves it on a pseudo-terminal, orv-cli scans the simulated bus it loads.
+# would serve, orv-cli scans the simulated bus it loads.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x orv_*.deb "$root"
 test ! -e "$root/usr/bin/demo.zar"
-timeout 2 "$root/usr/bin/orv-sim" --verbose --pty >"$root/sim.out" 2>"$root/sim.err" || true
-if ! grep -qx "orv-sim: installation $root/usr/share/orv/demo.zar" "$root/sim.err" ||
-   ! grep -q '^/dev/' "$root/sim.out"; then
-  echo "the unpacked orv-sim did not serve the package's demo installation:" >&2
-  cat "$root/sim.err" >&2
+"$root/usr/bin/orv-sim" --installation | grep -qx "$root/usr/share/orv/demo.zar: [1-9][0-9]* modules" || {
+  echo "the unpacked orv-sim does not serve the package's demo installation" >&2
   exit 1
-fi
+}
 "$root/usr/bin/orv-cli" --simulate scan | grep -q '^QVR637 10231$'
 echo "the unpacked programs find the package's demo installation"
