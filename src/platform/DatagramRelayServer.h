@@ -26,6 +26,10 @@ class DatagramRelayServer {
     // One line per forwarded exchange, and one per handshake or dropped datagram.
     std::function<void(const std::string&)> log{};
     std::function<void(int dropped)> droppedChanged{};
+    // Every datagram taken from the client (test messages too) and every text sent to it, as
+    // they travel (the window shows them escaped).
+    std::function<void(const std::string&)> received{};
+    std::function<void(const std::string&)> sent{};
   };
 
   DatagramRelayServer(Transport& bus, Clock& clock);

@@ -1,0 +1,368 @@
+// The remote window on the main window: its settings, the port boxes, the roles over loopback
+// sockets (a serving program on a thread of its own with the simulated bus behind it), the link
+// watch on the virtual clock, Disconnect, and the count of datagrams from strangers.
+#include "shell/RemoteWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <atomic>
+#include <random>
+
+#include "../platform/UdpPeer.h"
+#include "SimBus.h"
+#include "SimTransport.h"
+#include "SimulatedWindow.h"
+#include "link/Frame.h"
+#include "link/SteadyClock.h"
+#include "platform/DatagramRelayServer.h"
+#include "platform/DatagramTransport.h"
+#include "platform/HttpTransport.h"
+#include "support/DemoRecords.h"
+
+namespace orv::test {
+namespace {
+
+using namespace settings;
+
+// A port the relay boxes can hold (1 to 4000) that nobody listens on now.
+quint16 freeRelayPort() {
+  static std::mt19937 pick(std::random_device{}());
+  for (int i = 0; i < 200; ++i) {
+    const auto port = static_cast<quint16>(2000 + pick() % 2000);
+    QUdpSocket probe;
+    if (probe.bind(QHostAddress::LocalHost, port)) return port;
+  }
+  return 0;
+}
+
+bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Opens the window through "Remote connect..." as the user does.
+RemoteWindow* openRemote(MainWindow& w) {
+  QAction* entry = w.action("menRemote");
+  EXPECT_TRUE(entry->isVisible());
+  entry->trigger();
+  EXPECT_TRUE(entry->isChecked());
+  return w.findChild<RemoteWindow*>("Remote");
+}
+
+class RemoteWindowTest : public ::testing::Test, public SimulatedWindow {
+ protected:
+  void setStored(const std::string& key, const std::string& value) {
+    settings.setValue(kNastaveni, key, value);
+  }
+  std::string stored(const std::string& key) { return settings.valueOr(kNastaveni, key, "<none>"); }
+};
+
+TEST_F(RemoteWindowTest, OpeningLoadsTheSettingsAndClosingStoresThemInTheServersView) {
+  setStored("IP0", "1002");  // the server's output port
+  setStored("IP1", "1003");  // the server's input port
+  setStored("IP2", "127.0.0.1");
+  setStored("IP3", "me.example");
+  setStored("IPURL", "http://relay.example/k3y");
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(remote->isVisible());
+  EXPECT_EQ(remote->windowTitle(), "Remote connect");
+  EXPECT_EQ(remote->box(0)->text(), "1002");
+  EXPECT_EQ(remote->box(1)->text(), "1003");
+  EXPECT_EQ(remote->box(2)->text(), "127.0.0.1");
+  EXPECT_EQ(remote->localBox()->currentText(), "me.example");
+  EXPECT_EQ(remote->urlBox()->currentText(), "http://relay.example/k3y");
+
+  // The client sees the ports swapped; its output port is the server's input port.
+  remote->findChild<QRadioButton*>("optServer(1)")->click();
+  EXPECT_EQ(remote->box(0)->text(), "1003");
+  EXPECT_EQ(remote->box(1)->text(), "1002");
+  EXPECT_TRUE(remote->findBox()->isVisible());
+  EXPECT_TRUE(remote->box(2)->isEnabled());
+  remote->box(0)->setText("1500");
+  emit remote->box(0)->editingFinished();
+  remote->close();
+  EXPECT_EQ(stored("IP0"), "1002");
+  EXPECT_EQ(stored("IP1"), "1500");
+  EXPECT_EQ(stored("IP2"), "127.0.0.1");
+  EXPECT_EQ(stored("IP3"), "me.example");
+  EXPECT_EQ(stored("IPURL"), "http://relay.example/k3y");
+}
+
+TEST_F(RemoteWindowTest, MissingSettingsGiveTheInitialPortsAndAPortAbove4000Becomes1001) {
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->box(0)->text(), "1001");
+  EXPECT_EQ(remote->box(1)->text(), "1001");
+  remote->box(1)->clear();
+  QTest::keyClicks(remote->box(1), "5000");
+  QTest::keyClick(remote->box(1), Qt::Key_Return);
+  EXPECT_EQ(remote->box(1)->text(), "1001");
+  remote->box(0)->clear();
+  QTest::keyClicks(remote->box(0), "3999");
+  QTest::keyClick(remote->box(0), Qt::Key_Return);
+  EXPECT_EQ(remote->box(0)->text(), "3999");
+  EXPECT_EQ(remote->storedPorts().serverOutput, "3999");
+}
+
+TEST_F(RemoteWindowTest, HttpClientPutsTheLinkOnTheRelayUrlAndDisconnectPutsItBackOnItsPort) {
+  setStored("IPURL", "http://127.0.0.1:9/relay");
+  startWindow();
+  Transport* serial = window->ports().transport();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->httpBox()->setChecked(true);
+  EXPECT_TRUE(remote->findChild<QWidget*>("HttpFram")->isVisible());
+  remote->chooseRole(RemoteWindow::Role::Client);
+  ASSERT_NE(remote->httpClient(), nullptr);
+  EXPECT_EQ(window->link().transport(), remote->httpClient());
+  EXPECT_EQ(window->link().transportMode(), TransportMode::Http);
+  EXPECT_EQ(remote->httpClient()->relayUrl(), "http://127.0.0.1:9/relay/");
+  EXPECT_TRUE(window->isVisible());
+
+  // "Disconnect": the link back on the serial port, the menu unchecked, the window closes
+  // 1000 ms later.
+  remote->findChild<QWidget*>("Zavre")->setFocus();
+  QTest::mouseClick(remote->findChild<QWidget*>("Zavre"), Qt::LeftButton);
+  EXPECT_EQ(window->link().transport(), serial);
+  EXPECT_EQ(window->link().transportMode(), TransportMode::Serial);
+  EXPECT_FALSE(window->action("menRemote")->isChecked());
+  EXPECT_FALSE(remote->findChild<QRadioButton*>("optServer(0)")->isChecked());
+  EXPECT_FALSE(remote->findChild<QRadioButton*>("optServer(1)")->isChecked());
+  auto* closing = remote->findChild<QTimer*>("TimKONEC");
+  ASSERT_TRUE(closing->isActive());
+  EXPECT_EQ(closing->interval(), 1000);
+  EXPECT_TRUE(remote->isVisible());
+  QMetaObject::invokeMethod(closing, "timeout");
+  EXPECT_FALSE(remote->isVisible());
+  EXPECT_EQ(stored("IPURL"), "http://127.0.0.1:9/relay");
+}
+
+TEST_F(RemoteWindowTest, MenuEntryCheckedActsAsDisconnect) {
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->box(2)->setText("127.0.0.1");
+  remote->chooseRole(RemoteWindow::Role::Client);
+  ASSERT_NE(remote->datagramClient(), nullptr);
+  EXPECT_EQ(window->link().transport(), remote->datagramClient());
+  EXPECT_EQ(window->link().transportMode(), TransportMode::Datagram);
+  EXPECT_EQ(remote->receivedText()->text(), "TESTING CONNECT ...");
+  window->action("menRemote")->trigger();  // unchecks it
+  EXPECT_EQ(remote->role(), RemoteWindow::Role::None);
+  EXPECT_EQ(window->link().transport(), window->ports().transport());
+  EXPECT_EQ(window->link().transportMode(), TransportMode::Serial);
+}
+
+TEST_F(RemoteWindowTest, LinkWatchShowsActiveOnEveryReadAndEnds5000MsAfterTheLast) {
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->box(2)->setText("127.0.0.1");
+  remote->chooseRole(RemoteWindow::Role::Client);
+  remote->errorText()->setText("ERROR something (1)");
+  window->link().LinkRead();  // a read that finds nothing still counts
+  EXPECT_EQ(remote->windowTitle(), "Remote connect (Active)");
+  auto* watch = remote->findChild<QTimer*>("TimZjistSpoj");
+  EXPECT_TRUE(watch->isActive());
+  clock.advanceMs(3000);
+  window->link().LinkRead();  // starts the time again
+  clock.advanceMs(4999);
+  remote->checkLinkWatch();
+  EXPECT_EQ(remote->windowTitle(), "Remote connect (Active)");
+  EXPECT_EQ(remote->errorText()->text(), "ERROR something (1)");
+  clock.advanceMs(1);
+  remote->checkLinkWatch();
+  EXPECT_EQ(remote->windowTitle(), "Remote connect");
+  EXPECT_EQ(remote->errorText()->text(), "");
+}
+
+TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStrangersDatagrams) {
+  const quint16 port = freeRelayPort();
+  ASSERT_NE(port, 0);
+  setStored("IP1", std::to_string(port));
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->chooseRole(RemoteWindow::Role::Server);
+  ASSERT_NE(remote->datagramServer(), nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(remote->receivedText()->text(), "WAITING TO CONNECT ...");
+  EXPECT_FALSE(remote->box(2)->isEnabled());
+  EXPECT_FALSE(remote->findBox()->isVisible());
+  EXPECT_EQ(remote->datagramServer()->localPort(), port);
+
+  UdpPeer client;
+  ASSERT_TRUE(client.ok());
+  client.sendTo(port, testMessage(port, client.port(), "client-pc", "server-pc"));
+  ASSERT_TRUE(runUntil([&] { return remote->datagramServer()->handshakeDone(); }));
+  EXPECT_EQ(client.receive(2000), kTestIn);
+  EXPECT_EQ(remote->box(0)->text().toInt(), client.port() <= 4000 ? client.port() : 1001);
+  EXPECT_EQ(remote->box(1)->text(), QString::number(port));
+  EXPECT_EQ(remote->box(2)->text(), "client-pc");
+  EXPECT_EQ(remote->windowTitle(), "Remote connect (Active)");
+  EXPECT_EQ(remote->sentText()->text(), "TESTIN");
+
+  // A stranger's frame goes nowhere; the window counts it.
+  UdpPeer stranger("127.0.0.2");
+  ASSERT_TRUE(stranger.ok());
+  const std::string frame = std::string(1, SOH) + "y20" + demo::kRelay + STX + ETB + ETX;
+  stranger.sendTo(port, datagramOf(frame));
+  ASSERT_TRUE(runUntil([&] { return remote->droppedDatagrams() == 1; }));
+  EXPECT_EQ(remote->droppedLabel()->text(), "Dropped: 1");
+  EXPECT_EQ(client.receive(100), "");
+
+  // The client's frame reaches the simulated bus and its answer comes back; the texts are
+  // shown escaped.
+  client.sendTo(port, datagramOf(frame));
+  std::string answer;
+  ASSERT_TRUE(runUntil([&] {
+    clock.advanceMs(1);  // the simulated bus answers on the virtual clock
+    answer += payloadOf(client.receive(0));
+    return endsAnswer(answer);
+  }));
+  EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
+  EXPECT_TRUE(remote->receivedText()->text().startsWith("<xFF><SOH>y20"));
+  EXPECT_TRUE(remote->sentText()->text().endsWith("<ETB><ETX>"));
+  remote->disconnectRemote();
+  EXPECT_TRUE(window->isVisible());
+}
+
+// The serving program of the handshake test: the simulated demo bus behind a datagram relay,
+// on a thread of its own (the client's link blocks its thread while it waits for answers).
+class ServingThread : public QThread {
+ public:
+  explicit ServingThread(quint16 port) : port_(port) {}
+  std::atomic<bool> listening{false};
+  std::atomic<bool> failed{false};
+  std::atomic<int> dropped{0};
+
+ protected:
+  void run() override {
+    sim::SimBus bus;
+    if (!bus.load((QCoreApplication::applicationDirPath() + "/demo.zar").toStdString())) {
+      failed = true;
+      return;
+    }
+    SteadyClock clock;
+    sim::SimTransport line(bus, clock);
+    DatagramRelayServer server(line, clock);
+    std::string error;
+    if (!server.start(port_, 0, {}, error)) {
+      failed = true;
+      return;
+    }
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&server] { server.forwardBus(); });
+    poll.start(2);
+    listening = true;
+    exec();
+    dropped = server.droppedDatagrams();
+  }
+
+ private:
+  quint16 port_;
+};
+
+// Virtual time while the window starts on a port without modules (its silent scan costs
+// nothing), real time once the relay runs: the client's sockets wait in real time.
+class StartVirtuallyClock : public Clock {
+ public:
+  std::int64_t nowMs() override { return real_ ? offset_ + steady_.nowMs() : virtual_; }
+  void sleepMs(std::int64_t ms) override {
+    if (real_)
+      steady_.sleepMs(ms);
+    else if (ms > 0)
+      virtual_ += ms;
+  }
+  void goReal() {
+    offset_ = virtual_ - steady_.nowMs();
+    real_ = true;
+  }
+
+ private:
+  SteadyClock steady_;
+  bool real_ = false;
+  std::int64_t virtual_ = 0;
+  std::int64_t offset_ = 0;
+};
+
+TEST(RemoteWindowClient, DatagramClientShakesHandsAndTheReloadScansTheBusThroughTheRelay) {
+  const quint16 serverPort = freeRelayPort();
+  const quint16 clientPort = freeRelayPort();
+  ASSERT_NE(serverPort, 0);
+  ASSERT_NE(clientPort, 0);
+  ServingThread serving(serverPort);
+  serving.start();
+  ASSERT_TRUE(runUntil([&] { return serving.listening || serving.failed; }));
+  ASSERT_FALSE(serving.failed);
+
+  // The main window on the real clock without any port: only the relay has modules.
+  QTemporaryDir folder;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  settings.setValue(kNastaveni, "IP0", std::to_string(clientPort));
+  settings.setValue(kNastaveni, "IP1", std::to_string(serverPort));
+  settings.setValue(kNastaveni, "IP2", "127.0.0.1");
+  ShellEnvironment env;
+  env.settings = &settings;
+  env.prompt = &prompt;
+  env.programFolder = folder.path();
+  env.serialProbe = [](int) { return false; };
+  env.serialDevices = [] { return QList<SerialDevice>(); };
+  env.restart = [] {};
+  StartVirtuallyClock clock;
+  env.clock = &clock;
+  MainWindow window(env);
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(window.startUp("/a"));
+  QDir::setCurrent(before);
+  EXPECT_EQ(window.treeModel().findKey("QVR637"), 0);
+  clock.goReal();
+
+  RemoteWindow* remote = openRemote(window);
+  ASSERT_NE(remote, nullptr);
+  remote->chooseRole(RemoteWindow::Role::Client);
+  EXPECT_EQ(remote->box(0)->text(), QString::number(serverPort));
+  EXPECT_EQ(remote->box(1)->text(), QString::number(clientPort));
+  ASSERT_TRUE(runUntil([&] { return remote->handshakeDone(); }, 30000));
+  QDir::setCurrent(before);
+  EXPECT_EQ(remote->receivedText()->text().isEmpty(), false);
+  EXPECT_EQ(window.link().transportMode(), TransportMode::Datagram);
+  EXPECT_EQ(window.link().transport(), remote->datagramClient());
+
+  // The reload found the demo bus's modules through the relay.
+  const DeviceTree& tree = window.treeModel();
+  bool found = false;
+  for (int i = 1; i <= tree.count(); ++i)
+    found = found || (tree.node(i).text == demo::kRelay && tree.node(i).marker() == "ONL");
+  EXPECT_TRUE(found);
+  EXPECT_NE(tree.findKey("QVR637"), 0);
+  EXPECT_FALSE(remote->pingLabel()->text().isEmpty());
+  EXPECT_EQ(remote->droppedDatagrams(), 0);
+
+  remote->disconnectRemote();
+  serving.quit();
+  serving.wait();
+  EXPECT_EQ(serving.dropped, 0);
+}
+
+}  // namespace
+}  // namespace orv::test
