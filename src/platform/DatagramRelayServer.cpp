@@ -67,6 +67,16 @@ void DatagramRelayServer::stop() {
   clientPort_ = 0;
 }
 
+bool DatagramRelayServer::listenOn(quint16 inputPort, std::string& error) {
+  if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->close();
+  if (!socket_->bind(QHostAddress::AnyIPv4, inputPort)) {
+    error = "cannot listen on port " + std::to_string(inputPort) + ": " +
+            socket_->errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
 quint16 DatagramRelayServer::localPort() const {
   return socket_->localPort();
 }

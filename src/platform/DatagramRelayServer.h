@@ -42,6 +42,9 @@ class DatagramRelayServer {
   // the port cannot be bound or the peer is unknown.
   bool start(quint16 inputPort, quint16 outputPort, const QString& allowedPeer, std::string& error);
   void stop();
+  // Listens on another port, keeping the client that completed the handshake (a test message
+  // that names other ports moves the server there). False and `error` when it cannot bind.
+  bool listenOn(quint16 inputPort, std::string& error);
   quint16 localPort() const;
 
   // Sends what the bus has received to the client. Call it when the bus has data (the serial

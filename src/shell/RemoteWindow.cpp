@@ -481,6 +481,16 @@ void RemoteWindow::serverReceived(const std::string& bytes) {
     mas_[2]->setText(latin(b.remote));
     local_->setEditText(latin(b.local));
     stored_ = storedPortsFrom(portBoxes(), false);
+    // The sender's output port is where the server listens from now on (the client's port
+    // sweep sets the server's ports this way); the socket is changed once this event is over.
+    const auto input = static_cast<quint16>(std::stoi(b.input));
+    if (server_ && input != server_->localPort())
+      QTimer::singleShot(0, this, [this, input] {
+        std::string error;
+        if (server_ && !server_->listenOn(input, error))
+          showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) +
+                    ")");
+      });
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkDatagram>
 #include <QRadioButton>
 #include <QTest>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <QUdpSocket>
 #include <atomic>
 #include <random>
+#include <thread>
 
 #include "../platform/UdpPeer.h"
 #include "SimBus.h"
@@ -241,6 +243,22 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
   EXPECT_TRUE(remote->receivedText()->text().startsWith("<xFF><SOH>y20"));
   EXPECT_TRUE(remote->sentText()->text().endsWith("<ETB><ETX>"));
+
+  // A test message that names another port moves the server there; its client stays known.
+  const quint16 moved = freeRelayPort();
+  ASSERT_NE(moved, 0);
+  client.sendTo(port, testMessage(moved, client.port(), "client-pc", "server-pc"));
+  ASSERT_TRUE(runUntil([&] { return remote->datagramServer()->localPort() == moved; }));
+  EXPECT_EQ(client.receive(2000), kTestIn);
+  EXPECT_EQ(remote->box(1)->text(), QString::number(moved));
+  client.sendTo(moved, datagramOf(frame));
+  answer.clear();
+  ASSERT_TRUE(runUntil([&] {
+    clock.advanceMs(1);
+    answer += payloadOf(client.receive(0));
+    return endsAnswer(answer);
+  }));
+  EXPECT_EQ(remote->droppedDatagrams(), 1);
   remote->disconnectRemote();
   EXPECT_TRUE(window->isVisible());
 }
@@ -250,6 +268,11 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
 class ServingThread : public QThread {
  public:
   explicit ServingThread(quint16 port) : port_(port) {}
+  ~ServingThread() override {
+    stop = true;
+    wait();
+  }
+  std::atomic<bool> stop{false};
   std::atomic<bool> listening{false};
   std::atomic<bool> failed{false};
   std::atomic<int> dropped{0};
@@ -270,7 +293,10 @@ class ServingThread : public QThread {
       return;
     }
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&server] { server.forwardBus(); });
+    QObject::connect(&poll, &QTimer::timeout, &poll, [this, &server] {
+      server.forwardBus();
+      if (stop) exit();
+    });
     poll.start(2);
     listening = true;
     exec();
@@ -304,7 +330,39 @@ class StartVirtuallyClock : public Clock {
   std::int64_t offset_ = 0;
 };
 
-TEST(RemoteWindowClient, DatagramClientShakesHandsAndTheReloadScansTheBusThroughTheRelay) {
+// The main window without any port (only the relay has modules), its boxes set for a serving
+// program on this computer.
+class RemoteClientTest : public ::testing::Test {
+ protected:
+  void startWindow(quint16 serverPort, quint16 clientPort) {
+    settings.setValue(kNastaveni, "IP0", std::to_string(clientPort));
+    settings.setValue(kNastaveni, "IP1", std::to_string(serverPort));
+    settings.setValue(kNastaveni, "IP2", "127.0.0.1");
+    ShellEnvironment env;
+    env.settings = &settings;
+    env.prompt = &prompt;
+    env.programFolder = folder.path();
+    env.serialProbe = [](int) { return false; };
+    env.serialDevices = [] { return QList<SerialDevice>(); };
+    env.restart = [] {};
+    env.clock = &clock;
+    window = std::make_unique<MainWindow>(env);
+    ASSERT_TRUE(window->startUp("/a"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(window->treeModel().findKey("QVR637"), 0);
+    clock.goReal();
+  }
+  void TearDown() override { QDir::setCurrent(before); }
+
+  const QString before = QDir::currentPath();
+  QTemporaryDir folder;
+  MemorySettings settings;
+  ScriptedPrompt prompt;
+  StartVirtuallyClock clock;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(RemoteClientTest, DatagramClientShakesHandsAndTheReloadScansTheBusThroughTheRelay) {
   const quint16 serverPort = freeRelayPort();
   const quint16 clientPort = freeRelayPort();
   ASSERT_NE(serverPort, 0);
@@ -313,43 +371,20 @@ TEST(RemoteWindowClient, DatagramClientShakesHandsAndTheReloadScansTheBusThrough
   serving.start();
   ASSERT_TRUE(runUntil([&] { return serving.listening || serving.failed; }));
   ASSERT_FALSE(serving.failed);
+  startWindow(serverPort, clientPort);
 
-  // The main window on the real clock without any port: only the relay has modules.
-  QTemporaryDir folder;
-  MemorySettings settings;
-  ScriptedPrompt prompt;
-  settings.setValue(kNastaveni, "IP0", std::to_string(clientPort));
-  settings.setValue(kNastaveni, "IP1", std::to_string(serverPort));
-  settings.setValue(kNastaveni, "IP2", "127.0.0.1");
-  ShellEnvironment env;
-  env.settings = &settings;
-  env.prompt = &prompt;
-  env.programFolder = folder.path();
-  env.serialProbe = [](int) { return false; };
-  env.serialDevices = [] { return QList<SerialDevice>(); };
-  env.restart = [] {};
-  StartVirtuallyClock clock;
-  env.clock = &clock;
-  MainWindow window(env);
-  const QString before = QDir::currentPath();
-  ASSERT_TRUE(window.startUp("/a"));
-  QDir::setCurrent(before);
-  EXPECT_EQ(window.treeModel().findKey("QVR637"), 0);
-  clock.goReal();
-
-  RemoteWindow* remote = openRemote(window);
+  RemoteWindow* remote = openRemote(*window);
   ASSERT_NE(remote, nullptr);
   remote->chooseRole(RemoteWindow::Role::Client);
   EXPECT_EQ(remote->box(0)->text(), QString::number(serverPort));
   EXPECT_EQ(remote->box(1)->text(), QString::number(clientPort));
   ASSERT_TRUE(runUntil([&] { return remote->handshakeDone(); }, 30000));
-  QDir::setCurrent(before);
   EXPECT_EQ(remote->receivedText()->text().isEmpty(), false);
-  EXPECT_EQ(window.link().transportMode(), TransportMode::Datagram);
-  EXPECT_EQ(window.link().transport(), remote->datagramClient());
+  EXPECT_EQ(window->link().transportMode(), TransportMode::Datagram);
+  EXPECT_EQ(window->link().transport(), remote->datagramClient());
 
   // The reload found the demo bus's modules through the relay.
-  const DeviceTree& tree = window.treeModel();
+  const DeviceTree& tree = window->treeModel();
   bool found = false;
   for (int i = 1; i <= tree.count(); ++i)
     found = found || (tree.node(i).text == demo::kRelay && tree.node(i).marker() == "ONL");
@@ -359,9 +394,93 @@ TEST(RemoteWindowClient, DatagramClientShakesHandsAndTheReloadScansTheBusThrough
   EXPECT_EQ(remote->droppedDatagrams(), 0);
 
   remote->disconnectRemote();
-  serving.quit();
+  serving.stop = true;
   serving.wait();
   EXPECT_EQ(serving.dropped, 0);
+}
+
+// A serving program that knows only the test message and answers every frame with the end of a
+// silent exchange, on a thread of its own.
+class TestAnswerer {
+ public:
+  explicit TestAnswerer(quint16 port)
+      : thread_([this, port] {
+          QUdpSocket socket;
+          if (!socket.bind(QHostAddress::LocalHost, port)) return;
+          listening = true;
+          while (!stop) {
+            if (!socket.waitForReadyRead(20)) continue;
+            while (socket.hasPendingDatagrams()) {
+              const QNetworkDatagram d = socket.receiveDatagram();
+              const std::string bytes = d.data().toStdString();
+              if (const auto m = parseTestMessage(bytes)) {
+                replyPort = static_cast<quint16>(m->inputPort);
+                socket.writeDatagram(QByteArray(kTestIn), d.senderAddress(), replyPort);
+                ++tests;
+                // As the serving program does: it listens where the test message says.
+                if (m->outputPort != socket.localPort()) {
+                  socket.close();
+                  if (!socket.bind(QHostAddress::LocalHost, static_cast<quint16>(m->outputPort)))
+                    return;
+                }
+              } else if (!bytes.empty() && bytes[0] == kDatagramMarker) {
+                socket.writeDatagram(QByteArray(1, kDatagramMarker), d.senderAddress(), replyPort);
+                ++frames;
+              }
+            }
+          }
+        }) {}
+  ~TestAnswerer() {
+    stop = true;
+    thread_.join();
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<bool> listening{false};
+  std::atomic<int> tests{0};
+  std::atomic<int> frames{0};
+
+ private:
+  quint16 replyPort = 0;
+  std::thread thread_;
+};
+
+TEST_F(RemoteClientTest, PortSweepFindsTheServerRestoresTheBoxesAndReloadsThroughIt) {
+  const quint16 serverPort = freeRelayPort();
+  const quint16 clientPort = freeRelayPort();
+  quint16 wrongPort = freeRelayPort();
+  ASSERT_NE(serverPort * clientPort * wrongPort, 0);
+  TestAnswerer server(serverPort);
+  ASSERT_TRUE(runUntil([&] { return bool(server.listening); }));
+  startWindow(wrongPort, clientPort);  // the boxes name a port nobody listens on
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->chooseRole(RemoteWindow::Role::Client);
+  EXPECT_EQ(remote->box(0)->text(), QString::number(wrongPort));
+
+  // Space stops a sweep and puts the boxes back.
+  remote->findBox()->setChecked(true);
+  EXPECT_TRUE(remote->sweeping());
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(remote->errorText()->text(), "Set ports in server.. Press Space to stop");
+  QTest::keyClick(remote, Qt::Key_Space);
+  EXPECT_FALSE(remote->sweeping());
+  EXPECT_FALSE(remote->findBox()->isChecked());
+  EXPECT_EQ(remote->box(0)->text(), QString::number(wrongPort));
+  EXPECT_EQ(remote->errorText()->text(), "");
+  EXPECT_FALSE(remote->handshakeDone());
+
+  // Run to the end: the server answers the test message on its port; the boxes are restored
+  // and the reload goes through the relay.
+  remote->findBox()->setChecked(true);
+  ASSERT_TRUE(runUntil([&] { return !remote->sweeping(); }, 20000));
+  EXPECT_GE(server.tests, 1);
+  EXPECT_TRUE(remote->handshakeDone());
+  EXPECT_FALSE(remote->findBox()->isChecked());
+  EXPECT_EQ(remote->box(0)->text(), QString::number(wrongPort));
+  EXPECT_EQ(remote->box(1)->text(), QString::number(clientPort));
+  EXPECT_EQ(remote->errorText()->text(), "");
+  EXPECT_GE(server.frames, 1);  // the scan of the reload
+  remote->disconnectRemote();
 }
 
 }  // namespace
