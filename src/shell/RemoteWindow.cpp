@@ -63,6 +63,12 @@ std::string text(const QLineEdit* box) {
   return box->text().toStdString();
 }
 
+// A shown network text starts at its first character.
+void showText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
+}
+
 QLabel* label(const char* caption, QWidget* parent, int x, int y, int w) {
   auto* l = new QLabel(caption, parent);
   l->setGeometry(x, y, w, 20);
@@ -215,7 +221,7 @@ void RemoteWindow::build() {
     }
     mas_[0]->setText(QString::number(*port));
     client_->setOutputPort(static_cast<quint16>(*port));
-    errors_->setText(kSweepText);
+    showText(errors_, kSweepText);
     try {
       client_->sendTestMessage(
           testMessage(sweep_->notedOutput(), sweep_->notedInput(), localName(), text(mas_[2])));
@@ -300,7 +306,7 @@ bool RemoteWindow::slowHost() const {
 }
 
 void RemoteWindow::showError(const std::string& text) {
-  errors_->setText(latin(text));
+  showText(errors_, latin(text));
 }
 
 void RemoteWindow::boxEdited(int k) {
@@ -361,6 +367,7 @@ void RemoteWindow::endRole() {
 void RemoteWindow::chooseRole(Role role) {
   endRole();
   role_ = role;
+  for (QLineEdit* shown : {vysle_, prijma_, errors_}) shown->clear();
   optServer_[0]->setChecked(role == Role::Server);
   optServer_[1]->setChecked(role == Role::Client);
   minim_->show();
@@ -383,8 +390,8 @@ void RemoteWindow::startClient() {
     http_ = std::make_unique<HttpTransport>(*host_.clock);
     applyUrl();
     HttpTransport::Observer o;
-    o.sent = [this](const std::string& t) { vysle_->setText(latin(t)); };
-    o.received = [this](const std::string& t) { prijma_->setText(latin(t)); };
+    o.sent = [this](const std::string& t) { showText(vysle_, latin(t)); };
+    o.received = [this](const std::string& t) { showText(prijma_, latin(t)); };
     o.error = [this](const std::string& t) { showError(t); };
     http_->setObserver(std::move(o));
     link.setTransport(http_.get());
@@ -393,15 +400,15 @@ void RemoteWindow::startClient() {
   }
   client_ = std::make_unique<DatagramTransport>(*host_.clock);
   DatagramTransport::Observer o;
-  o.sent = [this](const std::string& t) { vysle_->setText(latin(t)); };
-  o.received = [this](const std::string& t) { prijma_->setText(latin(t)); };
+  o.sent = [this](const std::string& t) { showText(vysle_, latin(t)); };
+  o.received = [this](const std::string& t) { showText(prijma_, latin(t)); };
   o.error = [this](const std::string& t) { showError(t); };
   o.alive = [this] { noteTraffic(); };
   client_->setObserver(std::move(o));
   openClientSocket();
   link.setTransport(client_.get());
   link.setTransportMode(klientaMode(1, link.transportMode()));
-  prijma_->setText(kTesting);
+  showText(prijma_, kTesting);
   handshakeTimer_->start();
   QTimer::singleShot(0, this, [this] {
     if (handshakeTimer_->isActive() && handshakeStep()) {
@@ -416,7 +423,7 @@ bool RemoteWindow::handshakeStep() {
   try {
     if (client_->takeTestAnswer()) {
       handshakeDone_ = true;
-      prijma_->setText(kTestIn);
+      showText(prijma_, kTestIn);
       return true;
     }
     if (slowHost()) return false;
@@ -434,7 +441,7 @@ void RemoteWindow::startServer() {
   server_.reset();
   httpServer_.reset();
   busPoll_->stop();
-  prijma_->setText(kWaiting);
+  showText(prijma_, kWaiting);
   host_.link->setTransportMode(TransportMode::Serial);
   if (host_.refresh) host_.refresh->stop();  // the bus belongs to the remote program now
   if (host_.mainWindow) host_.mainWindow->hide();
@@ -445,8 +452,8 @@ void RemoteWindow::startServer() {
     o.log = [this](const std::string& line) {
       if (line.rfind("ERROR ", 0) == 0) showError(line);
     };
-    o.received = [this](const std::string& t) { vysle_->setText(latin(escapedNetworkText(t))); };
-    o.sent = [this](const std::string& t) { prijma_->setText(latin(escapedNetworkText(t))); };
+    o.received = [this](const std::string& t) { showText(vysle_, latin(escapedNetworkText(t))); };
+    o.sent = [this](const std::string& t) { showText(prijma_, latin(escapedNetworkText(t))); };
     httpServer_->setObserver(std::move(o));
     httpServer_->start(relayBaseUrl());
     return;
@@ -458,7 +465,7 @@ void RemoteWindow::startServer() {
   };
   o.droppedChanged = [this](int n) { showDropped(n); };
   o.received = [this](const std::string& bytes) { serverReceived(bytes); };
-  o.sent = [this](const std::string& t) { vysle_->setText(latin(escapedNetworkText(t))); };
+  o.sent = [this](const std::string& t) { showText(vysle_, latin(escapedNetworkText(t))); };
   server_->setObserver(std::move(o));
   std::string error;
   if (!server_->start(static_cast<quint16>(std::stoi(text(mas_[1]))),
@@ -473,7 +480,7 @@ void RemoteWindow::startServer() {
 // listening where it listens); any datagram is shown and keeps the link watch active.
 void RemoteWindow::serverReceived(const std::string& bytes) {
   noteTraffic();
-  prijma_->setText(latin(escapedNetworkText(bytes)));
+  showText(prijma_, latin(escapedNetworkText(bytes)));
   if (const auto m = parseTestMessage(bytes)) {
     const TestMessageBoxes b = boxesFromTestMessage(*m);
     mas_[0]->setText(QString::fromStdString(b.output));

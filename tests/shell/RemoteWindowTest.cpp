@@ -57,6 +57,12 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   return true;
 }
 
+// With ORV_SHOTS_DIR set, the window's picture goes there (to look at it, not to compare).
+void shoot(QWidget* w, const char* name) {
+  const QString dir = qEnvironmentVariable("ORV_SHOTS_DIR");
+  if (!dir.isEmpty()) w->grab().save(dir + "/" + name);
+}
+
 // Opens the window through "Remote connect..." as the user does.
 RemoteWindow* openRemote(MainWindow& w) {
   QAction* entry = w.action("menRemote");
@@ -97,6 +103,16 @@ TEST_F(RemoteWindowTest, OpeningLoadsTheSettingsAndClosingStoresThemInTheServers
   EXPECT_EQ(remote->box(1)->text(), "1002");
   EXPECT_TRUE(remote->findBox()->isVisible());
   EXPECT_TRUE(remote->box(2)->isEnabled());
+  shoot(remote, "remote-client.png");
+  // "Minimize" leaves the top row: 555 twips high, 2400 again when cleared.
+  ASSERT_TRUE(remote->minimizeBox()->isVisible());
+  remote->minimizeBox()->setChecked(true);
+  EXPECT_EQ(remote->height(), 555 / 15);
+  remote->minimizeBox()->setChecked(false);
+  EXPECT_EQ(remote->height(), 2400 / 15);
+  remote->httpBox()->setChecked(true);
+  shoot(remote, "remote-client-http.png");
+  remote->httpBox()->setChecked(false);
   remote->box(0)->setText("1500");
   emit remote->box(0)->editingFinished();
   remote->close();
@@ -229,6 +245,7 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   stranger.sendTo(port, datagramOf(frame));
   ASSERT_TRUE(runUntil([&] { return remote->droppedDatagrams() == 1; }));
   EXPECT_EQ(remote->droppedLabel()->text(), "Dropped: 1");
+  shoot(remote, "remote-server.png");
   EXPECT_EQ(client.receive(100), "");
 
   // The client's frame reaches the simulated bus and its answer comes back; the texts are
