@@ -47,8 +47,12 @@ constexpr const char* kUrlSetting = "IPURL";
 constexpr int kWidthTwips = 7650;
 constexpr int kHeightTwips = 2400;
 constexpr int kMinimizedHeightTwips = 555;
-// The serving program looks at its bus this often for text to send on.
+// The serving program looks at its bus for text to send on: often while an exchange runs (a
+// frame came from the client less than kBusAnswerWindowMs ago), seldom while the bus is idle,
+// where only a module's own report can come.
 constexpr int kBusPollMs = 2;
+constexpr int kIdleBusPollMs = 100;
+constexpr int kBusAnswerWindowMs = kQueryTimeoutSerialMs;
 
 QColor colourOf(std::uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -230,9 +234,11 @@ void RemoteWindow::build() {
     }
   });
   busPoll_ = new QTimer(this);
-  busPoll_->setInterval(kBusPollMs);
+  busPoll_->setObjectName("BusPoll");
   connect(busPoll_, &QTimer::timeout, this, [this] {
     if (server_) server_->forwardBus();
+    if (host_.clock->nowMs() - lastFrameMs_ > kBusAnswerWindowMs)
+      busPoll_->setInterval(kIdleBusPollMs);
   });
 }
 
@@ -473,13 +479,15 @@ void RemoteWindow::startServer() {
     showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) + ")");
   }
   showDropped(0);
-  busPoll_->start();
+  busPoll_->start(kIdleBusPollMs);
 }
 
 // A test message shows its sender's ports and addresses in the boxes (the server keeps
 // listening where it listens); any datagram is shown and keeps the link watch active.
 void RemoteWindow::serverReceived(const std::string& bytes) {
   noteTraffic();
+  lastFrameMs_ = host_.clock->nowMs();
+  if (busPoll_->interval() != kBusPollMs) busPoll_->start(kBusPollMs);
   showText(prijma_, latin(escapedNetworkText(bytes)));
   if (const auto m = parseTestMessage(bytes)) {
     const TestMessageBoxes b = boxesFromTestMessage(*m);

@@ -146,6 +146,7 @@ class RemoteWindow : public QWidget {
   QTimer* handshakeTimer_ = nullptr;  // the client's test messages
   QTimer* sweepTimer_ = nullptr;
   QTimer* busPoll_ = nullptr;  // the serving program looks at its bus
+  std::int64_t lastFrameMs_ = 0;
   std::unique_ptr<DatagramTransport> client_;
   std::unique_ptr<HttpTransport> http_;
   std::unique_ptr<DatagramRelayServer> server_;

@@ -226,6 +226,10 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   EXPECT_FALSE(remote->box(2)->isEnabled());
   EXPECT_FALSE(remote->findBox()->isVisible());
   EXPECT_EQ(remote->datagramServer()->localPort(), port);
+  // While no client talks, the bus is looked at seldom.
+  auto* busPoll = remote->findChild<QTimer*>("BusPoll");
+  ASSERT_TRUE(busPoll->isActive());
+  EXPECT_EQ(busPoll->interval(), 100);
 
   UdpPeer client;
   ASSERT_TRUE(client.ok());
@@ -258,6 +262,7 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
     return endsAnswer(answer);
   }));
   EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
+  EXPECT_EQ(busPoll->interval(), 2);  // an exchange runs
   EXPECT_TRUE(remote->receivedText()->text().startsWith("<xFF><SOH>y20"));
   EXPECT_TRUE(remote->sentText()->text().endsWith("<ETB><ETX>"));
 
