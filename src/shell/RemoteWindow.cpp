@@ -27,6 +27,7 @@
 #include "shell/MainWindow.h"
 #include "startup/ReadAllModules.h"
 #include "startup/SettingsStore.h"
+#include "widgets/BusActivity.h"
 
 namespace orv {
 
@@ -361,6 +362,7 @@ void RemoteWindow::endRole() {
   if (httpServer_) httpServer_->stop();
   httpServer_.reset();
   server_.reset();
+  refreshPause_.reset();
   if (host_.link && host_.link->transport() != host_.serialLine) {
     host_.link->setTransport(host_.serialLine);
     host_.link->setTransportMode(TransportMode::Serial);
@@ -391,7 +393,6 @@ void RemoteWindow::chooseRole(Role role) {
 void RemoteWindow::startClient() {
   Link& link = *host_.link;
   if (host_.mainWindow) host_.mainWindow->show();
-  if (host_.refresh) host_.refresh->start();
   if (www_->isChecked()) {
     http_ = std::make_unique<HttpTransport>(*host_.clock);
     applyUrl();
@@ -449,7 +450,8 @@ void RemoteWindow::startServer() {
   busPoll_->stop();
   showText(prijma_, kWaiting);
   host_.link->setTransportMode(TransportMode::Serial);
-  if (host_.refresh) host_.refresh->stop();  // the bus belongs to the remote program now
+  // The bus belongs to the remote program now: the main window's refresh keeps off it.
+  refreshPause_ = std::make_unique<RefreshPause>(host_.mainWindow, false);
   if (host_.mainWindow) host_.mainWindow->hide();
   Transport& bus = *host_.serialLine;
   if (www_->isChecked()) {
@@ -534,7 +536,6 @@ void RemoteWindow::disconnectRemote() {
   }
   if (host_.menuEntry) host_.menuEntry->setChecked(false);
   if (host_.mainWindow) host_.mainWindow->show();
-  if (host_.refresh) host_.refresh->start();
   closeTimer_->start(kClosingDelayMs);
 }
 
@@ -615,7 +616,6 @@ void RemoteTool::triggered(bool checked) {
     host.mainWindow = main_;
     host.reload = [m = main_] { m->reload(); };
     host.menuEntry = entry_;
-    host.refresh = main_->findChild<QTimer*>("Tblik");
     // A tag request is answered from the tree: the module's record, read again for piece 0.
     host.records = [m = main_](const std::string& serial, bool reread) -> std::string {
       DeviceTree& tree = m->treeModel();

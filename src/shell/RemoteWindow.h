@@ -30,6 +30,7 @@ class DatagramTransport;
 class HttpTransport;
 class Link;
 class MainWindow;
+class RefreshPause;
 class SettingsStore;
 class Transport;
 
@@ -50,7 +51,6 @@ class RemoteWindow : public QWidget {
     std::function<void()> reload;  // F5: the bus scanned again (through the relay)
     HttpRelayServer::RecordSource records;
     QAction* menuEntry = nullptr;  // "Remote connect...", checked while the window is in use
-    QTimer* refresh = nullptr;     // the main window's one-second refresh, paused while serving
   };
   enum class Role { None, Server, Client };
 
@@ -151,6 +151,7 @@ class RemoteWindow : public QWidget {
   std::unique_ptr<HttpTransport> http_;
   std::unique_ptr<DatagramRelayServer> server_;
   std::unique_ptr<HttpRelayServer> httpServer_;
+  std::unique_ptr<RefreshPause> refreshPause_;  // while serving
   LinkWatch watch_;
   std::optional<PortSweep> sweep_;
   bool handshakeDone_ = false;

@@ -222,6 +222,7 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   remote->chooseRole(RemoteWindow::Role::Server);
   ASSERT_NE(remote->datagramServer(), nullptr);
   EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->findChild<QTimer*>("Tblik")->isActive());  // the bus is the client's
   EXPECT_EQ(remote->receivedText()->text(), "WAITING TO CONNECT ...");
   EXPECT_FALSE(remote->box(2)->isEnabled());
   EXPECT_FALSE(remote->findBox()->isVisible());
@@ -283,6 +284,7 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   EXPECT_EQ(remote->droppedDatagrams(), 1);
   remote->disconnectRemote();
   EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->findChild<QTimer*>("Tblik")->isActive());
 }
 
 // The serving program of the handshake test: the simulated demo bus behind a datagram relay,
