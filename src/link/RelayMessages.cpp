@@ -188,7 +188,7 @@ TestMessageBoxes boxesFromTestMessage(const TestMessage& message) {
 }
 
 std::optional<int> PortSweep::next() {
-  if (port_ > kHighestRelayPort) return std::nullopt;
+  if (port_ > last_) return std::nullopt;
   return port_++;
 }
 

@@ -168,7 +168,8 @@ TestMessageBoxes boxesFromTestMessage(const TestMessage& message);
 // user lets it run; the boxes noted at the start are put back at the end.
 class PortSweep {
  public:
-  explicit PortSweep(PortBoxes noted) : noted_(std::move(noted)) {}
+  explicit PortSweep(PortBoxes noted, int first = 0, int last = kHighestRelayPort)
+      : noted_(std::move(noted)), port_(first), last_(last) {}
   // The next output port to try; nothing once every port was tried.
   std::optional<int> next();
   const PortBoxes& noted() const { return noted_; }
@@ -179,6 +180,7 @@ class PortSweep {
  private:
   PortBoxes noted_;
   int port_ = 0;
+  int last_ = kHighestRelayPort;
 };
 
 // The window's link watch: "(Active)" while traffic was seen within kLinkWatchMs.

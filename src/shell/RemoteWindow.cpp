@@ -547,7 +547,7 @@ void RemoteWindow::startSweep() {
     return;
   }
   handshakeTimer_->stop();
-  sweep_.emplace(portBoxes());
+  sweep_.emplace(portBoxes(), sweepFirst_, sweepLast_);
   sweepTimer_->start();
 }
 

@@ -74,6 +74,12 @@ class RemoteWindow : public QWidget {
   void startSweep();
   void stopSweep(bool answered);
   bool sweeping() const { return sweep_.has_value(); }
+  // The ports a sweep tries: every relay port unless narrowed (tests on a shared computer keep
+  // their sweeps off other programs' ports).
+  void setSweepRange(int first, int last) {
+    sweepFirst_ = first;
+    sweepLast_ = last;
+  }
   // Traffic seen: "(Active)" in the caption until kLinkWatchMs pass without any.
   void noteTraffic();
   // `TimZjistSpoj`'s turn: the caption back to "Remote connect" when the watch ran out.
@@ -154,6 +160,8 @@ class RemoteWindow : public QWidget {
   std::unique_ptr<RefreshPause> refreshPause_;  // while serving
   LinkWatch watch_;
   std::optional<PortSweep> sweep_;
+  int sweepFirst_ = 0;
+  int sweepLast_ = kHighestRelayPort;
   bool handshakeDone_ = false;
   bool showingBoxes_ = false;
 };

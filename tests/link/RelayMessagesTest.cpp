@@ -186,6 +186,11 @@ TEST(RemoteBoxes, PortSweepTriesEveryPortFrom0To4000OnceAndKeepsTheNotedPorts) {
   EXPECT_EQ(sweep.noted(), (PortBoxes{"1002", "abc"}));
   EXPECT_EQ(sweep.notedOutput(), 1002);
   EXPECT_EQ(sweep.notedInput(), 1001);
+  PortSweep narrow({"1", "2"}, 3998, 4000);
+  EXPECT_EQ(narrow.next(), 3998);
+  EXPECT_EQ(narrow.next(), 3999);
+  EXPECT_EQ(narrow.next(), 4000);
+  EXPECT_FALSE(narrow.next());
 }
 
 TEST(RemoteBoxes, LinkWatchEnds5000MsAfterTheLastTraffic) {

@@ -20,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "../platform/PhpRelay.h"
 #include "../platform/UdpPeer.h"
 #include "SimBus.h"
 #include "SimTransport.h"
@@ -287,6 +288,47 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   EXPECT_TRUE(window->findChild<QTimer*>("Tblik")->isActive());
 }
 
+TEST_F(RemoteWindowTest, HttpServerAnswersTagRequestsFromTheTreeAndFramesFromItsBus) {
+  PhpRelay relay;
+  ASSERT_TRUE(relay.ok());
+  setStored("IPURL", relay.url());
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->httpBox()->setChecked(true);
+  // Piece 1 of a module's record: characters 1001 to 2000 of the record the tree holds (the
+  // module with the longest record of the demo bus).
+  std::string record;
+  std::string serial;
+  const DeviceTree& tree = window->treeModel();
+  for (int i = 1; i <= tree.count(); ++i)
+    if (tree.node(i).marker() == "ONL" && tree.node(i).record().size() > record.size()) {
+      record = tree.node(i).record();
+      serial = tree.node(i).text;
+    }
+  ASSERT_GT(record.size(), 1000u);
+  relay.get(postPath(kPostRequestScript, "TAG01," + serial));
+  remote->chooseRole(RemoteWindow::Role::Server);
+  ASSERT_NE(remote->httpServer(), nullptr);
+  EXPECT_FALSE(window->isVisible());
+  std::string reply;
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get(kFetchAnswerScript)).empty(); }));
+  EXPECT_EQ(decodeRelayReply(reply), "TAG" + record.substr(1000, 1000));
+  EXPECT_EQ(remote->sentText()->text().toStdString(), "TAG01," + serial);
+
+  // Any other request goes to the bus; its answer comes back whole.
+  const std::string frame = std::string(1, SOH) + "y20" + demo::kRelay + STX + ETB + ETX;
+  relay.get(postPath(kPostRequestScript, frame));
+  reply.clear();
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get(kFetchAnswerScript)).empty(); }));
+  const std::string answer = decodeRelayReply(reply);
+  EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
+  EXPECT_TRUE(endsAnswer(answer));
+  EXPECT_TRUE(remote->receivedText()->text().startsWith("<SOH>y20"));
+  remote->disconnectRemote();
+  EXPECT_FALSE(remote->httpServer());
+}
+
 // The serving program of the handshake test: the simulated demo bus behind a datagram relay,
 // on a thread of its own (the client's link blocks its thread while it waits for answers).
 class ServingThread : public QThread {
@@ -480,6 +522,8 @@ TEST_F(RemoteClientTest, PortSweepFindsTheServerRestoresTheBoxesAndReloadsThroug
   ASSERT_NE(remote, nullptr);
   remote->chooseRole(RemoteWindow::Role::Client);
   EXPECT_EQ(remote->box(0)->text(), QString::number(wrongPort));
+  // Other relays of tests on this computer may listen on relay ports: the sweep keeps near ours.
+  remote->setSweepRange(serverPort - 40, serverPort + 40);
 
   // Space stops a sweep and puts the boxes back.
   remote->findBox()->setChecked(true);
