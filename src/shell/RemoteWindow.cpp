@@ -68,6 +68,11 @@ std::string text(const QLineEdit* box) {
   return box->text().toStdString();
 }
 
+// The port a box names; a text that is no port (still being typed) counts as the default one.
+int portOf(const QLineEdit* box) {
+  return std::stoi(normalisedPortText(box->text().toStdString()));
+}
+
 // A shown network text starts at its first character.
 void showText(QLineEdit* box, const QString& text) {
   box->setText(text);
@@ -326,15 +331,15 @@ void RemoteWindow::boxEdited(int k) {
   stored_ = storedPortsFrom(portBoxes(), role_ == Role::Client);
   if (role_ == Role::Client && !www_->isChecked()) {
     openClientSocket();
-  } else if (role_ == Role::Server && server_ && server_->localPort() != std::stoi(text(mas_[1]))) {
+  } else if (role_ == Role::Server && server_ && server_->localPort() != portOf(mas_[1])) {
     startServer();  // a new input port: listen there
   }
 }
 
 void RemoteWindow::openClientSocket() {
   if (!client_) return;
-  if (!client_->open(mas_[2]->text(), static_cast<quint16>(std::stoi(text(mas_[0]))),
-                     static_cast<quint16>(std::stoi(text(mas_[1]))))) {
+  if (!client_->open(mas_[2]->text(), static_cast<quint16>(portOf(mas_[0])),
+                     static_cast<quint16>(portOf(mas_[1])))) {
     showError("ERROR " + client_->errorText().toStdString() + " (" +
               std::to_string(DatagramTransport::kSocketErrorBase) + ")");
   }
@@ -435,8 +440,8 @@ bool RemoteWindow::handshakeStep() {
     }
     if (slowHost()) return false;
     const std::int64_t started = host_.clock->nowMs();
-    client_->sendTestMessage(testMessage(std::stoi(text(mas_[0])), std::stoi(text(mas_[1])),
-                                         localName(), text(mas_[2])));
+    client_->sendTestMessage(
+        testMessage(portOf(mas_[0]), portOf(mas_[1]), localName(), text(mas_[2])));
     setSlowHost(host_.clock->nowMs() - started > kSlowTestMs);
   } catch (const TransportError&) {
     // The transport wrote the fault into Errors; the next tick tries again.
@@ -476,8 +481,8 @@ void RemoteWindow::startServer() {
   o.sent = [this](const std::string& t) { showText(vysle_, latin(escapedNetworkText(t))); };
   server_->setObserver(std::move(o));
   std::string error;
-  if (!server_->start(static_cast<quint16>(std::stoi(text(mas_[1]))),
-                      static_cast<quint16>(std::stoi(text(mas_[0]))), {}, error)) {
+  if (!server_->start(static_cast<quint16>(portOf(mas_[1])), static_cast<quint16>(portOf(mas_[0])),
+                      {}, error)) {
     showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) + ")");
   }
   showDropped(0);
@@ -500,7 +505,7 @@ void RemoteWindow::serverReceived(const std::string& bytes) {
     stored_ = storedPortsFrom(portBoxes(), false);
     // The sender's output port is where the server listens from now on (the client's port
     // sweep sets the server's ports this way); the socket is changed once this event is over.
-    const auto input = static_cast<quint16>(std::stoi(b.input));
+    const auto input = static_cast<quint16>(std::stoi(normalisedPortText(b.input)));
     if (server_ && input != server_->localPort())
       QTimer::singleShot(0, this, [this, input] {
         std::string error;

@@ -184,6 +184,9 @@ TEST_F(RemoteWindowTest, MenuEntryCheckedActsAsDisconnect) {
   EXPECT_EQ(window->link().transport(), remote->datagramClient());
   EXPECT_EQ(window->link().transportMode(), TransportMode::Datagram);
   EXPECT_EQ(remote->receivedText()->text(), "TESTING CONNECT ...");
+  remote->box(0)->setText("12x");  // still being typed: the handshake goes on
+  EXPECT_FALSE(remote->handshakeStep());
+  EXPECT_EQ(remote->sentText()->text().left(12), "TESTOUT1001 ");
   window->action("menRemote")->trigger();  // unchecks it
   EXPECT_EQ(remote->role(), RemoteWindow::Role::None);
   EXPECT_EQ(window->link().transport(), window->ports().transport());
