@@ -332,6 +332,54 @@ TEST_F(RemoteWindowTest, HttpServerAnswersTagRequestsFromTheTreeAndFramesFromIts
   EXPECT_FALSE(remote->httpServer());
 }
 
+// A clock on which sending takes as long as the test says: every reading of it moves it on.
+class SlowSendClock : public Clock {
+ public:
+  std::int64_t nowMs() override { return now_ += step; }
+  void sleepMs(std::int64_t ms) override { now_ += ms; }
+  std::int64_t step = 0;
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+// The window on its own, with a link and settings of the test's: a test message whose sending
+// takes more than 4000 ms marks the remote host box, and none goes out until the box is edited.
+TEST(RemoteWindowAlone, SlowTestMessageMarksTheHostBoxUntilItIsEdited) {
+  SlowSendClock clock;
+  ScriptedPrompt prompt;
+  LinkObserver observer;
+  Link link(clock, prompt, observer);
+  MemorySettings settings;
+  settings.setValue(kNastaveni, "IP2", "127.0.0.1");
+  RemoteWindow::Host host;
+  host.link = &link;
+  host.clock = &clock;
+  host.settings = &settings;
+  RemoteWindow remote(host);
+  remote.load();
+  remote.chooseRole(RemoteWindow::Role::Client);
+  ASSERT_TRUE(remote.datagramClient() && remote.datagramClient()->isOpen());
+  const QColor normal = remote.box(2)->palette().color(QPalette::Base);
+
+  clock.step = 4001;
+  EXPECT_FALSE(remote.handshakeStep());
+  EXPECT_EQ(remote.box(2)->palette().color(QPalette::Base), QColor(0xFF, 0x90, 0x90));
+  remote.sentText()->clear();
+  clock.step = 0;
+  EXPECT_FALSE(remote.handshakeStep());
+  EXPECT_EQ(remote.sentText()->text(), "");  // nothing goes out to a slow host
+
+  QTest::keyClick(remote.box(2), Qt::Key_1);  // editing the box lifts the mark
+  QTest::keyClick(remote.box(2), Qt::Key_Backspace);
+  EXPECT_EQ(remote.box(2)->palette().color(QPalette::Base), normal);
+  EXPECT_FALSE(remote.handshakeStep());
+  EXPECT_TRUE(remote.sentText()->text().startsWith("TESTOUT"));
+  clock.step = 4000;  // exactly 4000 ms is not slow
+  EXPECT_FALSE(remote.handshakeStep());
+  EXPECT_EQ(remote.box(2)->palette().color(QPalette::Base), normal);
+}
+
 // The serving program of the handshake test: the simulated demo bus behind a datagram relay,
 // on a thread of its own (the client's link blocks its thread while it waits for answers).
 class ServingThread : public QThread {
