@@ -13,6 +13,7 @@
 #include "firmware/RewriteMode.h"
 #include "shell/MainWindow.h"
 #include "startup/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 
@@ -30,6 +31,7 @@ class HandOffOverPty : public ::testing::Test {
     zar.close();
 
     sim.setStandardErrorFile(log());
+    test::endWithTheTest(sim);
     sim.start(QStringLiteral(ORV_SIM_PATH), {"--pty", "--verbose", zar.fileName()});
     ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
     QByteArray out;

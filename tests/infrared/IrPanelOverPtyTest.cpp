@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 
@@ -25,6 +26,7 @@ namespace {
 class IrPanelOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::endWithTheTest(sim);
     sim.start(QStringLiteral(ORV_SIM_PATH),
               {"--pty", "--ir-report", "nec", QString::fromStdString(test::demoFile())});
     ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();

@@ -23,7 +23,7 @@ class DatagramEnds : public TransportEnds {
       ADD_FAILURE() << "no datagram socket: " << transport_.errorText().toStdString();
   }
   ~DatagramEnds() override {
-    for (std::thread& t : senders_) t.join();
+    for (std::jthread& t : senders_) t.join();
   }
 
   bool ok() const override { return transport_.isOpen(); }
@@ -56,7 +56,7 @@ class DatagramEnds : public TransportEnds {
   UdpPeer server_;
   SteadyClock clock_;
   DatagramTransport transport_{clock_};
-  std::vector<std::thread> senders_;
+  std::vector<std::jthread> senders_;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(DatagramRelay, TransportContract, DatagramEnds);
@@ -64,7 +64,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(DatagramRelay, TransportContract, DatagramEnds);
 TEST(DatagramTransport, HandshakeSendsTheTestMessageUntilTestInComes) {
   DatagramEnds ends;
   ASSERT_TRUE(ends.ok());
-  std::thread server([&ends] {
+  std::jthread server([&ends] {
     const std::string first = ends.server_.receive(3000);
     const std::string second = ends.server_.receive(3000);  // a repeat: nobody answered the first
     EXPECT_EQ(first, second);

@@ -32,7 +32,7 @@ class HttpEnds : public TransportEnds {
     transport_.setRelayUrl(relay_.url());
   }
   ~HttpEnds() override {
-    for (std::thread& t : senders_) t.join();
+    for (std::jthread& t : senders_) t.join();
   }
 
   bool ok() const override { return relay_.ok(); }
@@ -66,7 +66,7 @@ class HttpEnds : public TransportEnds {
   PhpRelay relay_;
   SteadyClock clock_;
   HttpTransport transport_{clock_};
-  std::vector<std::thread> senders_;
+  std::vector<std::jthread> senders_;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(HttpRelay, TransportContract, HttpEnds);
@@ -100,7 +100,7 @@ TEST(HttpRelayScripts, ConcurrentAnswersAreEachHandedOutOnce) {
   ASSERT_TRUE(relay.ok());
   relay.get("o.php?i=_41");
   std::vector<std::string> replies(4);
-  std::vector<std::thread> clients;
+  std::vector<std::jthread> clients;
   for (auto& r : replies) clients.emplace_back([&relay, &r] { r = relay.get("xi.php"); });
   for (auto& c : clients) c.join();
   int handedOut = 0;
@@ -182,7 +182,7 @@ TEST(HttpTransport, NextRequestWaitsUntilTheLastOneWasAnswered) {
   ASSERT_TRUE(ends.ok());
   ends.transport_.send("first");
   std::vector<std::string> taken;
-  std::thread server([&ends, &taken] {
+  std::jthread server([&ends, &taken] {
     for (int i = 0; i < 200 && taken.size() < 2; ++i) {
       const std::string r = decodeRelayReply(ends.relay_.get("i.txt"));
       if (!r.empty() && (taken.empty() || taken.back() != r)) {
@@ -206,7 +206,7 @@ TEST(HttpTransport, LinkSendWaitsForTheAnswer) {
   Link link(ends.clock_, prompt, observer);
   link.setTransport(&ends.transport_);
   link.setTransportMode(TransportMode::Http);
-  std::thread server([&ends] {
+  std::jthread server([&ends] {
     for (int i = 0; i < 50 && ends.relay_.get("i.txt").empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ends.relay_.get(postPath(kPostAnswerScript, "TAGrecord"));

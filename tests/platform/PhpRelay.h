@@ -11,6 +11,7 @@
 
 #include "TestApplication.h"
 #include "platform/HttpGetter.h"
+#include "support/ChildProcess.h"
 
 namespace orv::test {
 
@@ -28,6 +29,7 @@ class PhpRelay {
                        QStringLiteral("-t"), folder_.path()});
     php_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     php_.setStandardOutputFile(QProcess::nullDevice());
+    endWithTheTest(php_);
     php_.start();
     if (!php_.waitForStarted(5000)) return;
     // Up once it answers.

@@ -145,7 +145,7 @@ TEST(HttpRelayServer, AnswersBusRequestsAndTagRequestsThroughTheScripts) {
   EXPECT_EQ(relay.get("i.txt"), "");
 
   // A frame goes to the bus, and the bus's answer back.
-  std::thread module([&pty] {
+  std::jthread module([&pty] {
     if (pty.read(kFrame.size(), 5000) == kFrame) pty.write(kAnswer);
   });
   relay.get(postPath(kPostRequestScript, kFrame));

@@ -25,7 +25,7 @@ class SerialOverPtyEnds : public TransportEnds {
       ADD_FAILURE() << transport_.errorText().toStdString();
   }
   ~SerialOverPtyEnds() override {
-    for (std::thread& t : senders_) t.join();
+    for (std::jthread& t : senders_) t.join();
   }
 
   bool ok() const override { return transport_.isOpen(); }
@@ -54,7 +54,7 @@ class SerialOverPtyEnds : public TransportEnds {
   SteadyClock clock_;
   PseudoTerminal pty_;
   SerialTransport transport_{clock_};
-  std::vector<std::thread> senders_;
+  std::vector<std::jthread> senders_;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(SerialOverPty, TransportContract, SerialOverPtyEnds);

@@ -7,6 +7,7 @@
 #include "link/Link.h"
 #include "platform/QtClock.h"
 #include "platform/SerialTransport.h"
+#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 
@@ -17,6 +18,7 @@ class SimulatorOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ensureApplication();
+    test::endWithTheTest(sim);
     sim.start(QStringLiteral(ORV_SIM_PATH),
               {QStringLiteral("--pty"), QString::fromStdString(test::demoFile())});
     ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
