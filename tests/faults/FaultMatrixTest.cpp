@@ -77,13 +77,10 @@ const OperationInfo kOperations[] = {
 };
 
 // Cases that take longer than their operation's bound, and why; they are held to kLongBoundS.
-// A write's acknowledgement is judged at fixed characters of the answer, so stray bytes before
-// SOH or late answers fail every write of a restore, each after its retries and the question.
 // The DALI search goes on through all its steps after the line is lost or silent.
 constexpr int kLongBoundS = 2400;
-const std::set<std::string> kLongCases = {"restore_late",   "restore_noise", "dali_silence",
-                                          "dali_late",      "dali_busy",     "dali_closed",
-                                          "dali_closed-mid"};
+const std::set<std::string> kLongCases = {"restore_late", "dali_silence", "dali_late",
+                                          "dali_busy",    "dali_closed",  "dali_closed-mid"};
 
 struct FaultInfo {
   const char* name;
@@ -268,10 +265,8 @@ TEST_P(FaultMatrix, EndsInTimeTellsWhyAndLeavesNoWrongData) {
 
   const bool long_ = kLongCases.count(std::string(o.name) + "_" + f.name) > 0;
   EXPECT_LE(elapsed, (long_ ? kLongBoundS : o.boundS) * 1000);
-  // Stray bytes before SOH are skipped by every answer check but the write acknowledgement's,
-  // which reads fixed characters: a restore fails under them (its writes reach the modules).
-  if (std::string(f.name) == "none" ||
-      (std::string(f.name) == "noise" && o.op != Operation::Restore)) {
+  // Stray bytes before SOH are skipped by every answer check, the write acknowledgement's too.
+  if (std::string(f.name) == "none" || std::string(f.name) == "noise") {
     EXPECT_TRUE(status == 0 || (o.op == Operation::Compare && status == 1));
   }
   if (std::string(f.name) == "closed") {
