@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/Clock.h"
@@ -64,6 +65,9 @@ class DaliProcedures {
  public:
   // Sends a gateway command text and returns the gateway's whole answer ("" without one).
   using Query = std::function<std::string(const std::string& commandText)>;
+  // After each query: "" while the line holds, else why the query failed in the link's words
+  // (the port closed, or the user gave up after the link's repeats).
+  using LineCheck = std::function<std::string()>;
 
   DaliProcedures(std::string serial, Query query, Clock& clock, Prompt& prompt,
                  DaliEvents events = {});
@@ -71,6 +75,13 @@ class DaliProcedures {
   const std::string& serial() const { return serial_; }
   void setAddressing(const DaliAddressing& addressing) { addressing_ = addressing; }
   const DaliAddressing& addressing() const { return addressing_; }
+  // Without a check every query counts as carried and an empty answer as no backward frame.
+  void setLineCheck(LineCheck check) { lineCheck_ = std::move(check); }
+  // Why the line was lost during the last procedure ("" when it held). Once lost, nothing
+  // more is sent: the search, the programming and the scan stop where they are, so that no
+  // short address is given twice, and the procedure ends as a failed one (-1, no yes, an
+  // empty scan, no group mask, no list).
+  const std::string& lineLost() const { return lineLost_; }
 
   // Sends the frame in the text's first four characters; the backward frame ("" none).
   std::string DaliSend(const std::string& text);
@@ -80,10 +91,11 @@ class DaliProcedures {
   void DaliSetSearchAddress(std::uint32_t previous, std::uint32_t next);
   void DaliDeleteShortAddresses();
   bool DaliCheckUnaddressed();
-  // Finds and addresses every ballast; the number found, -1 when the user cancelled.
+  // Finds and addresses every ballast; the number found, -1 when the user cancelled or the
+  // line was lost.
   int DaliAddressAll();
   // "03A010203": the number of short addresses answering, "A" when they are 1..n without gap
-  // and 0 is free ("N" otherwise), the addresses in two digits each.
+  // and 0 is free ("N" otherwise), the addresses in two digits each; "" when the line was lost.
   std::string DaliScanAddresses();
   // The check-and-address flow of the window (steps 2 to 4): the short addresses to list, or
   // nothing when the flow ended without a list.
@@ -111,6 +123,17 @@ class DaliProcedures {
   Programmed program(int shortAddress);
   // Which short addresses 0 to 63 answer QUERY BALLAST.
   std::vector<bool> answeringAddresses(bool withProgress);
+  // Held by every procedure: the outermost starts afresh on a line that may have come back.
+  struct Procedure {
+    explicit Procedure(DaliProcedures& d) : d_(d) {
+      if (d_.depth_++ == 0) d_.lineLost_.clear();
+    }
+    ~Procedure() { --d_.depth_; }
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
+    DaliProcedures& d_;
+  };
+  bool lost() const { return !lineLost_.empty(); }
 
   std::string serial_;
   Query query_;
@@ -122,6 +145,9 @@ class DaliProcedures {
   std::uint32_t cur_ = kDaliSearchTop;  // the search address last sent
   std::vector<int> assigned_;
   int expectedTotal_ = 0;
+  LineCheck lineCheck_;
+  std::string lineLost_;
+  int depth_ = 0;  // procedures running, so that only the outermost starts afresh
 };
 
 }  // namespace orv

@@ -77,10 +77,11 @@ const OperationInfo kOperations[] = {
 };
 
 // Cases that take longer than their operation's bound, and why; they are held to kLongBoundS.
-// The DALI search goes on through all its steps after the line is lost or silent.
+// Answers later than the time-out make every exchange wait for its repeats and for the late
+// answers to be read away, so a restore's many writes and the DALI search's many queries each
+// take seconds, although every one of them is answered.
 constexpr int kLongBoundS = 2400;
-const std::set<std::string> kLongCases = {"restore_late", "dali_silence", "dali_late",
-                                          "dali_busy",    "dali_closed",  "dali_closed-mid"};
+const std::set<std::string> kLongCases = {"restore_late", "dali_late"};
 
 struct FaultInfo {
   const char* name;
