@@ -144,10 +144,7 @@ int runDali(Link& link, Clock& clock, Prompt& prompt, const std::vector<std::str
       args[0], [&link](const std::string& text) { return link.LinkQuery(text, true); }, clock,
       questions);
   dali.setAddressing(DaliAddressing{newOnly});
-  dali.setLineCheck([&link] {
-    return link.lastQuery().outcome == QueryOutcome::Failed ? link.lastQuery().error
-                                                            : std::string();
-  });
+  dali.setLineCheck([&link] { return link.lastQuery(); });
   if (what == "address") return address(dali, out, err);
   if (what == "scan") {
     const std::string scan = dali.DaliScanAddresses();

@@ -43,7 +43,12 @@ std::string DaliProcedures::DaliSend(const std::string& text) {
   if (!frame) return {};
   ++exchanges_;
   const std::string answer = query_(daliGatewayCommand(serial_, *frame));
-  if (lineCheck_) lineLost_ = lineCheck_();
+  if (lineCheck_) {
+    const QueryReport r = lineCheck_();
+    disturbed_ = r.failures > 0 ? disturbed_ + 1 : 0;
+    if (r.outcome == QueryOutcome::Failed || disturbed_ >= kDaliDisturbedQueries)
+      lineLost_ = r.error.empty() ? std::string(kDaliFoundingError) : r.error;
+  }
   return daliBackwardFrame(answer);
 }
 

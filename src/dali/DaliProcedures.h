@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/Link.h"
 #include "link/Prompt.h"
 
 namespace orv {
@@ -22,6 +23,8 @@ inline constexpr int kDaliQueryBallastTries = 3;
 // silent.
 inline constexpr int kDaliGroupQueryRounds = 3;
 inline constexpr std::uint32_t kDaliSearchTop = 0xFFFFFF;
+// Queries in a row that needed repeats before the line counts as lost.
+inline constexpr int kDaliDisturbedQueries = 3;
 
 // Status texts of the addressing.
 inline constexpr const char* kDaliRunningInitialise = "Running INITIALISE";
@@ -65,9 +68,9 @@ class DaliProcedures {
  public:
   // Sends a gateway command text and returns the gateway's whole answer ("" without one).
   using Query = std::function<std::string(const std::string& commandText)>;
-  // After each query: "" while the line holds, else why the query failed in the link's words
-  // (the port closed, or the user gave up after the link's repeats).
-  using LineCheck = std::function<std::string()>;
+  // After each query: how the link's last query went (failed: the port closed or the user
+  // gave up after the link's repeats; answered or silent only after failed attempts).
+  using LineCheck = std::function<QueryReport()>;
 
   DaliProcedures(std::string serial, Query query, Clock& clock, Prompt& prompt,
                  DaliEvents events = {});
@@ -77,7 +80,10 @@ class DaliProcedures {
   const DaliAddressing& addressing() const { return addressing_; }
   // Without a check every query counts as carried and an empty answer as no backward frame.
   void setLineCheck(LineCheck check) { lineCheck_ = std::move(check); }
-  // Why the line was lost during the last procedure ("" when it held). Once lost, nothing
+  // Why the line was lost during the last procedure ("" when it held), in the link's words:
+  // a query failed, or kDaliDisturbedQueries queries in a row were answered only after failed
+  // attempts (answers later than the time-out: every step would wait out its repeats, and an
+  // answer could not be told from the one to the step before). Once lost, nothing
   // more is sent: the search, the programming and the scan stop where they are, so that no
   // short address is given twice, and the procedure ends as a failed one (-1, no yes, an
   // empty scan, no group mask, no list).
@@ -126,7 +132,10 @@ class DaliProcedures {
   // Held by every procedure: the outermost starts afresh on a line that may have come back.
   struct Procedure {
     explicit Procedure(DaliProcedures& d) : d_(d) {
-      if (d_.depth_++ == 0) d_.lineLost_.clear();
+      if (d_.depth_++ == 0) {
+        d_.lineLost_.clear();
+        d_.disturbed_ = 0;
+      }
     }
     ~Procedure() { --d_.depth_; }
     Procedure(const Procedure&) = delete;
@@ -147,7 +156,9 @@ class DaliProcedures {
   int expectedTotal_ = 0;
   LineCheck lineCheck_;
   std::string lineLost_;
-  int depth_ = 0;  // procedures running, so that only the outermost starts afresh
+  int depth_ = 0;
+  int disturbed_ = 0;  // queries in a row answered only after failed attempts  // procedures
+                       // running, so that only the outermost starts afresh
 };
 
 }  // namespace orv

@@ -337,11 +337,7 @@ DaliWindow* DaliTool::open() {
   c.serial = field(record, kSerialPos, kSerialWidth);
   BusServices* bus = context_.bus;
   c.query = [bus](const std::string& text) { return bus->query(text, true); };
-  if (Link* link = bus->waitingLink())
-    c.lineCheck = [link] {
-      return link->lastQuery().outcome == QueryOutcome::Failed ? link->lastQuery().error
-                                                               : std::string();
-    };
+  if (Link* link = bus->waitingLink()) c.lineCheck = [link] { return link->lastQuery(); };
   c.clock = context_.clock;
   c.prompt = context_.prompt;
   c.makerEdition = context_.makerEdition && context_.makerEdition();

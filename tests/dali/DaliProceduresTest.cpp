@@ -326,10 +326,7 @@ class DaliLostLineTest : public DaliLineTest, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     line(3, 7);
-    procedures.setLineCheck([this] {
-      return link.lastQuery().outcome == QueryOutcome::Failed ? link.lastQuery().error
-                                                              : std::string();
-    });
+    procedures.setLineCheck([this] { return link.lastQuery(); });
   }
 };
 
@@ -350,10 +347,7 @@ TEST_P(DaliLostLineTest, AddressingStopsAtOnceAndTellsWhy) {
         return link.LinkQuery(t, true);
       },
       clock, prompt, DaliEvents{[this](const std::string& s) { statuses.push_back(s); }, {}, {}}};
-  counting.setLineCheck([this] {
-    return link.lastQuery().outcome == QueryOutcome::Failed ? link.lastQuery().error
-                                                            : std::string();
-  });
+  counting.setLineCheck([this] { return link.lastQuery(); });
   const std::int64_t start = clock.nowMs();
   EXPECT_EQ(counting.DaliAddressAll(), -1);
   // The exchange that met the lost line was the last.
@@ -390,10 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Dali, DaliLostLineTest,
 
 TEST_F(DaliLineTest, ConfigureOnALostLineEndsWithTheFoundingErrorAndNoList) {
   line(2);
-  procedures.setLineCheck([this] {
-    return link.lastQuery().outcome == QueryOutcome::Failed ? link.lastQuery().error
-                                                            : std::string();
-  });
+  procedures.setLineCheck([this] { return link.lastQuery(); });
   sim::Fault f;
   f.kind = sim::FaultKind::Silence;
   f.serial = kDali;
@@ -402,6 +393,39 @@ TEST_F(DaliLineTest, ConfigureOnALostLineEndsWithTheFoundingErrorAndNoList) {
   EXPECT_EQ(procedures.exchanges(), 1);
   EXPECT_EQ(statuses.back(), kDaliFoundingError);
   EXPECT_EQ(procedures.lineLost(), "Answer error: Not SOH /5");
+}
+
+// Answers later than the time-out: each query is answered only after a repeat. One such query
+// is a glitch; several in a row are a line the search cannot work over.
+TEST_F(DaliLineTest, AnswersThatComeOnlyAfterRepeatsStopTheAddressingAfterAFewQueries) {
+  line(3);
+  procedures.setLineCheck([this] { return link.lastQuery(); });
+  prompt.answers = {Answer::No};
+  sim::Fault late;
+  late.kind = sim::FaultKind::LateAnswer;
+  late.ms = 2500;
+  late.serial = kDali;
+  transport.addFault(late);
+  EXPECT_EQ(procedures.DaliAddressAll(), -1);
+  EXPECT_EQ(procedures.exchanges(), kDaliDisturbedQueries);
+  EXPECT_EQ(procedures.lineLost(), "Answer error: Not SOH /1");
+  EXPECT_EQ(statuses.back(), kDaliFoundingError);
+  for (const auto& b : dali().ballasts()) EXPECT_EQ(b.shortAddress, -1);
+}
+
+TEST_F(DaliLineTest, OneLateAnswerIsAGlitchTheAddressingGoesOn) {
+  line(3);
+  procedures.setLineCheck([this] { return link.lastQuery(); });
+  prompt.answers = {Answer::No};
+  sim::Fault late;
+  late.kind = sim::FaultKind::LateAnswer;
+  late.ms = 2500;
+  late.serial = kDali;
+  late.count = kDaliDisturbedQueries - 1;
+  transport.addFault(late);
+  EXPECT_EQ(procedures.DaliAddressAll(), 3);
+  EXPECT_EQ(procedures.lineLost(), "");
+  EXPECT_EQ(procedures.DaliScanAddresses(), "03A010203");
 }
 
 }  // namespace

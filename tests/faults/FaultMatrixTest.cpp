@@ -88,10 +88,10 @@ const OperationInfo kOperations[] = {
 
 // Cases that take longer than their operation's bound, and why; they are held to kLongBoundS.
 // Answers later than the time-out make every exchange wait for its repeats and for the late
-// answers to be read away, so a restore's many writes and the DALI search's many queries each
-// take seconds, although every one of them is answered.
+// answers to be read away, so a restore's many writes each take seconds, although every one of
+// them is answered.
 constexpr int kLongBoundS = 2400;
-const std::set<std::string> kLongCases = {"restore_late", "dali_late"};
+const std::set<std::string> kLongCases = {"restore_late"};
 
 struct FaultInfo {
   const char* name;
