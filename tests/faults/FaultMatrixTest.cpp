@@ -86,13 +86,6 @@ const OperationInfo kOperations[] = {
     {Operation::Clock, "clock", demo::kUnit, "", 30},
 };
 
-// Cases that take longer than their operation's bound, and why; they are held to kLongBoundS.
-// Answers later than the time-out make every exchange wait for its repeats and for the late
-// answers to be read away, so a restore's many writes each take seconds, although every one of
-// them is answered.
-constexpr int kLongBoundS = 2400;
-const std::set<std::string> kLongCases = {"restore_late"};
-
 struct FaultInfo {
   const char* name;
   FaultKind kind;
@@ -284,8 +277,7 @@ TEST_P(FaultMatrix, EndsInTimeTellsWhyAndLeavesNoWrongData) {
       err.str() + questions.str() + (o.op == Operation::Restore ? out.str() : std::string());
   SCOPED_TRACE("exit " + std::to_string(status) + ", said: " + said + ", printed: " + out.str());
 
-  const bool long_ = kLongCases.count(std::string(o.name) + "_" + f.name) > 0;
-  EXPECT_LE(elapsed, (long_ ? kLongBoundS : o.boundS) * 1000);
+  EXPECT_LE(elapsed, o.boundS * 1000);
   // Stray bytes before SOH are skipped by every answer check, the write acknowledgement's too.
   if (std::string(f.name) == "none" || std::string(f.name) == "noise") {
     EXPECT_TRUE(status == 0 || (o.op == Operation::Compare && status == 1));
