@@ -3,7 +3,9 @@
 // is left behind: a backup holds exactly what the modules hold or is not written, a module
 // holds either its old record or the one it was sent unless the user was told it failed, the
 // DALI ballasts never share a short address, and what is printed is what the modules hold.
-// The suite prints the table operation x fault -> result at its end.
+// The relay server between a client and the faulted bus is the last row, on real time (its
+// sockets and timer do not run on the virtual clock). The table operation x fault -> result is
+// printed at the end of the run.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
