@@ -60,15 +60,25 @@ int usage(std::ostream& err, const std::string& what) {
   return 2;
 }
 
+// The line was lost: the procedure stopped where it was.
+int lineLost(const DaliProcedures& dali, std::ostream& err) {
+  err << "orv-cli: " << kDaliFoundingError << ": " << dali.lineLost() << "\n";
+  return 1;
+}
+
 int address(DaliProcedures& dali, std::ostream& out, std::ostream& err) {
   const int n = dali.DaliAddressAll();
   if (n < 0) {
+    if (!dali.lineLost().empty()) return lineLost(dali, err);
     err << "orv-cli: addressing cancelled\n";
     return 1;
   }
-  if (dali.DaliCheckUnaddressed()) err << "orv-cli: ballasts without short address remain\n";
-  out << "found " << n << "\n";
+  const bool unaddressed = dali.DaliCheckUnaddressed();
+  if (!dali.lineLost().empty()) return lineLost(dali, err);
+  if (unaddressed) err << "orv-cli: ballasts without short address remain\n";
   const std::string scan = dali.DaliScanAddresses();
+  if (!dali.lineLost().empty()) return lineLost(dali, err);
+  out << "found " << n << "\n";
   out << scan << "\n";
   if (n == 0) {
     err << "orv-cli: " << RE(179) << "\n";
@@ -95,6 +105,7 @@ int groups(DaliProcedures& dali, const std::vector<std::string>& args, std::ostr
   for (std::size_t i = 3; i < args.size(); ++i)
     dali.setGroupMember(*shortAddress, *numberIn(args[i].substr(1), 1, 16) - 1, args[i][0] == '+');
   const auto mask = dali.readGroups(*shortAddress);
+  if (!dali.lineLost().empty()) return lineLost(dali, err);
   if (!mask) {
     err << "orv-cli: " << kDaliGroupsSilent << "\n";
     return 1;
@@ -133,9 +144,12 @@ int runDali(Link& link, Clock& clock, Prompt& prompt, const std::vector<std::str
       args[0], [&link](const std::string& text) { return link.LinkQuery(text, true); }, clock,
       questions);
   dali.setAddressing(DaliAddressing{newOnly});
+  dali.setLineCheck([&link] { return link.lastQuery(); });
   if (what == "address") return address(dali, out, err);
   if (what == "scan") {
-    out << dali.DaliScanAddresses() << "\n";
+    const std::string scan = dali.DaliScanAddresses();
+    if (!dali.lineLost().empty()) return lineLost(dali, err);
+    out << scan << "\n";
     return 0;
   }
   return groups(dali, args, out, err);

@@ -37,11 +37,19 @@ void DaliProcedures::progress(int maximum, int value) {
 }
 
 std::string DaliProcedures::DaliSend(const std::string& text) {
+  if (lost()) return {};
   if (events_.sent) events_.sent(text);
   const auto frame = daliFrameOf(text);
   if (!frame) return {};
   ++exchanges_;
-  return daliBackwardFrame(query_(daliGatewayCommand(serial_, *frame)));
+  const std::string answer = query_(daliGatewayCommand(serial_, *frame));
+  if (lineCheck_) {
+    const QueryReport r = lineCheck_();
+    disturbed_ = r.failures > 0 ? disturbed_ + 1 : 0;
+    if (r.outcome == QueryOutcome::Failed || disturbed_ >= kDaliDisturbedQueries)
+      lineLost_ = r.error.empty() ? std::string(kDaliFoundingError) : r.error;
+  }
+  return daliBackwardFrame(answer);
 }
 
 bool DaliProcedures::DaliCompare() {
@@ -69,6 +77,7 @@ void DaliProcedures::DaliDeleteShortAddresses() {
 }
 
 bool DaliProcedures::DaliCheckUnaddressed() {
+  const Procedure procedure(*this);
   status(kDaliCheckingUnaddressed);
   DaliSend(daliText::initialiseUnaddressed());
   DaliSend(daliText::initialiseUnaddressed());
@@ -77,7 +86,7 @@ bool DaliProcedures::DaliCheckUnaddressed() {
   DaliSetSearchAddress(0, kDaliSearchTop);
   const bool any = DaliCompare();
   DaliSend(daliText::terminate());
-  return any;
+  return any && !lost();
 }
 
 // The lowest random address still answering, by a search that narrows the high byte first
@@ -101,7 +110,9 @@ std::uint32_t DaliProcedures::findLowest(std::uint32_t& low, std::uint32_t cur) 
     if (next == cur) break;
     DaliSetSearchAddress(cur, next);
     cur = next;
-    if (DaliCompare()) {
+    const bool yes = DaliCompare();
+    if (lost()) return cur;
+    if (yes) {
       if (high == cur) break;
       high = cur;
     } else {
@@ -126,6 +137,8 @@ DaliProcedures::Programmed DaliProcedures::program(int shortAddress) {
     DaliSend(daliText::programShortAddress(shortAddress));
     for (int i = 0; i < kDaliVerifyTries; ++i)
       if (!DaliSend(daliText::verifyShortAddress(shortAddress)).empty()) return Programmed::Done;
+    // Not a ballast refusing its address but a line that carries nothing: no question.
+    if (lost()) return Programmed::Cancelled;
     switch (prompt_.ask(RE(178), Buttons::YesNoCancel)) {
       case Answer::Yes:
         continue;
@@ -138,6 +151,7 @@ DaliProcedures::Programmed DaliProcedures::program(int shortAddress) {
 }
 
 int DaliProcedures::DaliAddressAll() {
+  const Procedure procedure(*this);
   for (;;) {
     status(kDaliRunningInitialise);
     progress(kProgressSteps, 0);
@@ -174,12 +188,14 @@ int DaliProcedures::DaliAddressAll() {
         break;
       }
       cur_ = findLowest(low, cur_);
+      if (lost()) break;
       progress(kProgressSteps, static_cast<int>(cur_ / kProgressDivisor));
       ++found;
       status(kDaliFoundSoFar + std::to_string(found));
       const int shortAddress = free[found - 1];
       const Programmed p = program(shortAddress);
       if (p == Programmed::Cancelled) {
+        if (lost()) status(kDaliFoundingError);
         progress(kProgressSteps, 0);
         return -1;
       }
@@ -192,6 +208,12 @@ int DaliProcedures::DaliAddressAll() {
       DaliSetSearchAddress(cur_, kDaliSearchTop);
       any = DaliCompare();
     }
+    if (lost()) {
+      // Whatever was programmed keeps its address; the ballast being searched got none.
+      status(kDaliFoundingError);
+      progress(kProgressSteps, 0);
+      return -1;
+    }
     if (restart) continue;
     expectedTotal_ = kept + found;
     status(kDaliInitialiseOk + std::to_string(found));
@@ -202,7 +224,7 @@ int DaliProcedures::DaliAddressAll() {
 
 std::vector<bool> DaliProcedures::answeringAddresses(bool withProgress) {
   std::vector<bool> answering(kDaliMaxShortAddress + 1, false);
-  for (int n = 0; n <= kDaliMaxShortAddress; ++n) {
+  for (int n = 0; n <= kDaliMaxShortAddress && !lost(); ++n) {
     for (int i = 0; i < kDaliQueryBallastTries && !answering[n]; ++i)
       answering[n] = daliBackwardByte(DaliSend(daliText::queryBallast(n))) == kDaliYes;
     if (withProgress) progress(kDaliMaxShortAddress, n);
@@ -211,9 +233,15 @@ std::vector<bool> DaliProcedures::answeringAddresses(bool withProgress) {
 }
 
 std::string DaliProcedures::DaliScanAddresses() {
+  const Procedure procedure(*this);
   status(kDaliCheckingAddresses);
   progress(kDaliMaxShortAddress, 0);
   const std::vector<bool> answering = answeringAddresses(true);
+  if (lost()) {
+    status(kDaliFoundingError);
+    progress(kDaliMaxShortAddress, 0);
+    return {};
+  }
   int count = 0;
   bool gap = false;
   bool continuous = !answering[0];  // short address 0 must be free
@@ -232,6 +260,7 @@ std::string DaliProcedures::DaliScanAddresses() {
 }
 
 std::optional<std::vector<int>> DaliProcedures::DaliConfigure(bool full) {
+  const Procedure procedure(*this);
   int n = 0;
   for (;;) {  // step 2: addressing when full
     if (full) {
@@ -247,7 +276,12 @@ std::optional<std::vector<int>> DaliProcedures::DaliConfigure(bool full) {
       }
     }
     // Step 3: ballasts left without an address.
-    if (DaliCheckUnaddressed()) {
+    const bool unaddressed = DaliCheckUnaddressed();
+    if (lost()) {
+      status(kDaliFoundingError);
+      return std::nullopt;
+    }
+    if (unaddressed) {
       if (prompt_.ask(RE(203), Buttons::YesNo) == Answer::Yes) {
         full = true;
         continue;
@@ -261,6 +295,7 @@ std::optional<std::vector<int>> DaliProcedures::DaliConfigure(bool full) {
     std::string s;
     for (;;) {
       s = DaliScanAddresses();
+      if (lost()) return std::nullopt;
       const int m = std::stoi(s.substr(0, 2));
       int question = 0;
       const char* endStatus = nullptr;
@@ -295,7 +330,8 @@ std::optional<std::vector<int>> DaliProcedures::DaliConfigure(bool full) {
 }
 
 std::optional<int> DaliProcedures::readGroups(int n) {
-  for (int round = 0; round < kDaliGroupQueryRounds; ++round) {
+  const Procedure procedure(*this);
+  for (int round = 0; round < kDaliGroupQueryRounds && !lost(); ++round) {
     const std::string high = DaliSend(daliText::queryGroups8to15(n));
     const std::string low = DaliSend(daliText::queryGroups0to7(n));
     if (high.size() + low.size() == 4) return daliGroupMask(high, low);

@@ -4,9 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/Link.h"
 #include "link/Prompt.h"
 
 namespace orv {
@@ -21,6 +23,8 @@ inline constexpr int kDaliQueryBallastTries = 3;
 // silent.
 inline constexpr int kDaliGroupQueryRounds = 3;
 inline constexpr std::uint32_t kDaliSearchTop = 0xFFFFFF;
+// Queries in a row that needed repeats before the line counts as lost.
+inline constexpr int kDaliDisturbedQueries = 3;
 
 // Status texts of the addressing.
 inline constexpr const char* kDaliRunningInitialise = "Running INITIALISE";
@@ -64,6 +68,9 @@ class DaliProcedures {
  public:
   // Sends a gateway command text and returns the gateway's whole answer ("" without one).
   using Query = std::function<std::string(const std::string& commandText)>;
+  // After each query: how the link's last query went (failed: the port closed or the user
+  // gave up after the link's repeats; answered or silent only after failed attempts).
+  using LineCheck = std::function<QueryReport()>;
 
   DaliProcedures(std::string serial, Query query, Clock& clock, Prompt& prompt,
                  DaliEvents events = {});
@@ -71,6 +78,16 @@ class DaliProcedures {
   const std::string& serial() const { return serial_; }
   void setAddressing(const DaliAddressing& addressing) { addressing_ = addressing; }
   const DaliAddressing& addressing() const { return addressing_; }
+  // Without a check every query counts as carried and an empty answer as no backward frame.
+  void setLineCheck(LineCheck check) { lineCheck_ = std::move(check); }
+  // Why the line was lost during the last procedure ("" when it held), in the link's words:
+  // a query failed, or kDaliDisturbedQueries queries in a row were answered only after failed
+  // attempts (answers later than the time-out: every step would wait out its repeats, and an
+  // answer could not be told from the one to the step before). Once lost, nothing
+  // more is sent: the search, the programming and the scan stop where they are, so that no
+  // short address is given twice, and the procedure ends as a failed one (-1, no yes, an
+  // empty scan, no group mask, no list).
+  const std::string& lineLost() const { return lineLost_; }
 
   // Sends the frame in the text's first four characters; the backward frame ("" none).
   std::string DaliSend(const std::string& text);
@@ -80,10 +97,11 @@ class DaliProcedures {
   void DaliSetSearchAddress(std::uint32_t previous, std::uint32_t next);
   void DaliDeleteShortAddresses();
   bool DaliCheckUnaddressed();
-  // Finds and addresses every ballast; the number found, -1 when the user cancelled.
+  // Finds and addresses every ballast; the number found, -1 when the user cancelled or the
+  // line was lost.
   int DaliAddressAll();
   // "03A010203": the number of short addresses answering, "A" when they are 1..n without gap
-  // and 0 is free ("N" otherwise), the addresses in two digits each.
+  // and 0 is free ("N" otherwise), the addresses in two digits each; "" when the line was lost.
   std::string DaliScanAddresses();
   // The check-and-address flow of the window (steps 2 to 4): the short addresses to list, or
   // nothing when the flow ended without a list.
@@ -111,6 +129,20 @@ class DaliProcedures {
   Programmed program(int shortAddress);
   // Which short addresses 0 to 63 answer QUERY BALLAST.
   std::vector<bool> answeringAddresses(bool withProgress);
+  // Held by every procedure: the outermost starts afresh on a line that may have come back.
+  struct Procedure {
+    explicit Procedure(DaliProcedures& d) : d_(d) {
+      if (d_.depth_++ == 0) {
+        d_.lineLost_.clear();
+        d_.disturbed_ = 0;
+      }
+    }
+    ~Procedure() { --d_.depth_; }
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
+    DaliProcedures& d_;
+  };
+  bool lost() const { return !lineLost_.empty(); }
 
   std::string serial_;
   Query query_;
@@ -122,6 +154,11 @@ class DaliProcedures {
   std::uint32_t cur_ = kDaliSearchTop;  // the search address last sent
   std::vector<int> assigned_;
   int expectedTotal_ = 0;
+  LineCheck lineCheck_;
+  std::string lineLost_;
+  int depth_ = 0;
+  int disturbed_ = 0;  // queries in a row answered only after failed attempts  // procedures
+                       // running, so that only the outermost starts afresh
 };
 
 }  // namespace orv

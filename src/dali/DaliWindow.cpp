@@ -13,6 +13,7 @@
 
 #include "dali/DaliGateway.h"
 #include "editors/DaliGroupPanel.h"
+#include "link/Link.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/BusServices.h"
@@ -49,6 +50,7 @@ DaliWindow::DaliWindow(DaliWindowContext context, QWidget* parent)
   events.sent = [this](const std::string& text) { logText(text); };
   procedures_ = std::make_unique<DaliProcedures>(context_.serial, context_.query, *context_.clock,
                                                  *context_.prompt, std::move(events));
+  procedures_->setLineCheck(context_.lineCheck);
   build();
   applyTexts();
 }
@@ -335,6 +337,7 @@ DaliWindow* DaliTool::open() {
   c.serial = field(record, kSerialPos, kSerialWidth);
   BusServices* bus = context_.bus;
   c.query = [bus](const std::string& text) { return bus->query(text, true); };
+  if (Link* link = bus->waitingLink()) c.lineCheck = [link] { return link->lastQuery(); };
   c.clock = context_.clock;
   c.prompt = context_.prompt;
   c.makerEdition = context_.makerEdition && context_.makerEdition();

@@ -26,6 +26,8 @@ class DaliGroupPanel;
 struct DaliWindowContext {
   std::string serial;
   DaliProcedures::Query query;
+  // Whether the last query carried (see DaliProcedures::setLineCheck); none: always.
+  DaliProcedures::LineCheck lineCheck;
   Clock* clock = nullptr;
   Prompt* prompt = nullptr;
   bool makerEdition = false;

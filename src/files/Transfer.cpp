@@ -8,6 +8,7 @@
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "text/Texts.h"
 
 namespace orv {
 
@@ -47,20 +48,27 @@ TransferOutcome transferModule(Link& link, const std::string& record,
 
   const std::vector<std::string> commands = transferCommands(record);
   const int total = static_cast<int>(commands.size());
-  TransferOutcome outcome{TransferResult::Written, {}};
+  int disturbed = 0;  // writes in a row acknowledged only after repeats
   for (int done = 0; done < total; ++done) {
-    if (!link.LinkWrite(commands[done]) && outcome.result == TransferResult::Written)
-      outcome = {TransferResult::Failed, "write " + std::to_string(done + 1) + " of " +
-                                             std::to_string(total) + " not acknowledged"};
+    const bool acknowledged = link.LinkWrite(commands[done]);
+    disturbed = acknowledged && link.lastWriteRetries() > 0 ? disturbed + 1 : 0;
     if (progress) progress(done + 1, total);
     // After the user chose to restart, the link answers nothing more.
-    if (link.restartRequested()) {
-      if (outcome.result == TransferResult::Written)
-        outcome = {TransferResult::Failed, "stopped: the program restarts"};
-      break;
-    }
+    if (link.restartRequested()) return {TransferResult::Failed, "stopped: the program restarts"};
+    // The link has repeated the write and the user gave up on it: the module's later writes
+    // would meet the same line, and a module written only in part is reported, not finished.
+    if (!acknowledged)
+      return {TransferResult::Failed, "write " + std::to_string(done + 1) + " of " +
+                                          std::to_string(total) + " not acknowledged (" + RE(135) +
+                                          "), the module's later writes not sent"};
+    // Answers that come only after repeats: every further write would wait out its repeats.
+    if (disturbed >= kTransferDisturbedWrites)
+      return {TransferResult::Failed,
+              "writes " + std::to_string(done + 2 - disturbed) + " to " + std::to_string(done + 1) +
+                  " of " + std::to_string(total) + " acknowledged only after repeats (" + RE(135) +
+                  "), the module's later writes not sent"};
   }
-  return outcome;
+  return {TransferResult::Written, {}};
 }
 
 }  // namespace orv

@@ -13,6 +13,8 @@ namespace orv {
 // key's texts and rows with the end-of-list command, every IR channel and list entry).
 std::vector<std::string> transferCommands(const std::string& record);
 
+inline constexpr int kTransferDisturbedWrites = 3;
+
 enum class TransferResult { Written, NotOnBus, Failed };
 struct TransferOutcome {
   TransferResult result = TransferResult::Failed;
@@ -23,8 +25,11 @@ struct TransferOutcome {
 // then transferCommands through the link's writes; `progress(done, total)` after each write.
 // A record that does not have its model's length, or of a model without a write order, is
 // refused before anything is sent (Failed), and so is a module whose header answer shows a
-// firmware with another record layout. Every write is sent whatever became of the one
-// before, as a download does; the first one not acknowledged makes the outcome Failed.
+// firmware with another record layout. The first write not acknowledged (after the link's
+// repeats and the user's no) ends the module's transfer: the outcome is Failed, its reason names
+// the write, and the module's later writes are not sent. So do kTransferDisturbedWrites writes
+// in a row acknowledged only after repeats: answers later than the time-out, on which every
+// further write would wait out its repeats too.
 TransferOutcome transferModule(Link& link, const std::string& record,
                                const std::function<void(int, int)>& progress = {});
 

@@ -1,6 +1,7 @@
 #include "link/Frame.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace orv {
 
@@ -109,8 +110,11 @@ AnswerJudgement judgeAnswer(const std::string& frame, const std::string& receive
 
 bool isWriteAcknowledged(const std::string& received, const std::string& commandText) {
   if (received.empty() || received.back() != ETX) return false;
-  if (received.size() < 9 || commandText.size() < 6) return false;
-  return received.compare(3, 6, commandText, 0, 6) == 0;
+  // The acknowledgement is found as every answer is: from its first SOH, whatever came before.
+  const auto soh = received.find(SOH);
+  if (soh == std::string::npos || commandText.size() < 6) return false;
+  const std::string_view frame = std::string_view(received).substr(soh);
+  return frame.size() >= 9 && frame.substr(3, 6) == std::string_view(commandText).substr(0, 6);
 }
 
 std::string relayStateQuery(int bank, int address) {

@@ -59,7 +59,8 @@ struct AnswerJudgement {
 AnswerJudgement judgeAnswer(const std::string& frame, const std::string& received,
                             bool answerRequired);
 
-// True when the received text acknowledges the write command: it ends with ETX and its
+// True when the received text acknowledges the write command: it ends with ETX and, counted
+// from its first SOH (stray characters before it are dropped as in every answer), its
 // characters 4 to 9 equal the first six characters of the command text.
 bool isWriteAcknowledged(const std::string& received, const std::string& commandText);
 

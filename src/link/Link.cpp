@@ -253,6 +253,7 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
 }
 
 bool Link::LinkWrite(const std::string& text) {
+  lastWriteRetries_ = 0;
   if (restartRequested_) return false;
   faultReported_ = false;
   setIndicator(Indicator::Write);
@@ -296,6 +297,7 @@ bool Link::LinkWrite(const std::string& text) {
     break;
   }
 
+  lastWriteRetries_ = retries;
   if (retries > 0) setStatus("");
   setIndicator(Indicator::Idle);
   return done;

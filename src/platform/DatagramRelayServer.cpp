@@ -133,6 +133,11 @@ void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPor
     bus_.send(request_);
   } catch (const TransportError& e) {
     log("ERROR " + escapedNetworkText(e.what()) + " (" + std::to_string(e.number()) + ")");
+    // Nothing reached the bus, so no answer will come: the client is told at once that the
+    // exchange is over instead of after the silence time-out.
+    silence_->stop();
+    if (!replyTo_.isNull())
+      socket_->writeDatagram(QByteArray(1, kDatagramMarker), replyTo_, replyPort_);
   }
 }
 

@@ -19,7 +19,8 @@ namespace orv {
 // from the client that completed the test handshake (its address and port) or from the peer
 // named in the settings; every other datagram is dropped and counted, so a stranger on the
 // network cannot reach the modules. When the bus does not finish an answer within the serial
-// time-out, the client gets a datagram of the marker alone: the exchange is over.
+// time-out, or at once when the bus refuses the frame (its port closed), the client gets a
+// datagram of the marker alone: the exchange is over.
 class DatagramRelayServer {
  public:
   struct Observer {

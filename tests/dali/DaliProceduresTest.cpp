@@ -308,5 +308,125 @@ TEST_F(DaliLineTest, SearchAddressWaitsAfterEachByteAndDeletingWaits) {
   EXPECT_EQ(count(0xA3FF), 1);
 }
 
+// The line is lost after a given number of exchanges with the gateway: the gateway falls
+// silent (the link repeats, the user says no) or the port closes. Nothing more is sent, no
+// question of the addressing is put, the ballasts never share a short address, and the
+// failure is told in the link's words.
+struct LostLineCase {
+  const char* name;
+  int exchangesBefore;  // exchanges carried before the line is lost
+  bool portCloses;
+};
+
+void PrintTo(const LostLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DaliLostLineTest : public DaliLineTest, public ::testing::WithParamInterface<LostLineCase> {
+ protected:
+  void SetUp() override {
+    line(3, 7);
+    procedures.setLineCheck([this] { return link.lastQuery(); });
+  }
+};
+
+TEST_P(DaliLostLineTest, AddressingStopsAtOnceAndTellsWhy) {
+  const LostLineCase& c = GetParam();
+  prompt.answers = {Answer::No};  // keep the short addresses
+  // Counted by the frames the gateway passed to the line.
+  int carried = 0;
+  DaliProcedures counting{
+      kDali,
+      [&](const std::string& t) {
+        if (carried++ == c.exchangesBefore) {
+          sim::Fault f;
+          f.kind = c.portCloses ? sim::FaultKind::PortClosed : sim::FaultKind::Silence;
+          if (!c.portCloses) f.serial = kDali;
+          transport.addFault(f);
+        }
+        return link.LinkQuery(t, true);
+      },
+      clock, prompt, DaliEvents{[this](const std::string& s) { statuses.push_back(s); }, {}, {}}};
+  counting.setLineCheck([this] { return link.lastQuery(); });
+  const std::int64_t start = clock.nowMs();
+  EXPECT_EQ(counting.DaliAddressAll(), -1);
+  // The exchange that met the lost line was the last.
+  EXPECT_EQ(carried, c.exchangesBefore + 1);
+  EXPECT_EQ(counting.exchanges(), c.exchangesBefore + 1);
+  const std::string why = c.portCloses ? RE(74) + std::to_string(sim::kPortClosedError) +
+                                             " Operation valid only when the port is open"
+                                       : "Answer error: Not SOH /5";
+  EXPECT_EQ(counting.lineLost(), why);
+  EXPECT_EQ(statuses.back(), kDaliFoundingError);
+  // One exchange's repeats at most: five time-outs and their spacing.
+  EXPECT_LE(clock.nowMs() - start,
+            c.exchangesBefore * 100 + 5 * (kQueryTimeoutSerialMs + kRetrySpacingMs));
+  for (const std::string& t : prompt.texts) EXPECT_NE(t, RE(178));
+  std::vector<int> shorts;
+  for (const auto& b : dali().ballasts())
+    if (b.shortAddress >= 0) shorts.push_back(b.shortAddress);
+  std::sort(shorts.begin(), shorts.end());
+  EXPECT_EQ(std::adjacent_find(shorts.begin(), shorts.end()), shorts.end());
+  // A later procedure on a line that came back starts afresh.
+  bus.clearFaults();
+  EXPECT_EQ(counting.DaliScanAddresses().substr(0, 2),
+            std::to_string(shorts.size() / 10) + std::to_string(shorts.size() % 10));
+  EXPECT_EQ(counting.lineLost(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dali, DaliLostLineTest,
+                         ::testing::Values(LostLineCase{"SilentFromTheStart", 0, false},
+                                           LostLineCase{"SilentInTheFirstSearch", 20, false},
+                                           LostLineCase{"SilentAfterTheFirstBallast", 60, false},
+                                           LostLineCase{"ClosedFromTheStart", 0, true},
+                                           LostLineCase{"ClosedInTheSecondSearch", 80, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DaliLineTest, ConfigureOnALostLineEndsWithTheFoundingErrorAndNoList) {
+  line(2);
+  procedures.setLineCheck([this] { return link.lastQuery(); });
+  sim::Fault f;
+  f.kind = sim::FaultKind::Silence;
+  f.serial = kDali;
+  transport.addFault(f);
+  EXPECT_EQ(procedures.DaliConfigure(true), std::nullopt);
+  EXPECT_EQ(procedures.exchanges(), 1);
+  EXPECT_EQ(statuses.back(), kDaliFoundingError);
+  EXPECT_EQ(procedures.lineLost(), "Answer error: Not SOH /5");
+}
+
+// Answers later than the time-out: each query is answered only after a repeat. One such query
+// is a glitch; several in a row are a line the search cannot work over.
+TEST_F(DaliLineTest, AnswersThatComeOnlyAfterRepeatsStopTheAddressingAfterAFewQueries) {
+  line(3);
+  procedures.setLineCheck([this] { return link.lastQuery(); });
+  prompt.answers = {Answer::No};
+  sim::Fault late;
+  late.kind = sim::FaultKind::LateAnswer;
+  late.ms = 2500;
+  late.serial = kDali;
+  transport.addFault(late);
+  EXPECT_EQ(procedures.DaliAddressAll(), -1);
+  EXPECT_EQ(procedures.exchanges(), kDaliDisturbedQueries);
+  EXPECT_EQ(procedures.lineLost(), "Answer error: Not SOH /1");
+  EXPECT_EQ(statuses.back(), kDaliFoundingError);
+  for (const auto& b : dali().ballasts()) EXPECT_EQ(b.shortAddress, -1);
+}
+
+TEST_F(DaliLineTest, OneLateAnswerIsAGlitchTheAddressingGoesOn) {
+  line(3);
+  procedures.setLineCheck([this] { return link.lastQuery(); });
+  prompt.answers = {Answer::No};
+  sim::Fault late;
+  late.kind = sim::FaultKind::LateAnswer;
+  late.ms = 2500;
+  late.serial = kDali;
+  late.count = kDaliDisturbedQueries - 1;
+  transport.addFault(late);
+  EXPECT_EQ(procedures.DaliAddressAll(), 3);
+  EXPECT_EQ(procedures.lineLost(), "");
+  EXPECT_EQ(procedures.DaliScanAddresses(), "03A010203");
+}
+
 }  // namespace
 }  // namespace orv

@@ -3,10 +3,16 @@
 // is left behind: a backup holds exactly what the modules hold or is not written, a module
 // holds either its old record or the one it was sent unless the user was told it failed, the
 // DALI ballasts never share a short address, and what is printed is what the modules hold.
-// The suite prints the table operation x fault -> result at its end.
+// The relay server between a client and the faulted bus is the last row, on real time (its
+// sockets and timer do not run on the virtual clock). The table operation x fault -> result is
+// printed at the end of the run.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -15,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -29,10 +36,15 @@
 #include "SimTransport.h"
 #include "VirtualClock.h"
 #include "link/Link.h"
+#include "link/SteadyClock.h"
+#include "platform/DatagramRelayServer.h"
+#include "platform/DatagramTransport.h"
 #include "records/Download.h"
+#include "records/Encoders.h"
 #include "records/ModuleValues.h"
 #include "records/ZarFile.h"
 #include "support/DemoRecords.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {
@@ -76,15 +88,6 @@ const OperationInfo kOperations[] = {
     {Operation::Clock, "clock", demo::kUnit, "", 30},
 };
 
-// Cases that take longer than their operation's bound, and why; they are held to kLongBoundS.
-// A write's acknowledgement is judged at fixed characters of the answer, so stray bytes before
-// SOH or late answers fail every write of a restore, each after its retries and the question.
-// The DALI search goes on through all its steps after the line is lost or silent.
-constexpr int kLongBoundS = 2400;
-const std::set<std::string> kLongCases = {"restore_late",   "restore_noise", "dali_silence",
-                                          "dali_late",      "dali_busy",     "dali_closed",
-                                          "dali_closed-mid"};
-
 struct FaultInfo {
   const char* name;
   FaultKind kind;
@@ -104,6 +107,10 @@ const FaultInfo kFaults[] = {
     {"closed", FaultKind::PortClosed},
     {"closed-mid", FaultKind::PortClosed, 0, true, true},
 };
+
+// The rows of the table: the operations, then the relay server (on real time, below).
+const char* const kRowNames[] = {"scan",     "read", "backup",   "restore", "compare",
+                                 "download", "dali", "ir-learn", "clock",   "relay"};
 
 void PrintTo(const OperationInfo& o, std::ostream* os) {
   *os << o.name;
@@ -125,6 +132,27 @@ Table& table() {
   return t;
 }
 
+// Prints the table operation x fault -> result once every case has run.
+class TablePrinter : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (table().empty()) return;
+    std::ostringstream s;
+    s << std::left << std::setw(10) << "operation";
+    for (const FaultInfo& f : kFaults) s << " | " << std::setw(10) << f.name;
+    s << "\n";
+    for (const char* name : kRowNames) {
+      if (!table().count(name)) continue;
+      s << std::setw(10) << name;
+      for (const FaultInfo& f : kFaults) s << " | " << std::setw(10) << table()[name][f.name];
+      s << "\n";
+    }
+    std::cout << s.str();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kTablePrinter =
+    ::testing::AddGlobalTestEnvironment(new TablePrinter);
+
 using Param = std::tuple<OperationInfo, FaultInfo>;
 
 class FaultMatrix : public ::testing::TestWithParam<Param> {
@@ -140,21 +168,6 @@ class FaultMatrix : public ::testing::TestWithParam<Param> {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  static void TearDownTestSuite() {
-    if (table().empty()) return;
-    std::ostringstream s;
-    s << std::left << std::setw(10) << "operation";
-    for (const FaultInfo& f : kFaults) s << " | " << std::setw(10) << f.name;
-    s << "\n";
-    for (const OperationInfo& o : kOperations) {
-      if (!table().count(o.name)) continue;
-      s << std::setw(10) << o.name;
-      for (const FaultInfo& f : kFaults) s << " | " << std::setw(10) << table()[o.name][f.name];
-      s << "\n";
-    }
-    std::cout << s.str();
-  }
 
   std::vector<std::string> records() {
     std::vector<std::string> r;
@@ -266,12 +279,9 @@ TEST_P(FaultMatrix, EndsInTimeTellsWhyAndLeavesNoWrongData) {
       err.str() + questions.str() + (o.op == Operation::Restore ? out.str() : std::string());
   SCOPED_TRACE("exit " + std::to_string(status) + ", said: " + said + ", printed: " + out.str());
 
-  const bool long_ = kLongCases.count(std::string(o.name) + "_" + f.name) > 0;
-  EXPECT_LE(elapsed, (long_ ? kLongBoundS : o.boundS) * 1000);
-  // Stray bytes before SOH are skipped by every answer check but the write acknowledgement's,
-  // which reads fixed characters: a restore fails under them (its writes reach the modules).
-  if (std::string(f.name) == "none" ||
-      (std::string(f.name) == "noise" && o.op != Operation::Restore)) {
+  EXPECT_LE(elapsed, o.boundS * 1000);
+  // Stray bytes before SOH are skipped by every answer check, the write acknowledgement's too.
+  if (std::string(f.name) == "none" || std::string(f.name) == "noise") {
     EXPECT_TRUE(status == 0 || (o.op == Operation::Compare && status == 1));
   }
   if (std::string(f.name) == "closed") {
@@ -398,6 +408,138 @@ INSTANTIATE_TEST_SUITE_P(All, FaultMatrix,
                          ::testing::Combine(::testing::ValuesIn(kOperations),
                                             ::testing::ValuesIn(kFaults)),
                          caseName);
+
+// The relay server between a client and the faulted bus. Its sockets and its silence timer run
+// on real time, so these cases do too: the client's link in datagram mode (the remote time-outs)
+// sends one write, through the relay server, of the relay module's renamed second row. The
+// server runs in a thread of its own with its event loop, as it would in the serving program,
+// and polls the bus for what arrived.
+// One write's sends, each waiting out the remote time-out when no acknowledgement fits (a damaged
+// one), and room; the busy line's limit is shorter.
+constexpr int kRelayBoundMs =
+    (kAutomaticRepeats + 1) * (kWriteTimeoutRemoteMs + kRetrySpacingMs) + 2000;
+
+class RelayServerFaults : public ::testing::TestWithParam<FaultInfo> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "faults_tests";
+      static char* argv[] = {name, nullptr};
+      new QCoreApplication(argc, argv);
+    }
+  }
+  void SetUp() override { bus.setModules(test::demoRecordList()); }
+
+  // Serves the bus until `stop`; `port` holds the server's port once it listens (0 on error).
+  void serve(quint16 clientPort) {
+    // The loop first: the thread's event dispatcher must be there when the socket binds.
+    QEventLoop loop;
+    DatagramRelayServer server(busSide, clock);
+    std::string error;
+    if (!server.start(0, clientPort, QStringLiteral("127.0.0.1"), error)) {
+      port = 0;
+      started = true;
+      return;
+    }
+    port = server.localPort();
+    started = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      server.forwardBus();
+      if (stop) loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+  }
+
+  SteadyClock clock;
+  sim::SimBus bus;
+  sim::SimTransport busSide{bus, clock};
+  std::atomic<bool> started{false};
+  std::atomic<bool> stop{false};
+  std::atomic<quint16> port{0};
+};
+
+TEST_P(RelayServerFaults, ClientIsToldTheLinksFailureAndNothingWrongIsWritten) {
+  const FaultInfo& f = GetParam();
+  const std::string before = bus.module(demo::kRelay)->record();
+  ModuleEditorValues values = decodeRecord(before);
+  values.relays[1].name = "Matrix";
+  const std::string sent = rebuildRecord(values, before).record;
+  std::string command;
+  for (const std::string& c : downloadCommands(values))
+    if (c.find("Matrix") != std::string::npos) command = c;
+  ASSERT_FALSE(command.empty());
+
+  if (std::string(f.name) != "none") {
+    Fault fault;
+    fault.kind = f.kind;
+    fault.ms = f.ms;
+    if (f.onTarget) fault.serial = demo::kRelay;
+    if (f.midExchange) fault.command = command.substr(0, 1);
+    busSide.addFault(fault);
+  }
+
+  DatagramTransport client(clock);
+  ASSERT_TRUE(client.open(QStringLiteral("127.0.0.1"), 0, 0)) << client.errorText().toStdString();
+  std::thread server([this, &client] { serve(client.localPort()); });
+  while (!started) std::this_thread::yield();
+  bool ok = false;
+  std::ostringstream questions;
+  cli::PolicyPrompt prompt{cli::AnswerPolicy{cli::AnswerPolicy::Kind::No, 0}, questions};
+  LinkObserver observer;
+  Link link{clock, prompt, observer};
+  const std::int64_t start = clock.nowMs();
+  if (port != 0) {
+    client.setOutputPort(port);
+    link.setTransport(&client);
+    link.setTransportMode(TransportMode::Datagram);
+    ok = link.LinkWrite(command);
+  }
+  const std::int64_t elapsed = clock.nowMs() - start;
+  stop = true;
+  server.join();
+  ASSERT_NE(port, 0) << "the relay server could not listen";
+  table()["relay"][f.name] = shortResult(ok ? 0 : 1, elapsed);
+  SCOPED_TRACE("said: " + questions.str());
+
+  EXPECT_LE(elapsed, kRelayBoundMs);
+  const std::string name = f.name;
+  if (name == "none" || name == "noise") {
+    EXPECT_TRUE(ok);
+  }
+  if (name == "closed" || name == "closed-mid" || name == "silence") {
+    EXPECT_FALSE(ok);
+  }
+  // A bus port that refuses every frame is told to the client at once, not after the server's
+  // silence time-out for each of the link's sends.
+  if (name == "closed") {
+    EXPECT_LT(elapsed, kQueryTimeoutSerialMs);
+  }
+  // A write given up is told in the link's words: no acknowledgement, or a line that stays busy.
+  if (!ok) {
+    EXPECT_TRUE(has(questions.str(), RE(135)) || has(questions.str(), kBusyLineText));
+  }
+  // The module holds its old record or the one sent, nothing else; a write reported done
+  // reached it.
+  const std::string after = bus.module(demo::kRelay)->record();
+  EXPECT_TRUE(after == before || after == sent);
+  if (ok) {
+    EXPECT_EQ(after, sent);
+  }
+  for (std::size_t i = 0; i < bus.moduleCount(); ++i)
+    if (bus.moduleAt(i).serial() != demo::kRelay) {
+      EXPECT_EQ(bus.moduleAt(i).record(), test::demoRecordList()[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Relay, RelayServerFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultInfo>& info) {
+                           std::string name = std::string("relay_") + info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
+#include "text/Texts.h"
 
 namespace orv {
 namespace {
@@ -333,17 +335,66 @@ TEST_F(TransferTest, ModuleWhoseFirmwareLaysItsBlocksOutOtherwiseIsNotWritten) {
   EXPECT_EQ(bus.module(demo::kRelay)->record(), older);
 }
 
-TEST_F(TransferTest, UnacknowledgedWriteFailsTheTransferButTheRestIsWritten) {
+TEST_F(TransferTest, UnacknowledgedWriteEndsTheModulesTransferWithTheReason) {
   const std::string relay = demoRecord(demo::kRelay);
-  install(otherSettings(relay));
+  const std::string held = otherSettings(relay);
+  install(held);
   // The first name write is never acknowledged; the user gives up on it (the script is empty).
   bus.addFault(sim::Fault{sim::FaultKind::Silence, demo::kRelay, "a", -1, 0, 0});
+  const std::vector<std::string> commands = transferCommands(relay);
+  const auto firstName = std::find_if(commands.begin(), commands.end(),
+                                      [](const std::string& c) { return c[0] == 'a'; });
+  ASSERT_NE(firstName, commands.end());
+  const int failedWrite = static_cast<int>(firstName - commands.begin()) + 1;
   const TransferOutcome outcome = transferModule(link, relay);
   EXPECT_EQ(outcome.result, TransferResult::Failed);
-  EXPECT_NE(outcome.reason.find("not acknowledged"), std::string::npos) << outcome.reason;
-  // The last channel's name was still written.
+  EXPECT_EQ(outcome.reason, "write " + std::to_string(failedWrite) + " of " +
+                                std::to_string(commands.size()) + " not acknowledged (" + RE(135) +
+                                "), the module's later writes not sent");
+  // The link asked once, for that write; nothing after it went out.
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  EXPECT_NE(prompt.texts[0].find(*firstName), std::string::npos);
+  const std::vector<std::string> sent = received();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), frameModuleBody(*firstName));
+  for (auto c = firstName + 1; c != commands.end(); ++c)
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), frameModuleBody(*c)), 0) << *c;
+  // The last channel's name was not written.
+  ASSERT_NE(held.substr(relay.size() - 22), relay.substr(relay.size() - 22));
   EXPECT_EQ(bus.module(demo::kRelay)->record().substr(relay.size() - 22),
-            relay.substr(relay.size() - 22));
+            held.substr(relay.size() - 22));
+}
+
+// Acknowledgements later than the time-out: each write is acknowledged only after repeats. A
+// few in a row end the module's transfer; one is a glitch.
+TEST_F(TransferTest, WritesAcknowledgedOnlyAfterRepeatsEndTheModulesTransfer) {
+  const std::string relay = demoRecord(demo::kRelay);
+  const std::vector<std::string> commands = transferCommands(relay);
+  for (const int lateWrites : {kTransferDisturbedWrites - 1, -1}) {
+    SCOPED_TRACE(lateWrites);
+    install(otherSettings(relay));
+    bus.clearFaults();
+    // The header query is answered in time; the writes' acknowledgements come late (each of
+    // the first lateWrites writes for its three sends, or every write).
+    const int lateCount = lateWrites > 0 ? lateWrites : static_cast<int>(commands.size());
+    for (int c = 0; c < lateCount; ++c)
+      transport.addFault(sim::Fault{sim::FaultKind::LateAnswer, demo::kRelay,
+                                    commands[c].substr(0, 6), lateWrites > 0 ? 3 : -1, 2500});
+    const TransferOutcome outcome = transferModule(link, relay);
+    if (lateWrites > 0) {
+      EXPECT_EQ(outcome.result, TransferResult::Written) << outcome.reason;
+      EXPECT_EQ(bus.module(demo::kRelay)->record(), relay);
+    } else {
+      EXPECT_EQ(outcome.result, TransferResult::Failed);
+      EXPECT_EQ(outcome.reason, "writes 1 to " + std::to_string(kTransferDisturbedWrites) + " of " +
+                                    std::to_string(commands.size()) +
+                                    " acknowledged only after repeats (" + RE(135) +
+                                    "), the module's later writes not sent");
+      const std::vector<std::string> sent = received();
+      for (std::size_t c = kTransferDisturbedWrites; c < commands.size(); ++c)
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), frameModuleBody(commands[c])), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -98,13 +98,40 @@ TEST(Frame, BodiesAndHeadLength) {
   EXPECT_EQ(levelQuery(1, "7"), std::string("JINA?f17") + STX);
 }
 
-TEST(Frame, WriteAcknowledgement) {
-  const std::string cmd = std::string("P12345") + STX + "123";
-  EXPECT_TRUE(isWriteAcknowledged(soh("y2P12345") + STX + kEnd, cmd));
-  EXPECT_FALSE(isWriteAcknowledged(soh("y2P12346") + STX + kEnd, cmd));
-  EXPECT_FALSE(isWriteAcknowledged(soh("y2P12345") + STX + ETB, cmd));
-  EXPECT_FALSE(isWriteAcknowledged("", cmd));
+struct AckCase {
+  const char* name;
+  std::string received;
+  bool acknowledged;
+};
+
+void PrintTo(const AckCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+const std::string kAck = soh("y2P12345") + STX + kEnd;
+
+class WriteAcknowledgement : public ::testing::TestWithParam<AckCase> {};
+
+TEST_P(WriteAcknowledgement, IsJudgedFromTheFirstSoh) {
+  const std::string cmd = std::string("P12345") + STX + "123";
+  EXPECT_EQ(isWriteAcknowledged(GetParam().received, cmd), GetParam().acknowledged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, WriteAcknowledgement,
+    ::testing::Values(AckCase{"Plain", kAck, true},
+                      AckCase{"TwoStrayBytesBefore", "Dy" + kAck, true},
+                      AckCase{"OneStrayByteBefore", "x" + kAck, true},
+                      AckCase{"TwoAcknowledgements", kAck + kAck, true},
+                      AckCase{"OtherSerial", soh("y2P12346") + STX + kEnd, false},
+                      AckCase{"StrayBytesAndOtherSerial", "Dy" + soh("y2P12346") + STX + kEnd,
+                              false},
+                      AckCase{"OtherCommand", soh("y2Q12345") + STX + kEnd, false},
+                      AckCase{"NoEtx", soh("y2P12345") + STX + ETB, false},
+                      AckCase{"NoSoh", std::string("xyy2P12345") + STX + kEnd, false},
+                      AckCase{"TooShortAfterSoh", "y2P12345" + soh("y2P") + kEnd, false},
+                      AckCase{"Nothing", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Frame, SwitchMasks) {
   EXPECT_EQ(outputMask(1), "1000000000000000");

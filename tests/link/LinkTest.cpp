@@ -288,6 +288,15 @@ TEST_F(LinkTest, AcknowledgedWriteSucceeds) {
   EXPECT_TRUE(contains(observer.indicators, Indicator::Write));
 }
 
+TEST_F(LinkTest, AcknowledgementAfterStrayBytesSucceedsAtTheFirstSend) {
+  transport.reply = answerAfter(8, "Dy" + moduleAnswer(kHeaderWrite, ""));
+  EXPECT_TRUE(link.LinkWrite(kHeaderWrite));
+  EXPECT_EQ(transport.sent.size(), 1u);
+  EXPECT_EQ(clock.nowMs(), 8);
+  EXPECT_TRUE(prompt.texts.empty());
+  EXPECT_FALSE(contains(observer.statuses, RE(135) + " /1"));
+}
+
 TEST_F(LinkTest, ScanOpeningWriteReturnsAtOnce) {
   EXPECT_TRUE(link.LinkWrite(std::string("!") + STX));
   EXPECT_EQ(clock.nowMs(), 0);
