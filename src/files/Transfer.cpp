@@ -48,10 +48,8 @@ TransferOutcome transferModule(Link& link, const std::string& record,
 
   const std::vector<std::string> commands = transferCommands(record);
   const int total = static_cast<int>(commands.size());
-  int disturbed = 0;  // writes in a row acknowledged only after repeats
   for (int done = 0; done < total; ++done) {
     const bool acknowledged = link.LinkWrite(commands[done]);
-    disturbed = acknowledged && link.lastWriteRetries() > 0 ? disturbed + 1 : 0;
     if (progress) progress(done + 1, total);
     // After the user chose to restart, the link answers nothing more.
     if (link.restartRequested()) return {TransferResult::Failed, "stopped: the program restarts"};
@@ -61,12 +59,6 @@ TransferOutcome transferModule(Link& link, const std::string& record,
       return {TransferResult::Failed, "write " + std::to_string(done + 1) + " of " +
                                           std::to_string(total) + " not acknowledged (" + RE(135) +
                                           "), the module's later writes not sent"};
-    // Answers that come only after repeats: every further write would wait out its repeats.
-    if (disturbed >= kTransferDisturbedWrites)
-      return {TransferResult::Failed,
-              "writes " + std::to_string(done + 2 - disturbed) + " to " + std::to_string(done + 1) +
-                  " of " + std::to_string(total) + " acknowledged only after repeats (" + RE(135) +
-                  "), the module's later writes not sent"};
   }
   return {TransferResult::Written, {}};
 }

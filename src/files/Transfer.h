@@ -13,8 +13,6 @@ namespace orv {
 // key's texts and rows with the end-of-list command, every IR channel and list entry).
 std::vector<std::string> transferCommands(const std::string& record);
 
-inline constexpr int kTransferDisturbedWrites = 3;
-
 enum class TransferResult { Written, NotOnBus, Failed };
 struct TransferOutcome {
   TransferResult result = TransferResult::Failed;
@@ -27,9 +25,7 @@ struct TransferOutcome {
 // refused before anything is sent (Failed), and so is a module whose header answer shows a
 // firmware with another record layout. The first write not acknowledged (after the link's
 // repeats and the user's no) ends the module's transfer: the outcome is Failed, its reason names
-// the write, and the module's later writes are not sent. So do kTransferDisturbedWrites writes
-// in a row acknowledged only after repeats: answers later than the time-out, on which every
-// further write would wait out its repeats too.
+// the write, and the module's later writes are not sent.
 TransferOutcome transferModule(Link& link, const std::string& record,
                                const std::function<void(int, int)>& progress = {});
 

@@ -253,7 +253,6 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
 }
 
 bool Link::LinkWrite(const std::string& text) {
-  lastWriteRetries_ = 0;
   if (restartRequested_) return false;
   faultReported_ = false;
   setIndicator(Indicator::Write);
@@ -297,7 +296,6 @@ bool Link::LinkWrite(const std::string& text) {
     break;
   }
 
-  lastWriteRetries_ = retries;
   if (retries > 0) setStatus("");
   setIndicator(Indicator::Idle);
   return done;

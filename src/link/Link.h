@@ -82,8 +82,6 @@ class Link {
   // Sends the write command and waits for its acknowledgement. Returns true when it was
   // acknowledged ("!" STX is not awaited and counts as done).
   bool LinkWrite(const std::string& text);
-  // How often the last LinkWrite had to send its frame again (0: acknowledged at once).
-  int lastWriteRetries() const { return lastWriteRetries_; }
 
   // Raw access to the active transport.
   void LinkSend(const std::string& text);
@@ -130,7 +128,6 @@ class Link {
   std::string faultText_;  // the fault reported in this exchange
   int queriesRunning_ = 0;
   QueryReport lastQuery_;
-  int lastWriteRetries_ = 0;
 };
 
 }  // namespace orv

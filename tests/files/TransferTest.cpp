@@ -365,37 +365,5 @@ TEST_F(TransferTest, UnacknowledgedWriteEndsTheModulesTransferWithTheReason) {
             held.substr(relay.size() - 22));
 }
 
-// Acknowledgements later than the time-out: each write is acknowledged only after repeats. A
-// few in a row end the module's transfer; one is a glitch.
-TEST_F(TransferTest, WritesAcknowledgedOnlyAfterRepeatsEndTheModulesTransfer) {
-  const std::string relay = demoRecord(demo::kRelay);
-  const std::vector<std::string> commands = transferCommands(relay);
-  for (const int lateWrites : {kTransferDisturbedWrites - 1, -1}) {
-    SCOPED_TRACE(lateWrites);
-    install(otherSettings(relay));
-    bus.clearFaults();
-    // The header query is answered in time; the writes' acknowledgements come late (each of
-    // the first lateWrites writes for its three sends, or every write).
-    const int lateCount = lateWrites > 0 ? lateWrites : static_cast<int>(commands.size());
-    for (int c = 0; c < lateCount; ++c)
-      transport.addFault(sim::Fault{sim::FaultKind::LateAnswer, demo::kRelay,
-                                    commands[c].substr(0, 6), lateWrites > 0 ? 3 : -1, 2500});
-    const TransferOutcome outcome = transferModule(link, relay);
-    if (lateWrites > 0) {
-      EXPECT_EQ(outcome.result, TransferResult::Written) << outcome.reason;
-      EXPECT_EQ(bus.module(demo::kRelay)->record(), relay);
-    } else {
-      EXPECT_EQ(outcome.result, TransferResult::Failed);
-      EXPECT_EQ(outcome.reason, "writes 1 to " + std::to_string(kTransferDisturbedWrites) + " of " +
-                                    std::to_string(commands.size()) +
-                                    " acknowledged only after repeats (" + RE(135) +
-                                    "), the module's later writes not sent");
-      const std::vector<std::string> sent = received();
-      for (std::size_t c = kTransferDisturbedWrites; c < commands.size(); ++c)
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), frameModuleBody(commands[c])), 0);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace orv
