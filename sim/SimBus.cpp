@@ -6,6 +6,7 @@
 #include "SimScene.h"
 #include "link/Frame.h"
 #include "records/ZarFile.h"
+#include "startup/DataFolders.h"
 
 namespace orv::sim {
 
@@ -47,10 +48,11 @@ constexpr char kLevelTestPressedMark = 'C';
 
 std::string demoInstallationPath(const std::filesystem::path& programFolder) {
   constexpr const char* kFileName = "demo.zar";
+  // Beside the program or in its installation; else the source tree's own (tests, a program
+  // run from the build folder without its copy).
   if (!programFolder.empty()) {
-    const std::filesystem::path beside = programFolder / kFileName;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    const std::filesystem::path found = findDataFile(programFolder, kFileName);
+    if (!found.empty()) return found.string();
   }
   return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }

@@ -24,8 +24,9 @@ inline constexpr std::int64_t kReplyLatencyUs = 5000;
 inline constexpr std::int64_t kCharTimeUs = 573;
 
 // The demo installation that comes with the program: one module of each model. It lies beside
-// each executable (the build and the installation put it there), so it is looked for in the
-// program's folder first; the copy in the source tree serves a program without one beside it.
+// each executable in the build folder and in the installation's data folder, so it is looked for
+// in the program's folder first, then in the data folder; the copy in the source tree serves a
+// program without either.
 std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
 
 // The simulated module bus: the modules of one installation and the line between them and the

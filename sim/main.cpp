@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "Usage: orv-sim [--pace] [--seed N] [--clock-skew S] [--fault FAULT]...\n"
     "               [--dali SERIAL=N[,SEED]]... [--ir-report KIND[:serial=NNNNN]]...\n"
     "               [--press SERIAL]... [--verbose] --pty [installation.zar]\n"
+    "       orv-sim --installation [installation.zar]\n"
     "\n"
     "Serves a simulated module bus on a pseudo-terminal. The first line printed is the\n"
     "device path to open as a serial port. Without a file the demo installation is loaded\n"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "  --pace       pace both directions at 19200 baud, 11 bits a character\n"
     "  --seed N     seed of the random parts of faults (default 1)\n"
     "  --verbose    write every frame received to stderr\n"
+    "  --installation  print the installation that would be served and its number of\n"
+    "               modules, and end (no --pty needed)\n"
     "  --press SERIAL  hold the test button of that module pressed; may be repeated\n"
     "  --clock-skew S\n"
     "               the control units' clocks run S seconds ahead of the PC's (negative:\n"
@@ -126,6 +129,7 @@ struct Options {
   bool pty = false;
   bool pace = false;
   bool verbose = false;
+  bool showInstallation = false;
   unsigned seed = 1;
   long long clockSkew = 0;
   std::vector<Fault> faults;
@@ -163,6 +167,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.pace = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--installation") {
+      o.showInstallation = true;
     } else if (a == "--seed" && i + 1 < argc) {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--press" && i + 1 < argc) {
@@ -198,7 +204,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!o.pty) return std::nullopt;
+  if (!o.pty && !o.showInstallation) return std::nullopt;
   return o;
 }
 
@@ -250,6 +256,10 @@ int main(int argc, char** argv) {
   if (!bus.load(file, &error)) {
     std::fprintf(stderr, "orv-sim: %s\n", error.c_str());
     return 1;
+  }
+  if (options->showInstallation) {
+    std::printf("%s: %zu modules\n", file.c_str(), bus.moduleCount());
+    return 0;
   }
   bus.setPacing(options->pace);
   for (const std::string& serial : options->pressed) {

@@ -36,6 +36,7 @@
 #include "startup/NodeKind.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "widgets/BusActivity.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/NamedControls.h"
@@ -919,33 +920,8 @@ void ControlUnitPanel::presetLoaded() {
 void ControlUnitPanel::runKey() {
   if (!bus_ || areas_[currentKey_].empty()) return;
   // The one-second refresh would query the bus between the frame's bytes: it waits, and it
-  // runs again however the send ends.
-  auto* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
-  auto* indicator = window() ? window()->findChild<QWidget*>("Komun") : nullptr;
-  struct Paused {
-    QTimer* timer;
-    QWidget* indicator;
-    bool wasActive;
-    QPalette palette;
-    bool filled;
-    ~Paused() {
-      if (indicator) {
-        indicator->setPalette(palette);
-        indicator->setAutoFillBackground(filled);
-      }
-      if (timer && wasActive) timer->start();
-    }
-  } paused{refresh, indicator, refresh && refresh->isActive(),
-           indicator ? indicator->palette() : QPalette(),
-           indicator && indicator->autoFillBackground()};
-  if (refresh) refresh->stop();
-  if (indicator) {
-    QPalette magenta = indicator->palette();
-    magenta.setColor(QPalette::Window, Qt::magenta);
-    indicator->setPalette(magenta);
-    indicator->setAutoFillBackground(true);
-    indicator->repaint();
-  }
+  // runs again however the send ends; the indicator shows the send in magenta.
+  const RefreshPause paused(this, true);
   const auto* header = window() ? window()->findChild<QLineEdit*>("OvlAdrZar") : nullptr;
   const std::string address = header ? header->text().toStdString() : unitAddress_;
   bus_->send(keyStartFrame(std::to_string(bus_->shownBank()),

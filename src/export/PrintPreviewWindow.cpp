@@ -1,6 +1,7 @@
 #include "export/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -180,22 +181,30 @@ QString PrintPreviewWindow::saveAsPdf(const QString& path) {
 void PrintPreviewWindow::printWithDialog() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setColorMode(QPrinter::GrayScale);
+  ownDialog_ = true;
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (printTo(printer) == 0) {
-    QMessageBox::warning(this, windowTitle(), "Printer not ready.");
-    return;
-  }
-  accept();
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  const bool printed = chosen && printTo(printer) > 0;
+  if (chosen && !printed) QMessageBox::warning(this, windowTitle(), "Printer not ready.");
+  ownDialog_ = false;
+  if (printed) accept();
 }
 
 void PrintPreviewWindow::saveAsPdfWithDialog() {
   const QString proposal =
       tree_.valid(node_) ? QString::fromStdString(tree_.node(node_).text) + ".pdf" : QString();
+  ownDialog_ = true;
   const QString path = QFileDialog::getSaveFileName(this, "Save as PDF", proposal, "PDF (*.pdf)");
-  if (path.isEmpty()) return;
-  if (const QString error = saveAsPdf(path); !error.isEmpty())
-    QMessageBox::warning(this, windowTitle(), error);
+  if (!path.isEmpty())
+    if (const QString error = saveAsPdf(path); !error.isEmpty())
+      QMessageBox::warning(this, windowTitle(), error);
+  ownDialog_ = false;
+}
+
+void PrintPreviewWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !ownDialog_)
+    reject();
 }
 
 }  // namespace orv

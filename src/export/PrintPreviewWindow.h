@@ -46,6 +46,10 @@ class PrintPreviewWindow : public QDialog {
   // The same pages as a PDF file; an empty text when it was written, else why not.
   QString saveAsPdf(const QString& path);
 
+ protected:
+  // Losing the focus closes the window (not while one of its own dialogs is up).
+  void changeEvent(QEvent* event) override;
+
  private:
   void redraw();
   void updateButtons();
@@ -67,6 +71,7 @@ class PrintPreviewWindow : public QDialog {
   QAction* zoomOut_ = nullptr;
   QLineEdit* pageBox_ = nullptr;
   QLineEdit* totalBox_ = nullptr;
+  bool ownDialog_ = false;  // the print or file dialog, or a message, is up
 };
 
 }  // namespace orv

@@ -2,13 +2,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
-#include <QSettings>
 #include <QTimer>
 
+#include "firmware/BurnProgramIni.h"
 #include "link/Link.h"
 #include "link/Prompt.h"
 #include "platform/ProgramFiles.h"
@@ -21,8 +22,8 @@
 namespace orv {
 namespace {
 
-QString settingsKey() {
-  return QString("%1/%2").arg(kBurnProgramSection, kBurnProgramKey);
+std::filesystem::path localPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
 }
 
 bool isProgramFile(const QString& path) {
@@ -91,13 +92,10 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       endProgram();
       s.next();
       break;
-    case HandOffAction::ReadProgramPath: {
-      const QSettings settings(settingsFile(), QSettings::IniFormat);
-      program_ =
-          settings.value(settingsKey()).toString().left(static_cast<int>(kBurnProgramPathLimit));
+    case HandOffAction::ReadProgramPath:
+      program_ = QFile::decodeName(readBurnProgramPath(localPath(settingsFile())).c_str());
       s.programFound(isProgramFile(program_));
       break;
-    }
     case HandOffAction::ChooseProgram: {
       const QString chosen = chooseProgram();
       if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) program_ = chosen;
@@ -105,9 +103,10 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       break;
     }
     case HandOffAction::StoreProgramPath: {
-      QSettings settings(settingsFile(), QSettings::IniFormat);
-      settings.setValue(settingsKey(), program_);
-      settings.sync();
+      // A path that cannot be stored is asked for again next time; this run goes on with it.
+      const std::string error = storeBurnProgramPath(localPath(settingsFile()),
+                                                     QFile::encodeName(program_).toStdString());
+      if (!error.empty()) context_.prompt->message(RE(74), error);
       s.next();
       break;
     }

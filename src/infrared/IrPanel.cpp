@@ -20,6 +20,7 @@
 #include "infrared/IrLibraryWindow.h"
 #include "infrared/IrList.h"
 #include "infrared/IrListWrites.h"
+#include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
@@ -27,6 +28,7 @@
 #include "startup/BusServices.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "widgets/BusActivity.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/NamedControls.h"
@@ -440,27 +442,14 @@ void IrPanel::updateSendEnabled() {
   sendChannel_->setEnabled(stored);
 }
 
-bool IrPanel::pauseRefresh() {
-  QTimer* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
-  if (!refresh || !refresh->isActive()) return false;
-  refresh->stop();
-  return true;
-}
-
-void IrPanel::resumeRefresh(bool wasRunning) {
-  QTimer* refresh = window() ? window()->findChild<QTimer*>("Tblik") : nullptr;
-  if (refresh && wasRunning) refresh->start();
-}
-
 void IrPanel::sendEntry() {
   updateSendEnabled();
   const int row = selectedRow();
   if (!bus_ || row < 1 || !send_->isEnabled()) return;
   const int channel = sendChannel_->currentText().left(1).toInt();
   if (channel < 1 || channel > 2) return;
-  const bool refreshing = pauseRefresh();
+  const RefreshPause paused(this, true);
   bus_->send(irSendFrame(bus_->shownBank(), address_[channel - 1]->text().toInt(), row));
-  resumeRefresh(refreshing);
 }
 
 void IrPanel::addCaptured() {
@@ -499,20 +488,27 @@ std::string IrPanel::captureCode() {
   }
   capturing_ = true;
   stopRequested_ = false;
-  const bool refreshing = pauseRefresh();
-  load_->setChecked(true);
-  load_->hide();
-  stop_->setChecked(false);
-  stop_->show();
-  const IrCaptureResult result =
-      captureIrReport(*link, *clock, serial_, [this] { return stopRequested_; });
-  stop_->hide();
-  load_->show();
-  load_->setChecked(false);
-  resumeRefresh(refreshing);
+  IrCaptureResult result;
+  {
+    const RefreshPause paused(this, false);
+    load_->setChecked(true);
+    load_->hide();
+    stop_->setChecked(false);
+    stop_->show();
+    // The window's events run while the interface learns; only "Stop loading" (and the library
+    // window beside) may act, so that no other query takes the report off the line.
+    const InputGate gate(window(), {stop_});
+    result = captureIrReport(*link, *clock, serial_, [this] { return stopRequested_; });
+    stop_->hide();
+    load_->show();
+    load_->setChecked(false);
+  }
   capturing_ = false;
 
   const std::string report = irReportOf(result.collected);
+  // The report is also the main window's caption (control characters shown readable).
+  if (!report.empty() && window() != this)
+    window()->setWindowTitle(qs(cp1250ToUtf8(toControlText(report))));
   const IrDecoded decoded = decodeIrReport(report);
   if (result.end == IrCaptureEnd::Report && decoded.ok) {
     captureTag_ = decoded.code;

@@ -99,8 +99,6 @@ class IrPanel : public QWidget, public ModuleEditor {
   void removeEntry();
   void toggleLibrary(bool open);
   // Stops the window's one-second refresh `Tblik`; true when it was running.
-  bool pauseRefresh();
-  void resumeRefresh(bool wasRunning);
   void loadLibraryLines();
 
   BusServices* bus_ = nullptr;

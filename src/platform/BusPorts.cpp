@@ -5,6 +5,7 @@
 
 #include "SimBus.h"
 #include "SimTransport.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SerialTransport.h"
 
 namespace orv {
@@ -98,12 +99,13 @@ std::optional<BusPorts::OpenError> BusPorts::open(int n) {
   close();
   lost_ = 0;
   if (n == kSimulatedPort) {
-    // The demo installation lies beside the program; a program without one has no demo.
+    // The demo installation lies beside the program or in its installation's data folder; a
+    // program without one has no demo.
     QString folder = programFolder_;
     if (folder.isEmpty() && QCoreApplication::instance())
       folder = QCoreApplication::applicationDirPath();
     const std::string file = installation_.isEmpty()
-                                 ? QDir(folder).filePath(kDemoInstallation).toStdString()
+                                 ? programDataFile(folder, kDemoInstallation).toStdString()
                                  : installation_.toStdString();
     // The simulated modules keep what was written to them while the program runs, also when
     // the port is closed and opened again (a reload, another port and back).

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "startup/DataFolders.h"
 
 namespace orv {
 
@@ -22,6 +25,17 @@ QString programFilePath(const QString& programFolder, const QString& name) {
   const QString user = userConfigurationFolder();
   QDir().mkpath(user);
   return QDir(user).filePath(name);
+}
+
+QString programDataFile(const QString& programFolder, const QString& name,
+                        const QString& subfolder) {
+  const QString folder = programFolder.isEmpty() && QCoreApplication::instance()
+                             ? QCoreApplication::applicationDirPath()
+                             : programFolder;
+  const std::filesystem::path found =
+      findDataFile(QFile::encodeName(folder).toStdString(), QFile::encodeName(name).toStdString(),
+                   QFile::encodeName(subfolder).toStdString());
+  return found.empty() ? QDir(folder).filePath(name) : QFile::decodeName(found.c_str());
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "platform/ProgramFiles.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
@@ -58,7 +59,7 @@ void MainWindow::NastavREC() {
   const QString tip = status_->flag(languageIndex_)->toolTip();
   const QString folder =
       env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : env_.programFolder;
-  helpFile_ = QDir(folder).filePath(qs(helpFileName(tip.toStdString())));
+  helpFile_ = programDataFile(folder, qs(helpFileName(tip.toStdString())), "help");
   action("menPomHelp")->setVisible(QFileInfo(helpFile_).isReadable());
 
   const LanguageData data = readLanguageData();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,14 +11,15 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <unordered_set>
 
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "link/Link.h"
+#include "records/ZarFile.h"
 #include "text/Texts.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 
@@ -149,7 +151,7 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
   connect(save, &QPushButton::clicked, this, [this] {
     QString error;
     if (!saveTo(QDir::current().filePath("monitor.txt"), &error))
-      QMessageBox::warning(this, windowTitle(), error);
+      QMessageBox::warning(this, qs(RE(74)), error);
   });
   connect(saveAs, &QPushButton::clicked, this, &MonitorWindow::saveAs);
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
@@ -206,16 +208,10 @@ void MonitorWindow::clearList() {
 }
 
 bool MonitorWindow::saveTo(const QString& path, QString* error) {
-  QSaveFile file(path);
-  const std::string text = model_.lines().savedText();
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  const ZarWriteResult written =
+      writeFileAtomically(QFile::encodeName(path).toStdString(), model_.lines().savedText());
+  if (!written.ok && error) *error = QFile::decodeName(written.error.c_str());
+  return written.ok;
 }
 
 void MonitorWindow::saveAs() {
@@ -223,7 +219,7 @@ void MonitorWindow::saveAs() {
                                                     "Text (*.txt);;All files (*)");
   if (path.isEmpty()) return;
   QString error;
-  if (!saveTo(path, &error)) QMessageBox::warning(this, windowTitle(), error);
+  if (!saveTo(path, &error)) QMessageBox::warning(this, qs(RE(74)), error);
 }
 
 void MonitorWindow::lineClicked(int row) {

@@ -12,27 +12,18 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "text/Cp1250.h"
 #include "link/ControlText.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
+#include "text/Cp1250.h"
 
 namespace orv::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BusCommandsTest : public ::testing::Test {
+class BusCommandsTest : public ::testing::Test, protected test::CliBus {
  protected:
-  BusCommandsTest() { link.setTransport(&transport); }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  PolicyPrompt prompt{{AnswerPolicy::Kind::No, 0}, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
 };
 
 // Every byte can be told back from what is printed: the UTF-8 of the code page, or control text.

@@ -13,6 +13,7 @@
 #include "VirtualClock.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
 
 namespace orv::cli {
@@ -21,33 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace demo = test::demo;
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public ::testing::Test,
+                         protected test::CliBus,
+                         protected test::TestFolder {
  protected:
-  FileCommandsTest() {
-    link.setTransport(&transport);
-    folder =
-        fs::temp_directory_path() /
-        ("orv-file-commands-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder);
-  }
-  ~FileCommandsTest() override { fs::remove_all(folder); }
-
-  std::string file(const std::vector<std::string>& records) {
-    const fs::path path = folder / "house.zar";
-    EXPECT_TRUE(writeZarFile(path, records, [](const fs::path&) { return std::string(); }).ok);
-    return path.string();
-  }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  PolicyPrompt prompt{{AnswerPolicy::Kind::No, 0}, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
-  fs::path folder;
+  std::string file(const std::vector<std::string>& records) { return zar(records); }
 };
 
 // A module under the file's serial number but of another model is not written.

@@ -11,31 +11,20 @@
 #include "SimTransport.h"
 #include "VirtualClock.h"
 #include "startup/Locate.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
 namespace orv::cli {
 namespace {
 
-class LocateCommandsTest : public ::testing::Test {
+class LocateCommandsTest : public ::testing::Test, protected test::CliBus {
  protected:
-  LocateCommandsTest() {
-    bus.setModules(test::demoRecordList());
-    link.setTransport(&transport);
-  }
+  LocateCommandsTest() { bus.setModules(test::demoRecordList()); }
 
   int locate(std::optional<double> timeoutS) {
     return runLocateCommand(link, prompt, clock, timeoutS, out, err);
   }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  PolicyPrompt prompt{{AnswerPolicy::Kind::No, 0}, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
 };
 
 TEST_F(LocateCommandsTest, PrintsThePressedModule) {

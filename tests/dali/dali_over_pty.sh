@@ -5,31 +5,13 @@
 set -euo pipefail
 case_name=$1 sim=$2 cli=$3 demo=$4
 gateway=80310
-work=$(mktemp -d)
-sim_pid=
-
-cleanup() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pty_case.sh"
 
 # Starts orv-sim with OPTIONS on a pseudo-terminal and sets `dev` to its device.
 start_sim() {
   mkfifo "$work/sim.out"
   "$sim" --pty "$@" "$demo" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
+  pids+=($!)
   IFS= read -r -t 10 dev <"$work/sim.out" || fail "orv-sim printed no device: $(cat "$work/sim.err")"
 }
 

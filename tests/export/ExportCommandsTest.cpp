@@ -15,6 +15,7 @@
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
 
 namespace orv::cli {
@@ -23,37 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace demo = test::demo;
 
-class ExportCommands : public ::testing::Test {
+class ExportCommands : public ::testing::Test, protected test::CliBus, protected test::TestFolder {
  protected:
-  ExportCommands() {
-    link.setTransport(&transport);
-    folder = fs::temp_directory_path() /
-             ("orv-export-commands-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder);
-  }
-  ~ExportCommands() override { fs::remove_all(folder); }
-
-  std::string file(const std::vector<std::string>& records) {
-    const fs::path path = folder / "house.zar";
-    EXPECT_TRUE(writeZarFile(path, records, [](const fs::path&) { return std::string(); }).ok);
-    return path.string();
-  }
+  std::string file(const std::vector<std::string>& records) { return zar(records); }
   static std::string read(const fs::path& path) {
     std::stringstream s;
     s << std::ifstream(path, std::ios::binary).rdbuf();
     return s.str();
   }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  PolicyPrompt prompt{{AnswerPolicy::Kind::No, 0}, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
-  fs::path folder;
 };
 
 TEST_F(ExportCommands, FileSourceGivesTheProgramsBytesForEveryKind) {

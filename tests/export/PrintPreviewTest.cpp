@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -118,6 +119,22 @@ TEST(PrintPreview, PageButtonsFollowThePage) {
   EXPECT_EQ(preview.zoom(), 1);
   EXPECT_FALSE(zoomOut->isEnabled());
   EXPECT_EQ(preview.pageImage().size(), QSize(200, 270));
+}
+
+TEST(PrintPreview, LosingTheFocusClosesIt) {
+  const DeviceTree tree = installation(0);
+  PrintPreviewWindow preview(tree, 1, {});
+  preview.show();
+  ASSERT_TRUE(preview.isVisible());
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::setActiveWindow(&other);
+  QEvent lost(QEvent::ActivationChange);
+  QCoreApplication::sendEvent(&preview, &lost);
+  EXPECT_FALSE(preview.isActiveWindow());
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_EQ(preview.result(), QDialog::Rejected);
 }
 
 TEST(PrintPreview, PdfThatCannotBeWrittenSaysWhy) {

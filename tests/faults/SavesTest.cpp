@@ -14,17 +14,60 @@
 #include <tuple>
 #include <vector>
 
+#include <QApplication>
+#include <QFile>
+#include <memory>
+
 #include "ExportCommands.h"
+#include "VirtualClock.h"
 #include "export/ExportWriters.h"
+#include "firmware/BurnProgramIni.h"
 #include "infrared/IrLibrary.h"
+#include "link/Link.h"
 #include "records/ZarFile.h"
+#include "shell/MonitorWindow.h"
 #include "support/DemoRecords.h"
+#include "support/ScriptedPrompt.h"
 #include "visualisation/LightScene.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The monitor window needs an application object; it is made for the first case that saves
+// through the window and ends with the test program.
+class WidgetApplication : public ::testing::Environment {
+ public:
+  static void ensure() {
+    if (app_) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "faults_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  static inline std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kWidgetApplication =
+    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+
+// "Save to monitor.txt" / "Save as ..." of the monitor window, holding a few hundred lines.
+std::string saveMonitor(const fs::path& path) {
+  WidgetApplication::ensure();
+  sim::VirtualClock clock;
+  test::ScriptedPrompt prompt;
+  LinkObserver observer;
+  Link link{clock, prompt, observer};
+  MonitorWindow window(link, {});
+  for (int i = 1; i <= 300; ++i) window.add(std::to_string(i) + " > exchange");
+  QString error;
+  if (window.saveTo(QFile::decodeName(path.c_str()), &error)) return {};
+  return error.isEmpty() ? "failed without a reason" : error.toStdString();
+}
 
 // One writer: saves its content to the path; empty on success, else why not.
 struct Writer {
@@ -55,6 +98,11 @@ const Writer kWriters[] = {
        Scene scene;
        scene.lights.resize(20);
        return writeSceneFile(p, scene);
+     }},
+    {"monitor", saveMonitor},
+    {"burn_program_settings",
+     [](const fs::path& p) {
+       return storeBurnProgramPath(p, "/opt/burn/" + std::string(200, 'b'));
      }},
 };
 
@@ -89,8 +137,8 @@ using Param = std::tuple<Writer, Obstacle>;
 class Saves : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    std::string name =
-        "orv-saves-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = "orv-saves-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include "SimBus.h"
 #include "SimModule.h"
+#include "firmware/BurnProgramIni.h"
 #include "firmware/FirmwareTool.h"
 #include "firmware/RewriteMode.h"
 #include "link/Frame.h"
@@ -49,13 +51,14 @@ class FirmwareHandOff : public ::testing::Test, public test::SimulatedWindow {
     window->show();
   }
 
+  std::filesystem::path settingsFile() const {
+    return QFile::encodeName(handOff->settingsFile()).toStdString();
+  }
   void storePath(const QString& path) {
-    QSettings s(handOff->settingsFile(), QSettings::IniFormat);
-    s.setValue(QString("%1/%2").arg(kBurnProgramSection, kBurnProgramKey), path);
+    ASSERT_EQ(storeBurnProgramPath(settingsFile(), QFile::encodeName(path).toStdString()), "");
   }
   QString storedPath() const {
-    QSettings s(handOff->settingsFile(), QSettings::IniFormat);
-    return s.value(QString("%1/%2").arg(kBurnProgramSection, kBurnProgramKey)).toString();
+    return QFile::decodeName(readBurnProgramPath(settingsFile()).c_str());
   }
   int starts() const {
     QFile f(folder.path() + "/started.txt");
@@ -159,6 +162,24 @@ TEST_F(FirmwareHandOff, AStalePathIsReplacedByTheDialogsChoice) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(starts(), 1);
   EXPECT_EQ(storedPath(), program);
+}
+
+TEST_F(FirmwareHandOff, AChoiceThatCannotBeStoredIsReportedAndTheProgramStillRuns) {
+  // A folder where the settings file belongs: nothing can be stored there.
+  ASSERT_TRUE(QDir().mkpath(handOff->settingsFile() + "/inside"));
+  handOff->setProgramChooser([&] { return program; });
+  selectFirst("QVE154");
+  prompt.answers = {Answer::Yes};
+
+  runEntry();
+
+  EXPECT_EQ(starts(), 1);
+  ASSERT_EQ(prompt.texts.size(), 2u);
+  EXPECT_EQ(prompt.titles.back(), RE(74));
+  EXPECT_NE(prompt.texts.back().find(handOff->settingsFile().toStdString()), std::string::npos)
+      << prompt.texts.back();
+  EXPECT_TRUE(QFileInfo(handOff->settingsFile()).isDir());
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(FirmwareHandOff, ARelayModuleGetsTheNotSupportedTextAndNoFrame) {

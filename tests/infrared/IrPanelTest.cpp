@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <utility>
 
 #include "SimBus.h"
 #include "SimIr.h"
@@ -75,11 +76,25 @@ TEST_F(IrPanelTest, LearntCodeGoesIntoAnEntryAndComesBackFromTheModule) {
   bus().queueIrReport(sim::irReport(sim::IrReportKind::Nec), kIr);
   QTimer* refresh = find<QTimer>("Tblik");
   bool refreshDuringCapture = true;
-  clock.onEvents([&] { refreshDuringCapture = refresh->isActive(); });
+  // While it learns, "send IR" (or anything else in the window) cannot put a frame on the line.
+  panel->selectRow(3);
+  find<QComboBox>("IRzaznKan")->setCurrentIndex(1);
+  const std::string& record = bus().module(kIr)->record();
+  const std::string sendFrame = irSendFrame(record[12] - '0', std::stoi(record.substr(39, 2)), 3);
+  clock.onEvents([&, clicked = false]() mutable {
+    refreshDuringCapture = refresh->isActive();
+    if (!std::exchange(clicked, true)) click("IRzazn(0)");
+  });
   click("IRnacist");
   EXPECT_FALSE(refreshDuringCapture);
   EXPECT_TRUE(refresh->isActive());
+  EXPECT_EQ(bus().timesReceived(sendFrame), 0);
   EXPECT_EQ(panel->captureTag(), kNecCode);
+  // The report is the main window's caption too.
+  EXPECT_TRUE(window->windowTitle().endsWith("<ETB><ETX>")) << window->windowTitle().toStdString();
+  clock.onEvents({});
+  click("IRzazn(0)");
+  EXPECT_EQ(bus().timesReceived(sendFrame), 1);
   const QStringList lines = find<QPlainTextEdit>("IRtext")->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[0], "");  // the library does not know the code

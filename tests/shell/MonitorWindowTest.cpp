@@ -2,18 +2,24 @@
 // its keys, the repeat box, clearing, saving, clicking and double-clicking lines, the filter.
 #include "shell/MonitorWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
+#include "text/Texts.h"
 
 namespace orv::test {
 namespace {
@@ -90,6 +96,34 @@ TEST_F(MonitorWindowTest, SavedFileListsTheOldestLineFirst) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toStdString(), "0001 > first\r\n0002 > second\r\n");
+}
+
+TEST_F(MonitorWindowTest, AFailedSaveToMonitorTxtTellsTheUserWhy) {
+  window.add("0001 > first");
+  QTemporaryDir folder;
+  // A folder named monitor.txt in the current folder: the file cannot be written.
+  ASSERT_TRUE(QDir(folder.path()).mkpath("monitor.txt/inside"));
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  QString title;
+  QString text;
+  QObject guard;  // no box, no answer: the pending answer goes with the test
+  QTimer::singleShot(0, &guard, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    title = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  window.findChild<QPushButton*>("MonSave")->click();
+  QDir::setCurrent(before);
+
+  EXPECT_EQ(title.toStdString(), RE(74));
+  EXPECT_TRUE(text.contains(folder.filePath("monitor.txt"))) << text.toStdString();
+  EXPECT_TRUE(QFileInfo(folder.filePath("monitor.txt/inside")).isDir());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList{"monitor.txt"})
+      << "a temporary file was left";
 }
 
 TEST_F(MonitorWindowTest, DoubleClickOfAHeaderQueryLineFillsTheCommandBox) {

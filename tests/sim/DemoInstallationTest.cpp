@@ -8,9 +8,9 @@
 #include <set>
 #include <utility>
 
-#include "records/ZarFile.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "records/ZarFile.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 
@@ -81,6 +81,21 @@ TEST(DemoInstallation, IsLookedForBesideTheProgramFirst) {
   EXPECT_EQ(demoInstallationPath({}), sourceTree);
 
   fs::remove_all(folder);
+}
+
+// An installed program has no demo.zar beside it: it uses the one of its installation.
+TEST(DemoInstallation, AnInstalledProgramFindsItInItsDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("orv-demo-installed-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "usr/bin");
+  fs::create_directories(root / "usr/share/orv");
+  std::ofstream(root / "usr/share/orv/demo.zar", std::ios::binary) << "\r\n";
+
+  EXPECT_EQ(demoInstallationPath(root / "usr/bin"), (root / "usr/share/orv/demo.zar").string());
+
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace orv::test {
 namespace demo {
 inline const std::string kRelay = "10231";    // QVR637 1.11, bank 0, addresses 1-6
 inline const std::string kDimmer = "20417";   // QVD174
-inline const std::string kDimmer2 = "20533";  // QVD259, bank 1, addresses 2 and 3
+inline const std::string kDimmer2 = "20533";  // QVD259, bank 1, addresses 3 and 4
 inline const std::string kClimate = "60044";  // QVM147
 inline const std::string kAmplifier = "70015";
 inline const std::string kDali = "80310";  // QVF162, bank 3

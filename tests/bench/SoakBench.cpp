@@ -1,0 +1,261 @@
+// The program left running: the main window on the simulated demo bus with the On-line views of
+// the shown module switched on and the monitor open, for an hour or more. Every minute the next
+// module of the demo installation is shown (its On-line boxes ticked), and every second the
+// one-second refresh runs and the installer sends a command from the monitor's command box.
+// It prints the resident memory at the start and at each report, the monitor's lines and the
+// exchanges so far. Not a test: it prints figures.
+//
+//   soak_bench [--virtual SECONDS]   the refresh driven on the virtual clock as fast as it goes
+//                                    (default 3600: an hour of the program's time)
+//   soak_bench --real SECONDS        the window's own timers on the real clock for that long
+//   --without-monitor                the monitor switched off (to tell what its lines cost)
+//   --without-on-line                the On-line boxes left as they are
+//   --one-module                     the first module shown all the time
+//   --pixmap-cache KB                Qt's pixmap cache limit (the style's cached pictures of
+//                                    controls fill it as modules are shown: 10240 kB by default)
+//   --report SECONDS                 a line of figures every SECONDS of the program's time
+//                                    (default 300)
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SimBus.h"
+#include "VirtualClock.h"
+#include "link/Frame.h"
+#include "link/Link.h"
+#include "link/MonitorList.h"
+#include "link/Prompt.h"
+#include "shell/MainWindow.h"
+#include "shell/MonitorWindow.h"
+#include "startup/DeviceTree.h"
+#include "startup/DeviceTreeView.h"
+#include "startup/NodeKind.h"
+#include "startup/SettingsStore.h"
+
+namespace {
+
+// Every question is answered with its default: nothing is lost and the run goes on.
+class DefaultPrompt : public orv::Prompt {
+ public:
+  orv::Answer ask(const std::string&, orv::Buttons) override { return orv::Answer::Ok; }
+  orv::Answer askWithDefault(const std::string&, orv::Buttons, orv::Answer d) override { return d; }
+};
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+struct Options {
+  bool real = false;
+  long seconds = 3600;
+  long reportEvery = 300;
+  bool monitor = true;    // the monitor switched on and its window open
+  bool onLine = true;     // the On-line boxes of the shown module ticked
+  bool rotate = true;     // the next module shown every minute
+  int pixmapCacheKb = 0;  // Qt's pixmap cache limit (0: Qt's default)
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--virtual") && hasValue) {
+      o.real = false;
+      o.seconds = std::atol(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--real") && hasValue) {
+      o.real = true;
+      o.seconds = std::atol(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--without-monitor")) {
+      o.monitor = false;
+    } else if (!std::strcmp(argv[i], "--without-on-line")) {
+      o.onLine = false;
+    } else if (!std::strcmp(argv[i], "--pixmap-cache") && hasValue) {
+      o.pixmapCacheKb = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--one-module")) {
+      o.rotate = false;
+    } else if (!std::strcmp(argv[i], "--report") && hasValue) {
+      o.reportEvery = std::atol(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return o.seconds > 0 && o.reportEvery > 0;
+}
+
+// The offscreen platform's notes on what it cannot do would break up the table.
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith("This plugin does not support")) return;
+  std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+class Soak {
+ public:
+  explicit Soak(const Options& options) : options_(options) {
+    env_.settings = &settings_;
+    env_.prompt = &prompt_;
+    env_.programFolder = folder_.path();
+    env_.serialProbe = [](int) { return false; };
+    env_.simulate = true;
+    env_.simulatedInstallation = QString::fromStdString(orv::sim::demoInstallationPath());
+    env_.restart = [] {};
+    if (!options.real) env_.clock = &clock_;
+  }
+
+  bool start() {
+    window_ = std::make_unique<orv::MainWindow>(env_);
+    if (!window_->startUp("/a")) return false;
+    window_->show();
+    window_->setMonitor(options_.monitor, false);
+    if (options_.monitor) window_->action("MenMonitor")->trigger();
+    monitor_ = window_->monitorWindow();
+    if (!monitor_ || !bus()) return false;
+    // What the installer types: the header query of the relay module, sent twice each time.
+    monitor_->commandBox()->setText(QString::fromLatin1("y20") + "10231" + QChar(orv::STX));
+    monitor_->repeatBox()->setCurrentText("2x");
+    const orv::DeviceTree& tree = window_->treeModel();
+    for (int node = 1; node <= tree.count(); ++node)
+      if (orv::onBus(orv::nodeKindOf(tree.node(node).tag))) modules_.push_back(node);
+    QApplication::processEvents();
+    startRssKb_ = statusKb("VmRSS");
+    std::printf("pixmap cache limit %d kB\n", QPixmapCache::cacheLimit());
+    std::printf("%8s %10s %10s %8s %9s %10s %8s\n", "time s", "RSS kB", "peak kB", "lines",
+                "max lines", "exchanges", "wall s");
+    report(0);
+    return !modules_.empty();
+  }
+
+  // One second of the program's time.
+  void second(long t) {
+    if ((t - 1) % 60 == 0 && (options_.rotate || t == 1)) showNextModule();
+    monitor_->sendCommand();
+    if (!options_.real) {
+      clock_.advanceMs(1000);
+      window_->refreshTick();
+      QApplication::processEvents();
+    }
+    countExchanges();
+    if (t % options_.reportEvery == 0) report(t);
+  }
+
+  void runVirtual() {
+    for (long t = 1; t <= options_.seconds; ++t) second(t);
+  }
+
+  void runReal() {
+    // The window's own one-second refresh runs; this timer does what the installer does.
+    QTimer installer;
+    long t = 0;
+    QObject::connect(&installer, &QTimer::timeout, [&] {
+      second(++t);
+      if (t >= options_.seconds) QApplication::exit(0);
+    });
+    installer.start(1000);
+    QApplication::exec();
+  }
+
+  int finish() {
+    const long endKb = statusKb("VmRSS");
+    std::printf(
+        "\nRSS %ld kB at the start, %ld kB at the end (%+ld kB); %ld exchanges; "
+        "monitor at most %zu lines, %zu at the end (bound %zu)\n",
+        startRssKb_, endKb, endKb - startRssKb_, exchanges_, maxLines_, lines(),
+        orv::MonitorList::kMaxLines);
+    window_->setMonitor(false, false);
+    window_.reset();
+    return 0;
+  }
+
+ private:
+  orv::sim::SimBus* bus() { return window_->ports().simulatedBus(); }
+  std::size_t lines() const { return monitor_->model().lines().size(); }
+
+  void showNextModule() {
+    const int node = modules_[next_++ % modules_.size()];
+    window_->tree()->selectNode(node);
+    QApplication::processEvents();
+    for (QCheckBox* box : window_->findChildren<QCheckBox*>()) {
+      const QString name = box->objectName();
+      if (!options_.onLine) return;
+      if ((name == "onRele" || name.startsWith("onStmivac")) && box->isVisibleTo(window_.get()) &&
+          box->isEnabled() && !box->isChecked())
+        box->click();
+    }
+  }
+
+  // The simulated bus keeps every frame it receives for the tests' inspection; the frames are
+  // counted here and dropped, so that its record of them is not taken for the program's memory.
+  void countExchanges() {
+    exchanges_ += static_cast<long>(bus()->received().size());
+    bus()->clearReceived();
+    if (lines() > maxLines_) maxLines_ = lines();
+  }
+
+  void report(long t) {
+    std::printf("%8ld %10ld %10ld %8zu %9zu %10ld %8.1f\n", t, statusKb("VmRSS"), statusKb("VmHWM"),
+                lines(), maxLines_, exchanges_, wall_.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+
+  Options options_;
+  QTemporaryDir folder_;
+  orv::sim::VirtualClock clock_;
+  orv::MemorySettings settings_;
+  DefaultPrompt prompt_;
+  orv::ShellEnvironment env_;
+  std::unique_ptr<orv::MainWindow> window_;
+  orv::MonitorWindow* monitor_ = nullptr;
+  std::vector<int> modules_;
+  std::size_t next_ = 0;
+  long startRssKb_ = 0;
+  long exchanges_ = 0;
+  std::size_t maxLines_ = 0;
+  QElapsedTimer wall_ = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: soak_bench [--virtual SECONDS | --real SECONDS] [--report SECONDS]\n"
+                 "                  [--without-monitor] [--without-on-line] [--one-module]\n"
+                 "                  [--pixmap-cache KB]\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietPlatformNotes);
+  QApplication app(argc, argv);
+  if (options.pixmapCacheKb > 0) QPixmapCache::setCacheLimit(options.pixmapCacheKb);
+  Soak soak(options);
+  if (!soak.start()) {
+    std::fprintf(stderr, "soak_bench: the window did not start on the simulated bus\n");
+    return 1;
+  }
+  if (options.real)
+    soak.runReal();
+  else
+    soak.runVirtual();
+  return soak.finish();
+}
