@@ -142,6 +142,7 @@ int httpRelayOne(const std::uint8_t* data, std::size_t size) {
   hexRoundTrips(input);
   replyDecodes(input);
   tagRequestIsStrict(input);
+  tagRequestIsStrict(decodeRelayReply(input));  // as the serving end takes it from i.txt
   tagPiecesMakeTheRecord(input);
   addressKeepsUrl(input);
   timingAndModes(data, size);
