@@ -29,6 +29,14 @@ function relay_hex_parameter() {
     return preg_match('/^(?:[0-9A-Fa-f]{2})*$/', $i) ? strtoupper($i) : '';
 }
 
+// The client's sequence text of a request (the n parameter): letters, digits and "-", at most 64;
+// '' when there is none. A request with the sequence of the last one taken is a repeat of the
+// same GET.
+function relay_sequence() {
+    $n = isset($_GET['n']) ? (string) $_GET['n'] : '';
+    return preg_match('/^[0-9A-Za-z-]{1,64}$/', $n) ? $n : '';
+}
+
 // Runs $change with the lock held.
 function relay_locked($change) {
     $lock = fopen(__DIR__ . '/relay.lock', 'c');

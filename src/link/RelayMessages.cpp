@@ -120,6 +120,12 @@ std::string postPath(const char* script, const std::string& text) {
   return std::string(script) + "?i=_" + hexText(text);
 }
 
+std::string requestPath(const std::string& text, const std::string& sequence) {
+  std::string path = postPath(kPostRequestScript, text);
+  if (!sequence.empty()) path += "&n=" + sequence;
+  return path;
+}
+
 std::string relayAddress(const std::string& relayUrl, const std::string& scriptAndQuery) {
   std::string base = relayUrl;
   std::string token;
@@ -161,6 +167,37 @@ TransportMode klientaMode(int value, TransportMode current) {
 
 std::string escapedNetworkText(const std::string& bytes) {
   return toControlText(bytes);
+}
+
+PortBoxes portBoxesFor(const StoredPorts& stored, bool client) {
+  if (client) return {stored.serverInput, stored.serverOutput};
+  return {stored.serverOutput, stored.serverInput};
+}
+
+StoredPorts storedPortsFrom(const PortBoxes& boxes, bool client) {
+  const std::string output = normalisedPortText(boxes.output);
+  const std::string input = normalisedPortText(boxes.input);
+  if (client) return {input, output};
+  return {output, input};
+}
+
+TestMessageBoxes boxesFromTestMessage(const TestMessage& message) {
+  return {normalisedPortText(std::to_string(message.inputPort)),
+          normalisedPortText(std::to_string(message.outputPort)), message.localAddress,
+          message.remoteAddress};
+}
+
+std::optional<int> PortSweep::next() {
+  if (port_ > last_) return std::nullopt;
+  return port_++;
+}
+
+int PortSweep::notedOutput() const {
+  return std::stoi(normalisedPortText(noted_.output));
+}
+
+int PortSweep::notedInput() const {
+  return std::stoi(normalisedPortText(noted_.input));
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,6 +92,11 @@ int serverPollDelayMs(std::int64_t msSinceAnswer);
 
 // "name?i=_" + hex: the request a text is posted with.
 std::string postPath(const char* script, const std::string& text);
+// The client's post of a request: "i.php?i=_" + hex, and "&n=" + the request's sequence text
+// when it has one. The relay takes a request whose sequence equals the last one it took as a
+// repeat of the same GET (the network may send a GET twice) and drops it, so a bus frame never
+// runs twice; relays that do not know "n" ignore it.
+std::string requestPath(const std::string& text, const std::string& sequence);
 
 // The address of a script under the relay's URL. The URL may carry a secret folder and a query
 // (a token): "https://host/k3y/?t=abc" and "i.php?i=_41" give "https://host/k3y/i.php?i=_41&t=abc".
@@ -124,5 +130,80 @@ TransportMode klientaMode(int value, TransportMode current);
 // A text that came from the network, fit to show and log: control characters and bytes above
 // 126 as the monitor writes them (<STX>, <xHH>), never interpreted.
 std::string escapedNetworkText(const std::string& bytes);
+
+// ---- The remote window's boxes ----
+
+// The remote host box turns this colour (a light red, 0x00BBGGRR) when a test message or its
+// answer took longer than kSlowTestMs; no test message goes out until the box is edited.
+inline constexpr std::uint32_t kSlowHostColour = 9474303;
+
+// The two stored ports, always in the serving program's view.
+struct StoredPorts {
+  std::string serverOutput;  // the server's output port: the client's input port
+  std::string serverInput;   // the server's input port: the client's output port
+};
+// The port boxes' texts (output, input) as a role shows them: the client sees them swapped.
+struct PortBoxes {
+  std::string output;
+  std::string input;
+  bool operator==(const PortBoxes&) const = default;
+};
+PortBoxes portBoxesFor(const StoredPorts& stored, bool client);
+// The stored ports after the boxes were set (each box's text normalised), swapped back for the
+// client.
+StoredPorts storedPortsFrom(const PortBoxes& boxes, bool client);
+
+// What a test message writes into the serving program's boxes: its input port box takes the
+// sender's output port (characters 8 to 12), its output port box the sender's input port
+// (13 to 17), the remote host box the sender's address (18 to 37), its own address box the rest.
+struct TestMessageBoxes {
+  std::string output;
+  std::string input;
+  std::string remote;
+  std::string local;
+};
+TestMessageBoxes boxesFromTestMessage(const TestMessage& message);
+
+// The client's port sweep: output ports 0 to kHighestRelayPort in turn, one per step, while the
+// user lets it run; the boxes noted at the start are put back at the end.
+class PortSweep {
+ public:
+  explicit PortSweep(PortBoxes noted, int first = 0, int last = kHighestRelayPort)
+      : noted_(std::move(noted)), port_(first), last_(last) {}
+  // The next output port to try; nothing once every port was tried.
+  std::optional<int> next();
+  const PortBoxes& noted() const { return noted_; }
+  // The ports the sweep's test messages carry: the noted ones.
+  int notedOutput() const;
+  int notedInput() const;
+
+ private:
+  PortBoxes noted_;
+  int port_ = 0;
+  int last_ = kHighestRelayPort;
+};
+
+// The window's link watch: "(Active)" while traffic was seen within kLinkWatchMs.
+class LinkWatch {
+ public:
+  void seen(std::int64_t nowMs) {
+    last_ = nowMs;
+    active_ = true;
+  }
+  // True while active; ends the activity once kLinkWatchMs have passed since the last traffic.
+  bool check(std::int64_t nowMs) {
+    if (active_ && nowMs - last_ >= kLinkWatchMs) active_ = false;
+    return active_;
+  }
+  // How long until check() can end the activity.
+  std::int64_t remainingMs(std::int64_t nowMs) const {
+    return active_ ? std::max<std::int64_t>(0, last_ + kLinkWatchMs - nowMs) : 0;
+  }
+  bool active() const { return active_; }
+
+ private:
+  std::int64_t last_ = 0;
+  bool active_ = false;
+};
 
 }  // namespace orv

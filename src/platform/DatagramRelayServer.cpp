@@ -67,6 +67,16 @@ void DatagramRelayServer::stop() {
   clientPort_ = 0;
 }
 
+bool DatagramRelayServer::listenOn(quint16 inputPort, std::string& error) {
+  if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->close();
+  if (!socket_->bind(QHostAddress::AnyIPv4, inputPort)) {
+    error = "cannot listen on port " + std::to_string(inputPort) + ": " +
+            socket_->errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
 quint16 DatagramRelayServer::localPort() const {
   return socket_->localPort();
 }
@@ -106,6 +116,7 @@ void DatagramRelayServer::onDatagrams() {
 void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPort,
                                        const std::string& bytes) {
   if (parseTestMessage(bytes)) {
+    if (observer_.received) observer_.received(bytes);
     answerTest(from, fromPort, bytes);
     return;
   }
@@ -114,6 +125,7 @@ void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPor
     return;
   }
   if (sameHost(from, allowed_) && client_.isNull()) replyTo_ = from;
+  if (observer_.received) observer_.received(bytes);
   logExchange();  // the exchange before had no complete answer
   request_ = payloadOf(bytes);
   silence_->start(kQueryTimeoutSerialMs);
@@ -138,6 +150,7 @@ void DatagramRelayServer::answerTest(const QHostAddress& from, quint16 fromPort,
     replyPort_ = fromPort;
   const std::int64_t started = clock_.nowMs();
   socket_->writeDatagram(QByteArray(kTestIn), replyTo_, replyPort_);
+  if (observer_.sent) observer_.sent(kTestIn);
   log("test from " + peerText(from, fromPort) + " (" + escapedNetworkText(m.localAddress) +
       "), answering to port " + std::to_string(replyPort_));
   if (clock_.nowMs() - started > kSlowTestMs) log("the test answer took longer than 4000 ms");
@@ -161,6 +174,7 @@ void DatagramRelayServer::forwardBus() {
   const std::string d = datagramOf(text);
   socket_->writeDatagram(QByteArray(d.data(), static_cast<qsizetype>(d.size())), replyTo_,
                          replyPort_);
+  if (observer_.sent) observer_.sent(text);
   answer_ += text;
   if (endsAnswer(answer_)) {
     silence_->stop();

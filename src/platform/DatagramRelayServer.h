@@ -26,6 +26,10 @@ class DatagramRelayServer {
     // One line per forwarded exchange, and one per handshake or dropped datagram.
     std::function<void(const std::string&)> log{};
     std::function<void(int dropped)> droppedChanged{};
+    // Every datagram taken from the client (test messages too) and every text sent to it, as
+    // they travel (the window shows them escaped).
+    std::function<void(const std::string&)> received{};
+    std::function<void(const std::string&)> sent{};
   };
 
   DatagramRelayServer(Transport& bus, Clock& clock);
@@ -38,6 +42,9 @@ class DatagramRelayServer {
   // the port cannot be bound or the peer is unknown.
   bool start(quint16 inputPort, quint16 outputPort, const QString& allowedPeer, std::string& error);
   void stop();
+  // Listens on another port, keeping the client that completed the handshake (a test message
+  // that names other ports moves the server there). False and `error` when it cannot bind.
+  bool listenOn(quint16 inputPort, std::string& error);
   quint16 localPort() const;
 
   // Sends what the bus has received to the client. Call it when the bus has data (the serial

@@ -135,6 +135,20 @@ bool DatagramTransport::waitForData(std::int64_t deadlineMs) {
   return !received_.empty();
 }
 
+void DatagramTransport::sendTestMessage(const std::string& message) {
+  sendRaw(message);
+  if (observer_.sent) observer_.sent(escapedNetworkText(message));
+}
+
+bool DatagramTransport::takeTestAnswer() {
+  requireOpen();
+  pull();
+  if (testAnswer_ != kTestIn) return false;
+  testAnswer_.clear();
+  received_.clear();  // nothing before the handshake belongs to an exchange
+  return true;
+}
+
 bool DatagramTransport::handshake(const std::string& localName, const std::string& remoteName,
                                   std::int64_t deadlineMs) {
   requireOpen();

@@ -53,6 +53,12 @@ class DatagramTransport : public Transport {
   bool handshake(const std::string& localName, const std::string& remoteName,
                  std::int64_t deadlineMs);
 
+  // The event-driven form of the handshake, one step per timer tick: sends a test message
+  // (made by testMessage, without the marker) ...
+  void sendTestMessage(const std::string& message);
+  // ... and takes the datagrams waiting: true when "TESTIN" came since the last call.
+  bool takeTestAnswer();
+
   void setObserver(Observer observer) { observer_ = std::move(observer); }
   // Datagrams from other addresses than the server's, dropped since opening.
   int droppedDatagrams() const { return dropped_; }

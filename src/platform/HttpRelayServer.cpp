@@ -86,8 +86,10 @@ void HttpRelayServer::onFetched(QNetworkReply* reply) {
     return;
   }
   const std::string request = decodeRelayReply(body);
+  if (observer_.received) observer_.received(request);
   const std::string answerText = answer(request);
   log("> " + escapedNetworkText(request) + "  < " + escapedNetworkText(answerText));
+  if (observer_.sent) observer_.sent(answerText);
   post(answerText);
 }
 

@@ -27,6 +27,9 @@ class HttpRelayServer {
   using RecordSource = std::function<std::string(const std::string& serial, bool reread)>;
   struct Observer {
     std::function<void(const std::string&)> log{};  // one line per forwarded exchange
+    // Each request taken from the relay and each answer posted, as they travel.
+    std::function<void(const std::string&)> received{};
+    std::function<void(const std::string&)> sent{};
   };
 
   HttpRelayServer(Transport& bus, Clock& clock, RecordSource records);

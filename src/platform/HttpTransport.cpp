@@ -1,12 +1,17 @@
 #include "platform/HttpTransport.h"
 
 #include <algorithm>
+#include <random>
 
 #include "link/RelayMessages.h"
 
 namespace orv {
 
-HttpTransport::HttpTransport(Clock& clock) : clock_(clock) {}
+HttpTransport::HttpTransport(Clock& clock) : clock_(clock) {
+  std::random_device random;
+  sequenceBase_ = hexText(std::string{static_cast<char>(random()), static_cast<char>(random()),
+                                      static_cast<char>(random()), static_cast<char>(random())});
+}
 
 HttpGetter::Reply HttpTransport::request(const std::string& scriptAndQuery, int timeoutMs) {
   const std::string address = relayAddress(url_, scriptAndQuery);
@@ -23,7 +28,8 @@ void HttpTransport::send(const std::string& bytes) {
   // waited for) would be replaced by this one before the serving program took it.
   if (inFlight_ && !answered_)
     waitForData(clock_.nowMs() + std::int64_t{kAnswerPolls} * kAnswerPollMs);
-  const HttpGetter::Reply r = request(postPath(kPostRequestScript, bytes), kRequestTimeoutMs);
+  const std::string sequence = sequenceBase_ + "-" + std::to_string(++sequence_);
+  const HttpGetter::Reply r = request(requestPath(bytes, sequence), kRequestTimeoutMs);
   if (!r.ok) throw TransportError(r.errorNumber, r.error);
   if (observer_.sent) observer_.sent(escapedNetworkText(bytes));
   // The answer cannot be there before the serving program's next poll.

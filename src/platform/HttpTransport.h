@@ -57,6 +57,10 @@ class HttpTransport : public Transport {
   bool answered_ = false;  // the answer to the last send was handed out
   bool emptyAnswer_ = false;
   bool inFlight_ = false;  // a request was posted
+  // Each request's sequence text: this transport's own random part and a count, so that a
+  // repeat of one GET is told from a new request with the same text, also after a restart.
+  std::string sequenceBase_;
+  unsigned sequence_ = 0;
   Observer observer_;
 };
 

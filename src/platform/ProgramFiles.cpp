@@ -38,4 +38,23 @@ QString programDataFile(const QString& programFolder, const QString& name,
   return found.empty() ? QDir(folder).filePath(name) : QFile::decodeName(found.c_str());
 }
 
+QString workingFolder(const QString& programFolder, const QString& documentsFolder) {
+  // Installed: its installation's data folder beside it, and no configuration file of its own.
+  const QDir own(programFolder);
+  const bool installed = std::filesystem::is_directory(installationDataFolder(
+                             QFile::encodeName(programFolder).toStdString())) &&
+                         own.entryList({"*.zar", "*.ZAR"}, QDir::Files).isEmpty();
+  if (!installed) return programFolder;
+  QString documents = documentsFolder;
+  if (documents.isEmpty())
+    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  const QString folder = QDir(documents).filePath("ORV");
+  if (QFileInfo(folder).isDir()) return folder;
+  if (!QDir().mkpath(folder)) return programFolder;
+  const QString demo = programDataFile(programFolder, "demo.zar");
+  if (QFileInfo::exists(demo)) QFile::copy(demo, QDir(folder).filePath("demo.zar"));
+  return folder;
+}
+
 }  // namespace orv

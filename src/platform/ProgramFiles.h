@@ -19,4 +19,12 @@ QString programDataFile(const QString& programFolder, const QString& name,
 // The user's configuration folder used above.
 QString userConfigurationFolder();
 
+// The folder the program works in at start-up (its current folder: the ARCHIVE's files, the
+// on-line file). A program run from a build or a copy unpacked anywhere works in its own folder.
+// An installed program (its installation's data folder beside it, no configuration file in its
+// own folder) works in "ORV" in the user's documents folder (`documentsFolder`; empty: the
+// system's), which is made on first use with a copy of the demo installation; when it cannot be
+// made, in the program's folder.
+QString workingFolder(const QString& programFolder, const QString& documentsFolder = {});
+
 }  // namespace orv

@@ -51,6 +51,9 @@ class MainWindow::Observer : public LinkObserver {
   void monitorLine(const std::string& line) override {
     if (w_.monitor_) w_.monitor_->add(line);
   }
+  void pingMs(long long ms) override {
+    if (w_.pingDisplay_) w_.pingDisplay_(ms);
+  }
 
  private:
   MainWindow& w_;
@@ -135,6 +138,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   help_ = new HelpWindow();
   monitor_ = new MonitorWindow(
       link(), [this](const QString& text) { status_->setStatusText(text); }, this);
+  monitor_->setPlacementStore(env_.settings);
   monitor_->hide();
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }

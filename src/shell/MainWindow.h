@@ -106,6 +106,10 @@ class MainWindow : public QMainWindow {
   void reload();
 
   Session& session() { return *session_; }
+  SettingsStore& settings() { return *env_.settings; }
+  // Where the duration of each exchange over a remote transport is shown (the remote window's
+  // PING); nullptr: nowhere.
+  void setPingDisplay(std::function<void(long long ms)> show) { pingDisplay_ = std::move(show); }
   bool makerEdition() const;  // GetMorvenaModSpusteni
   int addressMode() const;
   int languageIndex() const { return languageIndex_; }
@@ -282,6 +286,7 @@ class MainWindow : public QMainWindow {
   int rememberedIndex_ = 1;  // the tree's remembered node index
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
   int releasedPort_ = 0;     // the port handed to another program
+  std::function<void(long long)> pingDisplay_;
 };
 
 }  // namespace orv

@@ -23,6 +23,8 @@
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+
+#include "platform/ProgramFiles.h"
 #include "shell/MonitorWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
@@ -136,8 +138,9 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Step 6.
   if (serialLabel->text() != kFileMarker) {
-    QDir::setCurrent(env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                  : env_.programFolder);
+    QDir::setCurrent(workingFolder(env_.programFolder.isEmpty()
+                                       ? QCoreApplication::applicationDirPath()
+                                       : env_.programFolder));
     link().setTransportMode(TransportMode::Serial);
   }
 

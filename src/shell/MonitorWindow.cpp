@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <unordered_set>
 
@@ -18,6 +19,8 @@
 #include "link/Frame.h"
 #include "link/Link.h"
 #include "records/ZarFile.h"
+#include "shell/MainLayout.h"
+#include "startup/SettingsStore.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -93,8 +96,9 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
       showStatus_(std::move(showStatus)) {
   setObjectName("Monitor");
   setWindowTitle("Monitor");
-  // 2930 x 2200 twips at 15 twips a pixel.
-  setMinimumSize(195, 147);
+  // 2930 x 2200 twips, rounded up to whole pixels.
+  setMinimumSize(twips(kMinWidthTwips + kTwipsPerPixel - 1),
+                 twips(kMinHeightTwips + kTwipsPerPixel - 1));
 
   command_ = new QLineEdit(shown(std::string(1, STX)), this);
   command_->setObjectName("MonPrik");
@@ -159,6 +163,52 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
           [this](const QString& t) { model_.setFilter(t.toStdString()); });
   applyTexts();
   resize(520, 420);
+}
+
+namespace {
+
+constexpr const char* kPlacementKeys[] = {"ML", "MN", "MS", "MV"};
+
+int storedTwips(SettingsStore& s, const char* key, int fallback) {
+  const auto v = s.value(settings::kPozice, key);
+  if (!v) return fallback;
+  try {
+    return std::stoi(*v);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+void MonitorWindow::placeFromSettings() {
+  if (!settings_) return;
+  SettingsStore& s = *settings_;
+  const int left = storedTwips(s, kPlacementKeys[0], 0);
+  const int top = storedTwips(s, kPlacementKeys[1], 0);
+  const int width = storedTwips(s, kPlacementKeys[2], kDefaultSizeTwips);
+  const int height = storedTwips(s, kPlacementKeys[3], kDefaultSizeTwips);
+  move(twips(left), twips(top));
+  // The minimum size holds whatever was stored.
+  resize(std::max(twips(width), minimumWidth()), std::max(twips(height), minimumHeight()));
+}
+
+void MonitorWindow::storePlacement() {
+  if (!settings_) return;
+  const int values[] = {x(), y(), width(), height()};
+  for (int i = 0; i < 4; ++i)
+    settings_->setValue(settings::kPozice, kPlacementKeys[i],
+                        std::to_string(values[i] * kTwipsPerPixel));
+}
+
+void MonitorWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) placeFromSettings();
+  QWidget::showEvent(event);
+}
+
+void MonitorWindow::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) storePlacement();
+  QWidget::hideEvent(event);
 }
 
 void MonitorWindow::applyTexts() {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace orv {
 
 class Link;
+class SettingsStore;
 
 // The monitor's lines for a list view: newest on top, shown as control text, optionally only
 // those a filter lets through. A model over one list, so 30000 lines cost no widgets.
@@ -68,6 +69,13 @@ class MonitorWindow : public QWidget {
   void lineClicked(int row);
   void lineDoubleClicked(int row);
 
+  // Where the placement is kept ("Pozice"/"ML", "MN", "MS", "MV": left, top, width, height in
+  // twips): read whenever the window is shown, stored whenever it is hidden or closed.
+  void setPlacementStore(SettingsStore* settings) { settings_ = settings; }
+  static constexpr int kMinWidthTwips = 2930;
+  static constexpr int kMinHeightTwips = 2200;
+  static constexpr int kDefaultSizeTwips = 200;
+
   QLineEdit* commandBox() const { return command_; }
   QComboBox* repeatBox() const { return repeat_; }
   QListView* list() const { return view_; }
@@ -75,9 +83,13 @@ class MonitorWindow : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void saveAs();
+  void placeFromSettings();
+  void storePlacement();
 
   Link& link_;
   std::function<void(const QString&)> showStatus_;
@@ -88,6 +100,7 @@ class MonitorWindow : public QWidget {
   QListView* view_ = nullptr;
   QPushButton* clear_ = nullptr;
   QLabel* legend_ = nullptr;
+  SettingsStore* settings_ = nullptr;
 };
 
 }  // namespace orv

@@ -19,6 +19,7 @@
 #include "shell/FunctionsMenu.h"
 #include "shell/LocateTool.h"
 #include "shell/MainWindow.h"
+#include "shell/RemoteWindow.h"
 #include "startup/DeviceTreeView.h"
 #include "visualisation/VisualisationTool.h"
 
@@ -94,6 +95,7 @@ void registerTools(ToolRegistry& tools) {
   tools.add(std::make_unique<VisualisationTool>());
   tools.add(std::make_unique<AddressMapTool>());
   tools.add(std::make_unique<LocateTool>());
+  tools.add(std::make_unique<RemoteTool>());
 }
 
 }  // namespace orv

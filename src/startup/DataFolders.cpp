@@ -18,6 +18,10 @@ std::filesystem::path configuredDataFolder() {
   return ORV_DATA_FOLDER;
 }
 
+std::filesystem::path installationDataFolder(const std::filesystem::path& programFolder) {
+  return (programFolder / ORV_DATA_FOLDER_FROM_PROGRAM).lexically_normal();
+}
+
 std::vector<std::filesystem::path> dataFolders(const std::filesystem::path& programFolder,
                                                const std::string& subfolder) {
   std::vector<std::filesystem::path> folders;
@@ -30,7 +34,7 @@ std::vector<std::filesystem::path> dataFolders(const std::filesystem::path& prog
   if (!programFolder.empty()) {
     const std::filesystem::path own = programFolder.lexically_normal();
     folders.push_back(own);
-    add(programFolder / ORV_DATA_FOLDER_FROM_PROGRAM);
+    add(installationDataFolder(programFolder));
   }
   add(configuredDataFolder());
   return folders;

@@ -15,6 +15,10 @@ namespace orv {
 // The installation's data folder as configured when the program was built.
 std::filesystem::path configuredDataFolder();
 
+// The data folder of the installation a program in `programFolder` would belong to
+// (`<prefix>/bin/../share/orv`); it exists only for an installed program.
+std::filesystem::path installationDataFolder(const std::filesystem::path& programFolder);
+
 // The data folders for a program in `programFolder`, in the order they are searched: the
 // program's folder itself, the data folder beside it, the configured one (each once).
 // `subfolder` is where the files lie inside an installed data folder ("help" for the help

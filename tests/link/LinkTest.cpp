@@ -4,6 +4,7 @@
 
 #include "link/Frame.h"
 #include "link/LinkFixture.h"
+#include "link/RelayMessages.h"
 #include "text/Texts.h"
 
 namespace orv::test {
@@ -337,6 +338,44 @@ TEST_F(LinkTest, LinkWaitUsesASigned16BitCount) {
   EXPECT_EQ(clock.nowMs(), 250 + 4464);
   link.LinkWait(-5);
   EXPECT_EQ(clock.nowMs(), 250 + 4464);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Over the HTTP relay a send is a whole exchange, and the first piece of a record gives the
+// serving program 2000 ms to read the module before the answer is fetched.
+TEST_F(LinkTest, HttpSendOfTheFirstTagPieceWaits2000MsBeforeFetchingTheAnswer) {
+  const struct {
+    TransportMode mode;
+    const char* text;
+    std::int64_t fetchedAt;  // when the answer was taken (it is there after 50 ms)
+  } cases[] = {
+      {TransportMode::Http, "TAG00,80310", kFirstTagPieceDelayMs},
+      {TransportMode::Http, "TAG01,80310", 50},
+      {TransportMode::Http,
+       "\x01"
+       "f50"
+       "0\x02"
+       "0///3\x17\x03",
+       50},                                       // a level frame
+      {TransportMode::Serial, "TAG00,80310", 0},  // a line only puts the text out
+  };
+  transport.reply = [](const std::string&, int) {
+    return std::vector<ScriptedTransport::Delivery>{{50, "TAG"}};
+  };
+  for (const auto& c : cases) {
+    link.setTransportMode(c.mode);
+    link.LinkRead();
+    const std::int64_t start = clock.nowMs();
+    link.LinkSend(c.text);
+    EXPECT_EQ(clock.nowMs() - start, c.fetchedAt) << c.text;
+    EXPECT_EQ(transport.sent.back().at, start) << c.text;  // the request itself goes at once
+    clock.advanceMs(100);
+  }
 }
 
 }  // namespace

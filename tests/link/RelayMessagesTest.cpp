@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "link/Frame.h"
 
 namespace orv {
@@ -125,6 +127,88 @@ TEST(RelayMessages, KlientaSetsModesBelowFourOnly) {
 
 TEST(RelayMessages, NetworkTextsAreShownEscaped) {
   EXPECT_EQ(escapedNetworkText(std::string("A\x1b[2J\x02\n", 7)), "A<x1B>[2J<STX><x0A>");
+}
+
+TEST(RelayMessages, RequestPostCarriesItsSequenceAfterTheText) {
+  EXPECT_EQ(requestPath("AB", ""), "i.php?i=_4142");
+  EXPECT_EQ(requestPath("AB", "7f3a-12"), "i.php?i=_4142&n=7f3a-12");
+  // A token of the relay's URL follows the sequence.
+  EXPECT_EQ(relayAddress("https://host/k3y/?key=s", requestPath("A", "1-2")),
+            "https://host/k3y/i.php?i=_41&n=1-2&key=s");
+}
+
+TEST(RemoteBoxes, ClientShowsTheStoredPortsSwappedAndStoresThemBack) {
+  const StoredPorts stored{"1001", "1002"};  // server's output, server's input
+  EXPECT_EQ(portBoxesFor(stored, false), (PortBoxes{"1001", "1002"}));
+  EXPECT_EQ(portBoxesFor(stored, true), (PortBoxes{"1002", "1001"}));
+  for (const bool client : {false, true}) {
+    const StoredPorts back = storedPortsFrom(portBoxesFor(stored, client), client);
+    EXPECT_EQ(back.serverOutput, "1001") << client;
+    EXPECT_EQ(back.serverInput, "1002") << client;
+  }
+  // Boxes are normalised on the way into the store.
+  const StoredPorts typed = storedPortsFrom({"5000", "77"}, true);
+  EXPECT_EQ(typed.serverOutput, "77");
+  EXPECT_EQ(typed.serverInput, "1001");
+}
+
+TEST(RemoteBoxes, TestMessageFillsTheServersBoxesCrosswise) {
+  const struct {
+    std::string message;
+    TestMessageBoxes boxes;
+  } cases[] = {
+      {testMessage(1001, 1002, "pc-lab01", "server.example"),
+       {"1002", "1001", "pc-lab01", "server.example"}},
+      {testMessage(3999, 12, "10.0.0.7", ""), {"12", "3999", "10.0.0.7", ""}},
+      // A port the boxes cannot hold becomes the default one.
+      {testMessage(5000, 0, "a", "b"), {"1001", "1001", "a", "b"}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseTestMessage(c.message);
+    ASSERT_TRUE(parsed) << c.message;
+    const TestMessageBoxes b = boxesFromTestMessage(*parsed);
+    EXPECT_EQ(b.output, c.boxes.output) << c.message;
+    EXPECT_EQ(b.input, c.boxes.input) << c.message;
+    EXPECT_EQ(b.remote, c.boxes.remote) << c.message;
+    EXPECT_EQ(b.local, c.boxes.local) << c.message;
+  }
+}
+
+TEST(RemoteBoxes, PortSweepTriesEveryPortFrom0To4000OnceAndKeepsTheNotedPorts) {
+  PortSweep sweep({"1002", "abc"});
+  std::vector<int> tried;
+  while (const auto p = sweep.next()) tried.push_back(*p);
+  ASSERT_EQ(tried.size(), 4001u);
+  EXPECT_EQ(tried.front(), 0);
+  EXPECT_EQ(tried[1], 1);
+  EXPECT_EQ(tried.back(), 4000);
+  EXPECT_FALSE(sweep.next());
+  EXPECT_EQ(sweep.noted(), (PortBoxes{"1002", "abc"}));
+  EXPECT_EQ(sweep.notedOutput(), 1002);
+  EXPECT_EQ(sweep.notedInput(), 1001);
+  PortSweep narrow({"1", "2"}, 3998, 4000);
+  EXPECT_EQ(narrow.next(), 3998);
+  EXPECT_EQ(narrow.next(), 3999);
+  EXPECT_EQ(narrow.next(), 4000);
+  EXPECT_FALSE(narrow.next());
+}
+
+TEST(RemoteBoxes, LinkWatchEnds5000MsAfterTheLastTraffic) {
+  LinkWatch watch;
+  EXPECT_FALSE(watch.check(0));
+  watch.seen(1000);
+  EXPECT_TRUE(watch.check(5999));
+  EXPECT_EQ(watch.remainingMs(5999), 1);
+  watch.seen(3000);  // new traffic starts the time again
+  EXPECT_TRUE(watch.check(7999));
+  EXPECT_FALSE(watch.check(8000));
+  EXPECT_EQ(watch.remainingMs(8000), 0);
+}
+
+TEST(RemoteBoxes, SlowHostColourIsALightRed) {
+  EXPECT_EQ(kSlowHostColour & 0xFF, 0xFFu);  // red
+  EXPECT_EQ((kSlowHostColour >> 8) & 0xFF, 0x90u);
+  EXPECT_EQ((kSlowHostColour >> 16) & 0xFF, 0x90u);
 }
 
 }  // namespace

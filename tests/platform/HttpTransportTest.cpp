@@ -108,6 +108,52 @@ TEST(HttpRelayScripts, ConcurrentAnswersAreEachHandedOutOnce) {
   EXPECT_EQ(handedOut, 1);
 }
 
+// The network may send a GET again after the relay answered it; a repeat of the request the
+// scripts already took (same sequence) must not be offered to the serving program again.
+TEST(HttpRelayScripts, RepeatOfATakenRequestIsDroppedAndRequestsWithoutSequenceStillWork) {
+  PhpRelay relay;
+  ASSERT_TRUE(relay.ok());
+  relay.get("i.php?i=_41&n=ab12-1");
+  EXPECT_EQ(relay.get("i.txt"), "_41");
+  relay.get("o.php?i=_4F4B");
+  relay.get("i.php?i=_41&n=ab12-1");  // the repeat, after the answer was posted
+  EXPECT_EQ(relay.get("i.txt"), "");
+  EXPECT_EQ(relay.get("xi.php"), "_4F4B");  // the answer is still there, once
+  EXPECT_EQ(relay.get("xi.php"), "");
+  relay.get("i.php?i=_41&n=ab12-2");  // the same text as a new request
+  EXPECT_EQ(relay.get("i.txt"), "_41");
+  relay.get("o.php?i=_");
+  relay.get("i.php?i=_42");  // a client without sequences
+  EXPECT_EQ(relay.get("i.txt"), "_42");
+  relay.get("o.php?i=_");
+  relay.get("i.php?i=_42");
+  EXPECT_EQ(relay.get("i.txt"), "_42");
+  relay.get("i.php?i=_43&n=bad/seq");  // a sequence that is not one counts as none
+  EXPECT_EQ(relay.get("i.txt"), "_43");
+}
+
+TEST(HttpTransport, EveryRequestCarriesASequenceOfItsOwn) {
+  PhpRelay relay;
+  ASSERT_TRUE(relay.ok());
+  SteadyClock clock;
+  HttpTransport first(clock);
+  HttpTransport second(clock);
+  std::vector<std::string> sequences;
+  for (HttpTransport* client : {&first, &first, &second}) {
+    client->setRelayUrl(relay.url());
+    client->send("AB");
+    EXPECT_EQ(relay.get("i.txt"), "_4142");  // each is a new request
+    relay.get("o.php?i=_");
+    client->waitForData(clock.nowMs() + 2000);
+    QFile taken(relay.filePath("sequence.dat"));
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    sequences.push_back(taken.readAll().toStdString());
+  }
+  EXPECT_NE(sequences[0], sequences[1]);
+  EXPECT_NE(sequences[0], sequences[2]);
+  EXPECT_NE(sequences[1], sequences[2]);
+}
+
 TEST(HttpRelayScripts, KeyKeepsStrangersOut) {
   PhpRelay relay;
   ASSERT_TRUE(relay.ok());

@@ -17,6 +17,7 @@
 
 #include "platform/ProgramFiles.h"
 #include "platform/QtSettingsStore.h"
+#include "startup/DataFolders.h"
 
 namespace orv {
 namespace {
@@ -115,6 +116,36 @@ TEST(ProgramDataFile, NotFoundAnywhereIsThePathBesideTheProgram) {
   const QString programFolder = QFile::decodeName(folder.c_str());
   EXPECT_EQ(programDataFile(programFolder, "no-such-file.zar"),
             programFolder + "/no-such-file.zar");
+}
+
+// Where the program works: its own folder for a build or an unpacked copy; an installed program
+// in "ORV" in the user's documents, made once with the demo installation in it.
+TEST(WorkingFolder, OwnFolderUnlessInstalledThenTheUsersDocuments) {
+  const fs::path root = fs::temp_directory_path() / ("orv-installed-" + std::to_string(::getpid()));
+  const fs::path bin = root / "bin";
+  const fs::path documents = root / "documents";
+  fs::create_directories(bin);
+  fs::create_directories(documents);
+  const QString program = QFile::decodeName(bin.c_str());
+  const QString docs = QFile::decodeName(documents.c_str());
+  // A folder of its own, no installation beside it: a build or a copy.
+  EXPECT_EQ(workingFolder(program, docs), program);
+
+  const fs::path data = installationDataFolder(bin);
+  fs::create_directories(data);
+  std::ofstream(data / "demo.zar") << "demo\r\n";
+  const QString user = QFile::decodeName((documents / "ORV").c_str());
+  EXPECT_EQ(workingFolder(program, docs), user);
+  std::ifstream copied(documents / "ORV" / "demo.zar");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "demo\r\n");
+  // Made once: a demo the user deleted does not come back.
+  fs::remove(documents / "ORV" / "demo.zar");
+  EXPECT_EQ(workingFolder(program, docs), user);
+  EXPECT_FALSE(fs::exists(documents / "ORV" / "demo.zar"));
+  // A configuration file beside the program: it works there, installed or not.
+  std::ofstream(bin / "house.zar") << "\r\n";
+  EXPECT_EQ(workingFolder(program, docs), program);
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "link/ControlText.h"
 #include "link/Frame.h"
+#include "startup/SettingsStore.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 #include "text/Texts.h"
@@ -166,6 +167,51 @@ TEST_F(MonitorWindowTest, EscapeHidesTheWindow) {
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The placement is kept in twips ("Pozice"/"ML", "MN", "MS", "MV"), 15 to a pixel.
+class MonitorPlacementTest : public SimLinkFixture {
+ protected:
+  std::string stored(const char* key) { return settings.valueOr(settings::kPozice, key, "-"); }
+  MemorySettings settings;
+  MonitorWindow window{link, [](const QString&) {}};
+};
+
+TEST_F(MonitorPlacementTest, ShowingReadsThePlacementAndHidingStoresIt) {
+  settings.setValue(settings::kPozice, "ML", "1500");
+  settings.setValue(settings::kPozice, "MN", "750");
+  settings.setValue(settings::kPozice, "MS", "6000");
+  settings.setValue(settings::kPozice, "MV", "4500");
+  window.setPlacementStore(&settings);
+  window.show();
+  EXPECT_EQ(window.pos(), QPoint(100, 50));
+  EXPECT_EQ(window.size(), QSize(400, 300));
+  window.move(30, 45);
+  window.resize(450, 330);
+  window.hide();
+  EXPECT_EQ(stored("ML"), "450");
+  EXPECT_EQ(stored("MN"), "675");
+  EXPECT_EQ(stored("MS"), "6750");
+  EXPECT_EQ(stored("MV"), "4950");
+}
+
+TEST_F(MonitorPlacementTest, WithoutSettingsItSitsTopLeftAtItsMinimumSize) {
+  window.setPlacementStore(&settings);
+  window.show();
+  EXPECT_EQ(window.pos(), QPoint(0, 0));
+  // 200 twips each way is below the minimum of 2930 x 2200 twips.
+  EXPECT_EQ(window.size(), QSize(196, 147));
+  window.resize(10, 10);
+  EXPECT_GE(window.width() * 15, 2930);
+  EXPECT_GE(window.height() * 15, 2200);
+  window.hide();
+  EXPECT_EQ(stored("MS"), std::to_string(196 * 15));
 }
 
 }  // namespace
