@@ -51,6 +51,8 @@ int addressCheckOne(const std::uint8_t* data, std::size_t size);
 int exportTableOne(const std::uint8_t* data, std::size_t size);
 int keyAreaOne(const std::uint8_t* data, std::size_t size);
 int sceneFileOne(const std::uint8_t* data, std::size_t size);
+int datagramRelayOne(const std::uint8_t* data, std::size_t size);
+int httpRelayOne(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orv::fuzz
 

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Harness{"dali_answer", daliAnswerOne}, Harness{"language_data", languageDataOne},
         Harness{"module_reader", moduleReaderOne}, Harness{"address_check", addressCheckOne},
         Harness{"export_table", exportTableOne}, Harness{"key_area", keyAreaOne},
-        Harness{"scene_file", sceneFileOne}),
+        Harness{"scene_file", sceneFileOne}, Harness{"datagram_relay", datagramRelayOne},
+        Harness{"http_relay", httpRelayOne}),
     [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace

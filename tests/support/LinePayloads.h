@@ -11,6 +11,12 @@ inline std::string everyByteValue() {
   return bytes;
 }
 
+// Bytes 255 down to 0.
+inline std::string everyByteValueBackwards() {
+  const std::string bytes = everyByteValue();
+  return std::string(bytes.rbegin(), bytes.rend());
+}
+
 // Bytes that must cross a line unchanged in both directions.
 struct Payload {
   const char* what;
@@ -20,7 +26,7 @@ struct Payload {
 inline const Payload kLinePayloads[] = {
     {"a query frame", std::string("\x01y2012345\x02\x17\x03")},
     {"every byte value", everyByteValue()},
-    {"every byte value backwards", std::string(everyByteValue().rbegin(), everyByteValue().rend())},
+    {"every byte value backwards", everyByteValueBackwards()},
     {"look-alikes of parity marks", std::string("\xFF\x00Z\xFF\xFF\xFF", 6)},
     {"a trailing 0xFF", std::string("AB\xFF")},
 };

@@ -1,8 +1,10 @@
 // The light view draws with OpenGL, which the offscreen platform does not give: without a
 // display of its own the run starts a virtual X server (Xvfb) for itself and ends it at exit.
 // Without Xvfb it runs on the offscreen platform, where the drawing test skips.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -58,6 +60,22 @@ pid_t startVirtualDisplay() {
   return -1;
 }
 
+// Under the address sanitizer: the GL driver that drawing loaded stays loaded to the end. Its
+// state lives in its own globals; once it is unloaded at exit, the leak check finds those
+// blocks unreferenced and reports them without a module name to tell whose they are.
+void keepGlDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("/dri/") != std::string::npos)
+          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +93,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
+    keepGlDriversLoaded();
   }
   if (xvfb > 0) {
     kill(xvfb, SIGTERM);
