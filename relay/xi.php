@@ -1,13 +1,26 @@
 <?php
 // The client fetches the answer: "_" and the answer in hex, handed out once; empty while there
-// is none.
+// is none. A fetch that carries the sequence of the last one served is the same GET sent again
+// by the network: it gets the same reply, and an answer that came in since stays for the
+// client's next fetch (else the copy would take it and the client would never see it).
 require __DIR__ . '/common.php';
 relay_check_key();
 relay_no_cache();
-echo relay_locked(function () {
+$sequence = relay_sequence();
+echo relay_locked(function () use ($sequence) {
+    if ($sequence !== '') {
+        $served = relay_read('fetched.dat');
+        $cut = strpos($served, "\n");
+        if ($cut !== false && substr($served, 0, $cut) === $sequence) {
+            return substr($served, $cut + 1);
+        }
+    }
     $answer = relay_read('answer.dat');
     if ($answer !== '') {
         relay_replace('answer.dat', '');
+    }
+    if ($sequence !== '') {
+        relay_replace('fetched.dat', $sequence . "\n" . $answer);
     }
     return $answer;
 });

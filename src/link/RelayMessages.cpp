@@ -126,6 +126,12 @@ std::string requestPath(const std::string& text, const std::string& sequence) {
   return path;
 }
 
+std::string fetchPath(const std::string& sequence) {
+  std::string path = kFetchAnswerScript;
+  if (!sequence.empty()) path += "?n=" + sequence;
+  return path;
+}
+
 std::string relayAddress(const std::string& relayUrl, const std::string& scriptAndQuery) {
   std::string base = relayUrl;
   std::string token;

@@ -97,6 +97,11 @@ std::string postPath(const char* script, const std::string& text);
 // repeat of the same GET (the network may send a GET twice) and drops it, so a bus frame never
 // runs twice; relays that do not know "n" ignore it.
 std::string requestPath(const std::string& text, const std::string& sequence);
+// The client's fetch of the answer: "xi.php", and "?n=" + the fetch's own sequence text when it
+// has one. The relay gives a fetch whose sequence equals the last one it served the same reply
+// again and hands nothing new to it: a GET the network sent twice can no longer take the answer
+// away from the client that asked (its first copy was already answered, empty).
+std::string fetchPath(const std::string& sequence);
 
 // The address of a script under the relay's URL. The URL may carry a secret folder and a query
 // (a token): "https://host/k3y/?t=abc" and "i.php?i=_41" give "https://host/k3y/i.php?i=_41&t=abc".

@@ -41,7 +41,8 @@ void HttpTransport::send(const std::string& bytes) {
 void HttpTransport::poll(std::int64_t deadlineMs) {
   const int timeout = static_cast<int>(
       std::clamp<std::int64_t>(deadlineMs - clock_.nowMs(), kAnswerPollMs, kRequestTimeoutMs));
-  const HttpGetter::Reply r = request(kFetchAnswerScript, timeout);
+  const std::string sequence = sequenceBase_ + "-" + std::to_string(++sequence_);
+  const HttpGetter::Reply r = request(fetchPath(sequence), timeout);
   nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
   if (!r.ok || r.body.empty()) return;
   const std::string answer = decodeRelayReply(r.body);

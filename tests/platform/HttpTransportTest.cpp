@@ -132,6 +132,21 @@ TEST(HttpRelayScripts, RepeatOfATakenRequestIsDroppedAndRequestsWithoutSequenceS
   EXPECT_EQ(relay.get("i.txt"), "_43");
 }
 
+// A fetch the network sends twice: its first copy was answered (empty) before the answer came;
+// the copy must neither take the answer nor see it, so the client's next fetch gets it.
+TEST(HttpRelayScripts, RepeatOfAFetchGetsTheSameReplyAndLeavesTheAnswer) {
+  PhpRelay relay;
+  ASSERT_TRUE(relay.ok());
+  relay.get("i.php?i=_41&n=ab12-1");
+  EXPECT_EQ(relay.get("xi.php?n=ab12-2"), "");
+  relay.get("o.php?i=_4F4B");
+  EXPECT_EQ(relay.get("xi.php?n=ab12-2"), "");  // the repeat
+  EXPECT_EQ(relay.get("xi.php?n=ab12-3"), "_4F4B");
+  EXPECT_EQ(relay.get("xi.php?n=ab12-3"), "_4F4B");  // a repeat of the fetch that got it
+  EXPECT_EQ(relay.get("xi.php?n=ab12-4"), "");       // handed out once
+  EXPECT_EQ(relay.get("xi.php"), "");
+}
+
 TEST(HttpTransport, EveryRequestCarriesASequenceOfItsOwn) {
   PhpRelay relay;
   ASSERT_TRUE(relay.ok());

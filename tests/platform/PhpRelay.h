@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "TestApplication.h"
+#include "link/RelayMessages.h"
 #include "platform/HttpGetter.h"
 #include "support/ChildProcess.h"
 
@@ -54,6 +55,10 @@ class PhpRelay {
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   QString filePath(const QString& name) const { return folder_.filePath(name); }
 
+  // The client's fetch of the answer, numbered as the program numbers its fetches (a GET the
+  // network repeats cannot take the answer away); the reply's body.
+  std::string fetchAnswer() { return get(fetchPath("test-" + std::to_string(++fetches_))); }
+
   // A request the way a test plays one side of the relay; the reply's body.
   std::string get(const std::string& scriptAndQuery) {
     return getter_.get(QString::fromStdString(url() + "/" + scriptAndQuery), 5000).body;
@@ -71,6 +76,7 @@ class PhpRelay {
   QProcess php_;
   quint16 port_ = 0;
   bool up_ = false;
+  int fetches_ = 0;
   HttpGetter getter_;
 };
 

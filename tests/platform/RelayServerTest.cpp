@@ -138,7 +138,7 @@ TEST(HttpRelayServer, AnswersBusRequestsAndTagRequestsThroughTheScripts) {
   relay.get(postPath(kPostRequestScript, "TAG01,12345"));
   server.start(relay.url());
   std::string reply;
-  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get("xi.php")).empty(); }, 5000));
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.fetchAnswer()).empty(); }, 5000));
   EXPECT_EQ(decodeRelayReply(reply), "TAG" + std::string(1000, 's'));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], std::make_pair(std::string("12345"), false));
@@ -150,7 +150,7 @@ TEST(HttpRelayServer, AnswersBusRequestsAndTagRequestsThroughTheScripts) {
   });
   relay.get(postPath(kPostRequestScript, kFrame));
   reply.clear();
-  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get("xi.php")).empty(); }, 5000));
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.fetchAnswer()).empty(); }, 5000));
   module.join();
   EXPECT_EQ(decodeRelayReply(reply), kAnswer);
   ASSERT_FALSE(log.empty());

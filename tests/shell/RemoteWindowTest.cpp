@@ -315,7 +315,7 @@ TEST_F(RemoteWindowTest, HttpServerAnswersTagRequestsFromTheTreeAndFramesFromIts
   ASSERT_NE(remote->httpServer(), nullptr);
   EXPECT_FALSE(window->isVisible());
   std::string reply;
-  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get(kFetchAnswerScript)).empty(); }, 20000));
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.fetchAnswer()).empty(); }, 20000));
   EXPECT_EQ(decodeRelayReply(reply), "TAG" + record.substr(1000, 1000));
   EXPECT_EQ(remote->sentText()->text().toStdString(), "TAG01," + serial);
 
@@ -323,7 +323,7 @@ TEST_F(RemoteWindowTest, HttpServerAnswersTagRequestsFromTheTreeAndFramesFromIts
   const std::string frame = std::string(1, SOH) + "y20" + demo::kRelay + STX + ETB + ETX;
   relay.get(postPath(kPostRequestScript, frame));
   reply.clear();
-  ASSERT_TRUE(runUntil([&] { return !(reply = relay.get(kFetchAnswerScript)).empty(); }, 20000));
+  ASSERT_TRUE(runUntil([&] { return !(reply = relay.fetchAnswer()).empty(); }, 20000));
   const std::string answer = decodeRelayReply(reply);
   EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
   EXPECT_TRUE(endsAnswer(answer));
