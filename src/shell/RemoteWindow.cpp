@@ -116,8 +116,10 @@ RemoteWindow::RemoteWindow(Host host, QWidget* parent)
 }
 
 // The link and the bus are the main window's and may be gone already: only the window's own
-// sockets and timers are ended here.
+// sockets and timers are ended here. The settings outlive the main window: a window still open
+// when the program ends keeps its boxes as closing it would.
 RemoteWindow::~RemoteWindow() {
+  if (isVisible() && host_.settings) store();
   host_.link = nullptr;
   endRole();
 }

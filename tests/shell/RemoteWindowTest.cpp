@@ -124,6 +124,17 @@ TEST_F(RemoteWindowTest, OpeningLoadsTheSettingsAndClosingStoresThemInTheServers
   EXPECT_EQ(stored("IPURL"), "http://relay.example/k3y");
 }
 
+// The program ends with the window open: its boxes are kept as closing it would keep them.
+TEST_F(RemoteWindowTest, ProgramEndingWithTheWindowOpenStoresItsBoxes) {
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->box(2)->setText("10.0.0.7");
+  emit remote->box(2)->editingFinished();
+  window.reset();
+  EXPECT_EQ(stored("IP2"), "10.0.0.7");
+}
+
 TEST_F(RemoteWindowTest, MissingSettingsGiveTheInitialPortsAndAPortAbove4000Becomes1001) {
   startWindow();
   RemoteWindow* remote = openRemote(*window);
