@@ -27,6 +27,7 @@
 #include "records/ZarFile.h"
 #include "shell/MonitorWindow.h"
 #include "support/DemoRecords.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
 #include "visualisation/LightScene.h"
 
@@ -167,16 +168,8 @@ TEST_P(Saves, OldFileStaysNothingIsLeftAndTheErrorSaysWhy) {
   std::string error;
   switch (obstacle) {
     case Obstacle::FullDisk: {
-      // Writing past the size limit fails as on a full disk (EFBIG instead of ENOSPC).
-      rlimit saved{};
-      ::getrlimit(RLIMIT_FSIZE, &saved);
-      const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit small = saved;
-      small.rlim_cur = 64;
-      ::setrlimit(RLIMIT_FSIZE, &small);
+      const test::FileSizeLimit full(64);
       error = writer.save(target);
-      ::setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, previous);
       break;
     }
     case Obstacle::ReadOnlyFolder:

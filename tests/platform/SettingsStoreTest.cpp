@@ -18,6 +18,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/QtSettingsStore.h"
 #include "startup/DataFolders.h"
+#include "support/FileSizeLimit.h"
 
 namespace orv {
 namespace {
@@ -79,19 +80,12 @@ TEST_F(SettingsStoreFile, AFullFileSystemLeavesTheOldFileAndNoTemporaryFile) {
   ASSERT_FALSE(old.empty());
   const std::vector<fs::path> before = entries();
 
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ::setrlimit(RLIMIT_FSIZE, &small);
   {
+    const test::FileSizeLimit full(64);
     QtSettingsStore store(path());
     fill(store, std::string(40, 'v'));
     store.sync();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(contents(), old);
   EXPECT_EQ(entries(), before) << "a temporary file was left";
