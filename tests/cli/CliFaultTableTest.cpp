@@ -16,8 +16,9 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "records/ZarFile.h"
 #include "link/Link.h"
+#include "records/ZarFile.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
@@ -141,20 +142,15 @@ void PrintTo(Command c, std::ostream* os) {
 
 using Param = std::tuple<FaultCase, Command>;
 
-class CliFaultTable : public ::testing::TestWithParam<Param> {
+class CliFaultTable : public ::testing::TestWithParam<Param>,
+                      protected test::CliBus,
+                      protected test::TestFolder {
  protected:
+  CliFaultTable() : CliBus(std::get<0>(GetParam()).answers) {}
+
   void SetUp() override {
     bus.setModules(test::demoRecordList());
-    link.setTransport(&transport);
-    // The case's name holds "/": one folder, not a folder in a folder.
-    std::string name = "orv-cli-faults-" +
-                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   int run(Command c, const std::string& target) {
     switch (c) {
@@ -167,7 +163,7 @@ class CliFaultTable : public ::testing::TestWithParam<Param> {
     }
     return -1;
   }
-  fs::path file() const { return dir / "backup.zar"; }
+  fs::path file() const { return folder / "backup.zar"; }
 
   // The records of the modules that answer, as the bus holds them after the command.
   std::vector<std::string> memory(const FaultCase& c) {
@@ -178,16 +174,6 @@ class CliFaultTable : public ::testing::TestWithParam<Param> {
     std::sort(records.begin(), records.end());
     return records;
   }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  PolicyPrompt prompt{std::get<0>(GetParam()).answers, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
-  fs::path dir;
 };
 
 std::vector<std::string> lines(const std::string& text) {

@@ -43,6 +43,7 @@
 #include "records/Encoders.h"
 #include "records/ModuleValues.h"
 #include "records/ZarFile.h"
+#include "support/CliBus.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
@@ -163,19 +164,11 @@ class TablePrinter : public ::testing::Environment {
 
 using Param = std::tuple<OperationInfo, FaultInfo>;
 
-class FaultMatrix : public ::testing::TestWithParam<Param> {
+class FaultMatrix : public ::testing::TestWithParam<Param>,
+                    protected test::CliBus,
+                    protected test::TestFolder {
  protected:
-  void SetUp() override {
-    bus.setModules(test::demoRecordList());
-    link.setTransport(&transport);
-    std::string name = "orv-faults-" +
-                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { bus.setModules(test::demoRecordList()); }
 
   std::vector<std::string> records() {
     std::vector<std::string> r;
@@ -183,7 +176,7 @@ class FaultMatrix : public ::testing::TestWithParam<Param> {
     return r;
   }
 
-  fs::path file() const { return dir / "installation.zar"; }
+  fs::path file() const { return folder / "installation.zar"; }
 
   // The installation with the relay module's second row renamed: what restore and download send.
   std::string changedRelayRecord() {
@@ -201,16 +194,6 @@ class FaultMatrix : public ::testing::TestWithParam<Param> {
     if (f.midExchange) fault.command = o.command;
     transport.addFault(fault);
   }
-
-  sim::VirtualClock clock;
-  sim::SimBus bus;
-  sim::SimTransport transport{bus, clock};
-  std::ostringstream questions;
-  cli::PolicyPrompt prompt{cli::AnswerPolicy{cli::AnswerPolicy::Kind::No, 0}, questions};
-  LinkObserver observer;
-  Link link{clock, prompt, observer};
-  std::ostringstream out, err;
-  fs::path dir;
 };
 
 std::vector<std::string> lines(const std::string& text) {

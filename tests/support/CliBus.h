@@ -22,13 +22,16 @@
 namespace orv::test {
 
 struct CliBus {
-  CliBus() { link.setTransport(&transport); }
+  explicit CliBus(cli::AnswerPolicy answers = {cli::AnswerPolicy::Kind::No, 0})
+      : prompt{answers, questions} {
+    link.setTransport(&transport);
+  }
 
   sim::VirtualClock clock;
   sim::SimBus bus;
   sim::SimTransport transport{bus, clock};
   std::ostringstream questions;
-  cli::PolicyPrompt prompt{{cli::AnswerPolicy::Kind::No, 0}, questions};
+  cli::PolicyPrompt prompt;
   LinkObserver observer;
   Link link{clock, prompt, observer};
   std::ostringstream out, err;
