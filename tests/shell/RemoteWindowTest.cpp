@@ -576,7 +576,7 @@ TEST_F(RemoteClientTest, PortSweepFindsTheServerRestoresTheBoxesAndReloadsThroug
   const quint16 serverPort = freeRelayPort();
   const quint16 clientPort = freeRelayPort();
   quint16 wrongPort = freeRelayPort();
-  ASSERT_NE(serverPort * clientPort * wrongPort, 0);
+  ASSERT_TRUE(serverPort != 0 && clientPort != 0 && wrongPort != 0);
   TestAnswerer server(serverPort);
   ASSERT_TRUE(runUntil([&] { return bool(server.listening); }));
   startWindow(wrongPort, clientPort);  // the boxes name a port nobody listens on
