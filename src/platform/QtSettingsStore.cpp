@@ -1,5 +1,6 @@
 #include "platform/QtSettingsStore.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace orv {
@@ -28,8 +29,19 @@ void QtSettingsStore::setValue(const std::string& section, const std::string& ke
   settings_->setValue(keyOf(section, key), QString::fromStdString(value));
 }
 
-void QtSettingsStore::sync() {
+QString QtSettingsStore::sync() {
   settings_->sync();
+  switch (settings_->status()) {
+    case QSettings::NoError:
+      return {};
+    case QSettings::FormatError:
+      return QStringLiteral("The settings file %1 could not be read; the settings were not saved.")
+          .arg(QDir::toNativeSeparators(settings_->fileName()));
+    case QSettings::AccessError:
+      break;
+  }
+  return QStringLiteral("The settings could not be saved to %1 (no access, or the disk is full).")
+      .arg(QDir::toNativeSeparators(settings_->fileName()));
 }
 
 }  // namespace orv

@@ -21,8 +21,9 @@ class QtSettingsStore : public SettingsStore {
   std::optional<std::string> value(const std::string& section, const std::string& key) override;
   void setValue(const std::string& section, const std::string& key,
                 const std::string& value) override;
-  // Writes pending changes to permanent storage.
-  void sync();
+  // Writes pending changes to permanent storage; an empty text when they were written, else why
+  // not (the file named). The old file stays as it was when they could not be written.
+  QString sync();
 
  private:
   std::unique_ptr<QSettings> settings_;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "platform/QtSettingsStore.h"
 #include "shell/MainWindow.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   orv::MainWindow window(env);
   if (!window.startUp(args.join(' '))) return 0;
   const int result = app.exec();
-  settings.sync();
+  // The settings are written last; a failure is told, the old file stays as it was.
+  if (const QString why = settings.sync(); !why.isEmpty())
+    QMessageBox::warning(nullptr, QStringLiteral("ORV"), why);
   return result;
 }

@@ -62,7 +62,7 @@ TEST_F(SettingsStoreFile, ValuesComeBackFromTheFileInTheirSections) {
     QtSettingsStore store(path());
     store.setValue("Nastaveni", "CommPort", "3");
     store.setValue("Pozice", "Command", "/a");
-    store.sync();
+    EXPECT_EQ(store.sync(), QString());
   }
   QtSettingsStore again(path());
   EXPECT_EQ(again.value("Nastaveni", "CommPort"), "3");
@@ -84,7 +84,9 @@ TEST_F(SettingsStoreFile, AFullFileSystemLeavesTheOldFileAndNoTemporaryFile) {
     const test::FileSizeLimit full(64);
     QtSettingsStore store(path());
     fill(store, std::string(40, 'v'));
-    store.sync();
+    const QString why = store.sync();
+    EXPECT_TRUE(why.contains(QString::fromStdString(file.filename().string())))
+        << why.toStdString();
   }
 
   EXPECT_EQ(contents(), old);
@@ -97,7 +99,7 @@ TEST_F(SettingsStoreFile, AFolderInTheWayStaysAndNothingIsLeft) {
   {
     QtSettingsStore store(path());
     fill(store, "value");
-    store.sync();
+    EXPECT_FALSE(store.sync().isEmpty());
   }
   EXPECT_TRUE(fs::is_directory(file / "inside"));
   EXPECT_EQ(entries(), before) << "a temporary file was left";
