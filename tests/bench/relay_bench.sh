@@ -6,15 +6,8 @@
 set -euo pipefail
 build=${1:-build}
 sim=$build/sim/orv-sim cli=$build/cli/orv-cli demo=resources/demo.zar
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+case_name=relay-bench
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pty_case.sh"
 
 mkfifo "$work/sim.out"
 "$sim" --pty "$demo" >"$work/sim.out" 2>/dev/null &

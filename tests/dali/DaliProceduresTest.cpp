@@ -59,6 +59,19 @@ class DaliLineTest : public test::SimLinkFixture {
   }
   sim::SimDaliLine& dali() { return bus.dali().line(kDali); }
 
+  // The gateway answers 2500 ms late (after the time-out) `times` times (-1: always), the line
+  // watched as the program watches it and the link's questions answered no.
+  void lateAnswers(int times) {
+    procedures.setLineCheck([this] { return link.lastQuery(); });
+    prompt.answers = {Answer::No};
+    sim::Fault late;
+    late.kind = sim::FaultKind::LateAnswer;
+    late.ms = 2500;
+    late.serial = kDali;
+    late.count = times;
+    transport.addFault(late);
+  }
+
   // Frames the line carried, as numbers.
   const std::vector<int>& frames() { return dali().frames(); }
   int count(int frame) {
@@ -399,13 +412,7 @@ TEST_F(DaliLineTest, ConfigureOnALostLineEndsWithTheFoundingErrorAndNoList) {
 // is a glitch; several in a row are a line the search cannot work over.
 TEST_F(DaliLineTest, AnswersThatComeOnlyAfterRepeatsStopTheAddressingAfterAFewQueries) {
   line(3);
-  procedures.setLineCheck([this] { return link.lastQuery(); });
-  prompt.answers = {Answer::No};
-  sim::Fault late;
-  late.kind = sim::FaultKind::LateAnswer;
-  late.ms = 2500;
-  late.serial = kDali;
-  transport.addFault(late);
+  lateAnswers(-1);
   EXPECT_EQ(procedures.DaliAddressAll(), -1);
   EXPECT_EQ(procedures.exchanges(), kDaliDisturbedQueries);
   EXPECT_EQ(procedures.lineLost(), "Answer error: Not SOH /1");
@@ -415,14 +422,7 @@ TEST_F(DaliLineTest, AnswersThatComeOnlyAfterRepeatsStopTheAddressingAfterAFewQu
 
 TEST_F(DaliLineTest, OneLateAnswerIsAGlitchTheAddressingGoesOn) {
   line(3);
-  procedures.setLineCheck([this] { return link.lastQuery(); });
-  prompt.answers = {Answer::No};
-  sim::Fault late;
-  late.kind = sim::FaultKind::LateAnswer;
-  late.ms = 2500;
-  late.serial = kDali;
-  late.count = kDaliDisturbedQueries - 1;
-  transport.addFault(late);
+  lateAnswers(kDaliDisturbedQueries - 1);
   EXPECT_EQ(procedures.DaliAddressAll(), 3);
   EXPECT_EQ(procedures.lineLost(), "");
   EXPECT_EQ(procedures.DaliScanAddresses(), "03A010203");
