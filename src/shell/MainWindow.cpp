@@ -313,6 +313,10 @@ void MainWindow::buildWorkArea() {
     w->setVisible(!hidden);
   }
   a.column->setWidget(columnInner);
+  // The information text lies under the editor frames: it is read while no module is shown,
+  // and a click on a control above it must reach the control.
+  a.popisUvod->lower();
+  a.popisUvod->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   // Button bar with the download panel.
   a.buttonBar = new QFrame(a.area);
