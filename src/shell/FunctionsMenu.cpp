@@ -102,6 +102,8 @@ void FunctionsMenu::createActions(const ToolContext& context) {
   QObject::connect(view, &QTreeWidget::itemChanged, menu_, [this](QTreeWidgetItem* item) {
     if (editing_ == 0 || DeviceTreeView::nodeOf(item) != editing_) return;
     const int node = editing_;
+    // A change of the item that leaves its number as it was is no edit of it.
+    if (tree_->valid(node) && item->text(0).toStdString() == tree_->node(node).text) return;
     editing_ = 0;
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     window_->finishSerialEdit(node, item->text(0).toStdString());
@@ -203,8 +205,10 @@ bool FunctionsMenu::savePreset() {
 void FunctionsMenu::startSerialEdit(int node) {
   QTreeWidgetItem* item = window_->tree()->item(node);
   if (!item) return;
-  editing_ = node;
+  // Changing the flags reports the item as changed: the edit starts being watched only after.
+  editing_ = 0;
   item->setFlags(item->flags() | Qt::ItemIsEditable);
+  editing_ = node;
   window_->tree()->editItem(item, 0);
 }
 

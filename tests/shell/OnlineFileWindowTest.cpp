@@ -2,12 +2,14 @@
 // locked and unlocked, reopen.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "SimulatedWindow.h"
 #include "editors/RelayPanel.h"
@@ -177,6 +179,59 @@ TEST_F(OnlineFileWindowTest, SaveAsCompletesTheNameAndTakesTheFileOnline) {
   EXPECT_TRUE(QFile::exists(path("copy.zar")));
   EXPECT_EQ(window->treeModel().node(1).text, "copy");
   EXPECT_TRUE(shown("Zamek2"));
+}
+
+// A file module that is not on the bus gets a new number through the tree's in-place editor;
+// an edit left with Escape changes nothing and marks nothing.
+TEST_F(OnlineFileWindowTest, ChangeSerialNumberOpensTheEditorAndTakesTheTypedNumber) {
+  QFile file(path("house.zar"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  file.close();
+  const int start = text.indexOf(QByteArray::fromStdString(demo::kRelay));
+  ASSERT_GE(start, 0);
+  QByteArray stranger = text.mid(start, text.indexOf("\r\n", start) - start);
+  stranger.replace(0, 5, "99998");
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(stranger + "\r\n");
+  file.close();
+  open("house.zar");
+  window->show();
+  const int node = nodeWithText("99998");
+  ASSERT_NE(node, 0);
+  ASSERT_EQ(window->treeModel().node(node).marker(), "ON1");
+  window->tree()->selectNode(node);
+  QAction* change = window->findChild<QAction*>("menPOPs(9)");
+  ASSERT_NE(change, nullptr);
+
+  // The editor open now (a closed one is only deleted later).
+  auto editor = [this]() -> QLineEdit* {
+    for (QLineEdit* e : window->tree()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  change->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(editor(), nullptr) << "the in-place editor opens";
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(window->treeModel().node(node).text, "99998");
+  EXPECT_FALSE(floppy()) << "an edit left as it was marks nothing";
+
+  change->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(editor(), nullptr);
+  editor()->selectAll();
+  QTest::keyClicks(editor(), "12345");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  ASSERT_NE(nodeWithText("12345"), 0) << window->treeModel().node(node).text;
+  const TreeNode& edited = window->treeModel().node(nodeWithText("12345"));
+  EXPECT_EQ(edited.text, "12345");
+  EXPECT_EQ(edited.tag.substr(3, 5), "12345");
+  EXPECT_EQ(nodeWithText("99998"), 0);
+  EXPECT_TRUE(floppy() || bytes("house.zar").contains("\r\n12345"));
 }
 
 }  // namespace
