@@ -141,10 +141,14 @@ bool HeaderPanel::eventFilter(QObject* watched, QEvent* event) {
                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!navigation && !isNumericKeyAllowed(key->key(), key->text())) return true;
   }
+  // A box the user emptied becomes "0" on leaving; one that was empty when entered and is left
+  // as it was (tabbing through the module address of non-consecutive channels) stays empty, since
+  // a "0" there would readdress every channel.
+  if (edit && event->type() == QEvent::FocusIn) edit->setProperty("textOnEntry", edit->text());
   if (edit && event->type() == QEvent::FocusOut) {
     bool ok = false;
     edit->text().toInt(&ok);
-    if (!ok) edit->setText("0");
+    if (!ok && edit->text() != edit->property("textOnEntry").toString()) edit->setText("0");
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -528,6 +528,63 @@ TEST_F(LevelEditorsTest, EveryDemoModuleLoadsWithoutMarksOrConflicts) {
   EXPECT_EQ(window->statusPanels()->panel(2)->text(), "OK");
 }
 
+// Switching the language, or passing through a box with the keyboard, is no edit: nothing is
+// marked and there is nothing to download.
+TEST_F(LevelEditorsTest, LanguageSwitchAndTabbingThroughBoxesMarkNothing) {
+  window->show();
+  const auto marked = [this] {
+    std::vector<std::string> names;
+    for (QWidget* w : window->widget("EditorColumn")->findChildren<QWidget*>())
+      if (w->isVisibleTo(window.get()) && isMarked(w))
+        names.push_back(w->objectName().toStdString());
+    return names;
+  };
+  int language = 0;
+  for (const char* model : {"QVR637", "QVD174", "QVD259", "QVA243", "QVT186", "QVT193", "QVF278",
+                            "QVM147", "QVB135", "QVF162", "QVW281", "QVE154", "QVR637"}) {
+    SCOPED_TRACE(model);
+    select(model);
+    // Each module is shown in the language the one before it was switched to.
+    EXPECT_EQ(marked(), std::vector<std::string>{});
+    language = 1 - language;
+    window->switchLanguage(language);
+    EXPECT_EQ(marked(), std::vector<std::string>{}) << language;
+    EXPECT_FALSE(ulozEnabled());
+    // Through every shown box of the header and back out, as the Tab key does.
+    for (QLineEdit* box : window->widget("Ram")->findChildren<QLineEdit*>()) {
+      if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;
+      box->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      QTest::keyClick(box, Qt::Key_Tab);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(marked(), std::vector<std::string>{});
+    EXPECT_FALSE(ulozEnabled());
+  }
+  // Relays of an older and a newer firmware, whose function lists differ.
+  const std::string relay = test::demoRecordOfModel("QVR637");
+  std::string older = relayRecord110(relay);
+  older.replace(0, 5, "10232");
+  std::string newer = relay;
+  newer.replace(0, 5, "10233");
+  newer[11] = '<';
+  window->ports().simulatedBus()->addModule(older);
+  window->ports().simulatedBus()->addModule(newer);
+  window->reload();
+  for (const char* serial : {"10232", "10233"}) {
+    SCOPED_TRACE(serial);
+    const DeviceTree& tree = window->treeModel();
+    for (int node : tree.children(tree.findKey("QVR637")))
+      if (tree.node(node).text == serial) window->tree()->selectNode(node);
+    ASSERT_EQ(window->header()->serial()->text().toStdString(), serial);
+    for (int l : {1, 0}) {
+      window->switchLanguage(l);
+      EXPECT_EQ(marked(), std::vector<std::string>{}) << l;
+      EXPECT_FALSE(ulozEnabled());
+    }
+  }
+}
+
 TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   QLabel* panel = window->statusPanels()->panel(2);
   EXPECT_EQ(panel->text(), "OK");
