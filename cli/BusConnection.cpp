@@ -2,6 +2,7 @@
 
 #include <QHostInfo>
 
+#include "link/RelayMessages.h"
 #include "platform/DatagramTransport.h"
 #include "platform/HttpTransport.h"
 #include "platform/QtClock.h"
@@ -34,8 +35,10 @@ class SerialConnection : public BusConnection {
   SerialTransport transport_;
 };
 
-// How long the client offers the test message before it gives up on the serving program.
-constexpr int kHandshakeLimitMs = 5000;
+// How long the client offers the test message before it gives up on the serving program. A
+// serving program keeps its last client until that client has been silent for the link watch,
+// so a command that follows another one (from a new port) is taken only after it.
+constexpr int kHandshakeLimitMs = kLinkWatchMs + 3000;
 
 class DatagramConnection : public BusConnection {
  public:

@@ -131,9 +131,12 @@ int runRelayServer(const RelayServerOptions& options, BusConnection& bus, Link& 
       poll.start(kBusPollMs);
     }
     log << "relay server: datagrams on port " << server.localPort() << ", answers to port "
-        << options.outputPort << std::endl;
+        << options.outputPort;
+    if (!options.peer.empty()) log << ", test messages only from " << options.peer;
+    log << std::endl;
     QCoreApplication::exec();
     bus.onData({});
+    server.stop();  // logs the drops still waiting for their summary line
     log << "relay server stopped (" << server.droppedDatagrams() << " datagrams dropped)"
         << std::endl;
     return 0;

@@ -82,6 +82,77 @@ std::string normalisedPortText(const std::string& typed) {
   return std::to_string(*n);
 }
 
+std::string senderText(const RelaySender& sender) {
+  return sender.host + ":" + std::to_string(sender.port);
+}
+
+bool takesTestMessage(const TestMessageSituation& s) {
+  if (s.peerNamed) return s.fromPeer;
+  if (!s.clientKnown || s.fromClient) return true;
+  return s.clientSilentMs >= kLinkWatchMs;
+}
+
+void RelayClientGuard::setPeer(std::string host) {
+  peer_ = std::move(host);
+  if (client_ && !peer_.empty() && client_->host != peer_) client_.reset();
+}
+
+bool RelayClientGuard::takeTest(const RelaySender& from, std::int64_t nowMs) {
+  TestMessageSituation s;
+  s.peerNamed = !peer_.empty();
+  s.fromPeer = s.peerNamed && from.host == peer_;
+  s.clientKnown = client_.has_value();
+  s.fromClient = client_ && *client_ == from;
+  s.clientSilentMs = nowMs - lastHeardMs_;
+  if (!takesTestMessage(s)) return false;
+  client_ = from;
+  lastHeardMs_ = nowMs;
+  return true;
+}
+
+bool RelayClientGuard::takeTraffic(const RelaySender& from, std::int64_t nowMs) {
+  if (client_ && *client_ == from) {
+    lastHeardMs_ = nowMs;
+    return true;
+  }
+  return !peer_.empty() && from.host == peer_;
+}
+
+std::optional<std::string> DroppedDatagramLog::dropped(const std::string& sender,
+                                                       std::int64_t nowMs) {
+  ++total_;
+  if (waiting_ == 0) {
+    firstSender_ = sender;
+    otherSenders_ = false;
+  } else if (sender != firstSender_) {
+    otherSenders_ = true;
+  }
+  ++waiting_;
+  if (lastLineMs_ && nowMs - *lastLineMs_ < kDropLogSpacingMs) return std::nullopt;
+  return flush(nowMs);
+}
+
+std::optional<std::string> DroppedDatagramLog::flush(std::int64_t nowMs) {
+  if (waiting_ == 0) return std::nullopt;
+  std::string out = line();
+  waiting_ = 0;
+  lastLineMs_ = nowMs;
+  return out;
+}
+
+std::optional<std::int64_t> DroppedDatagramLog::dueInMs(std::int64_t nowMs) const {
+  if (waiting_ == 0) return std::nullopt;
+  if (!lastLineMs_) return 0;
+  return std::max<std::int64_t>(0, *lastLineMs_ + kDropLogSpacingMs - nowMs);
+}
+
+std::string DroppedDatagramLog::line() const {
+  const std::string total = " (" + std::to_string(total_) + " dropped)";
+  if (waiting_ == 1) return "dropped a datagram from " + firstSender_ + total;
+  return std::to_string(waiting_) + " datagrams dropped from " + firstSender_ +
+         (otherSenders_ ? " and other senders" : "") + total;
+}
+
 std::string hexText(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "link/Link.h"
 
@@ -53,6 +54,86 @@ std::optional<TestMessage> parseTestMessage(const std::string& text);
 // The value a port box keeps after an edit: the number itself when it is 1 to 4000, else
 // "1001" (0, a text that is not a number, or a port above 4000).
 std::string normalisedPortText(const std::string& typed);
+
+// ---- Whom the serving end takes datagrams from ----
+
+// A datagram's sender as the serving end sees it: its host as a comparable text (an IPv4
+// address in dotted form) and its source port.
+struct RelaySender {
+  std::string host;
+  int port = 0;
+  bool operator==(const RelaySender&) const = default;
+};
+// "host:port", as logged.
+std::string senderText(const RelaySender& sender);
+
+// What the serving end knows when a test message comes.
+struct TestMessageSituation {
+  bool peerNamed = false;           // an allowed client is configured
+  bool fromPeer = false;            // the sender is on the allowed client's host
+  bool clientKnown = false;         // a sender completed the handshake before
+  bool fromClient = false;          // the same host and port as that client
+  std::int64_t clientSilentMs = 0;  // since the client's last datagram
+};
+// True when the test message makes its sender the client (and is answered); otherwise it is
+// dropped like any stranger's datagram. A test message hands over the bus, so a named peer's
+// host is the only one that may send it; without one, the first sender may, the client itself
+// may again (to move the server to other ports), and anyone else only once the client has been
+// silent for the link watch (a client that went away and came back on another port).
+bool takesTestMessage(const TestMessageSituation& situation);
+
+// The serving end's memory of its client, with the rule above: test messages and bus traffic
+// are taken or dropped here, so every serving program decides alike.
+class RelayClientGuard {
+ public:
+  explicit RelayClientGuard(std::string peerHost = {}) : peer_(std::move(peerHost)) {}
+  // A new allowed client's host (empty: none); a client on another host is forgotten.
+  void setPeer(std::string host);
+  const std::string& peer() const { return peer_; }
+  // A test message from `from` at nowMs: true when it made `from` the client.
+  bool takeTest(const RelaySender& from, std::int64_t nowMs);
+  // Any other datagram: true when it may go to the bus (from the client, or from any port of
+  // the allowed client's host).
+  bool takeTraffic(const RelaySender& from, std::int64_t nowMs);
+  bool hasClient() const { return client_.has_value(); }
+  // The client; only while hasClient().
+  const RelaySender& client() const { return *client_; }
+  void forgetClient() { client_.reset(); }
+
+ private:
+  std::string peer_;
+  std::optional<RelaySender> client_;
+  std::int64_t lastHeardMs_ = 0;
+};
+
+// Dropped datagrams are logged at most once a second: a flood must not flood the log.
+inline constexpr int kDropLogSpacingMs = 1000;
+
+// The log of dropped datagrams: the first drop after a quiet second gives its line at once
+// ("dropped a datagram from HOST:PORT (N dropped)"); later ones within the second are gathered
+// into one summary ("K datagrams dropped from HOST:PORT[ and other senders] (N dropped)") that
+// the next drop gives once the second is over, or the caller by flush() (a timer at
+// dueInMs(), and when it stops). N is the total since the start.
+class DroppedDatagramLog {
+ public:
+  // A datagram from `sender` was dropped at nowMs: the line to log now, if one is due.
+  std::optional<std::string> dropped(const std::string& sender, std::int64_t nowMs);
+  // The summary of the drops not logged yet, counted as logged at nowMs; nothing when none
+  // wait.
+  std::optional<std::string> flush(std::int64_t nowMs);
+  // How long from nowMs until the waiting drops' summary is due; nothing when none wait.
+  std::optional<std::int64_t> dueInMs(std::int64_t nowMs) const;
+  std::int64_t total() const { return total_; }
+
+ private:
+  std::string line() const;
+
+  std::int64_t total_ = 0;
+  std::int64_t waiting_ = 0;
+  std::string firstSender_;  // of the waiting drops
+  bool otherSenders_ = false;
+  std::optional<std::int64_t> lastLineMs_;
+};
 
 // ---- HTTP relay ----
 

@@ -3,6 +3,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 #include "link/Link.h"
 #include "link/RelayMessages.h"
@@ -12,23 +13,29 @@ namespace orv {
 
 namespace {
 
-bool sameHost(const QHostAddress& a, const QHostAddress& b) {
-  return a.isEqual(b, QHostAddress::TolerantConversion);
-}
-
-std::string peerText(const QHostAddress& address, quint16 port) {
-  QHostAddress a = address;
+// The host as the guard compares it: IPv4 in dotted form also when the socket reports it
+// mapped into IPv6, without an interface scope.
+std::string hostText(const QHostAddress& address) {
   bool ok = false;
-  const quint32 v4 = a.toIPv4Address(&ok);
-  if (ok) a = QHostAddress(v4);
-  return a.toString().toStdString() + ":" + std::to_string(port);
+  const quint32 v4 = address.toIPv4Address(&ok);
+  if (ok) return QHostAddress(v4).toString().toStdString();
+  QHostAddress a = address;
+  a.setScopeId(QString());
+  return a.toString().toStdString();
 }
 
 }  // namespace
 
 DatagramRelayServer::DatagramRelayServer(Transport& bus, Clock& clock)
-    : bus_(bus), clock_(clock), socket_(new QUdpSocket), silence_(new QTimer) {
+    : bus_(bus),
+      clock_(clock),
+      socket_(new QUdpSocket),
+      silence_(new QTimer),
+      dropSummary_(new QTimer) {
   silence_->setSingleShot(true);
+  dropSummary_->setSingleShot(true);
+  QObject::connect(dropSummary_.get(), &QTimer::timeout, dropSummary_.get(),
+                   [this] { logWaitingDrops(); });
   QObject::connect(silence_.get(), &QTimer::timeout, silence_.get(), [this] {
     if (replyTo_.isNull()) return;
     socket_->writeDatagram(QByteArray(1, kDatagramMarker), replyTo_, replyPort_);
@@ -36,23 +43,19 @@ DatagramRelayServer::DatagramRelayServer(Transport& bus, Clock& clock)
   QObject::connect(socket_.get(), &QUdpSocket::readyRead, socket_.get(), [this] { onDatagrams(); });
 }
 
+// The observer may be gone already (it is often declared after the server): the drops still
+// waiting are logged only by an explicit stop().
 DatagramRelayServer::~DatagramRelayServer() {
+  observer_ = {};
   stop();
 }
 
 bool DatagramRelayServer::start(quint16 inputPort, quint16 outputPort, const QString& allowedPeer,
                                 std::string& error) {
   stop();
-  if (!allowedPeer.isEmpty()) {
-    allowed_ = resolveHost(allowedPeer);
-    if (allowed_.isNull()) {
-      error = "unknown peer " + allowedPeer.toStdString();
-      return false;
-    }
-    replyTo_ = allowed_;
-    replyPort_ = outputPort;
-  }
+  replyTo_ = QHostAddress();
   replyPort_ = outputPort;
+  if (!setAllowedPeer(allowedPeer, error)) return false;
   if (!socket_->bind(QHostAddress::AnyIPv4, inputPort)) {
     error = "cannot listen on port " + std::to_string(inputPort) + ": " +
             socket_->errorString().toStdString();
@@ -63,8 +66,28 @@ bool DatagramRelayServer::start(quint16 inputPort, quint16 outputPort, const QSt
 
 void DatagramRelayServer::stop() {
   if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->close();
-  client_ = QHostAddress();
-  clientPort_ = 0;
+  guard_.forgetClient();
+  logWaitingDrops();
+}
+
+bool DatagramRelayServer::setAllowedPeer(const QString& allowedPeer, std::string& error) {
+  allowed_ = QHostAddress();
+  refusing_ = false;
+  if (allowedPeer.trimmed().isEmpty()) {
+    guard_.setPeer({});
+    if (!guard_.hasClient()) replyTo_ = QHostAddress();
+    return true;
+  }
+  allowed_ = resolveHost(allowedPeer.trimmed());
+  if (allowed_.isNull()) {
+    error = "unknown peer " + allowedPeer.toStdString();
+    guard_.forgetClient();
+    refusing_ = true;  // a peer was meant: nobody else may take the bus meanwhile
+    return false;
+  }
+  guard_.setPeer(hostText(allowed_));
+  if (!guard_.hasClient()) replyTo_ = allowed_;
+  return true;
 }
 
 bool DatagramRelayServer::listenOn(quint16 inputPort, std::string& error) {
@@ -92,16 +115,18 @@ void DatagramRelayServer::logExchange() {
   answer_.clear();
 }
 
-bool DatagramRelayServer::accepted(const QHostAddress& from, quint16 fromPort) const {
-  if (!client_.isNull() && sameHost(from, client_) && fromPort == clientPort_) return true;
-  return !allowed_.isNull() && sameHost(from, allowed_);
+void DatagramRelayServer::drop(const RelaySender& from) {
+  ++dropped_;
+  const std::int64_t now = clock_.nowMs();
+  if (const auto line = dropLog_.dropped(senderText(from), now)) log(*line);
+  if (const auto due = dropLog_.dueInMs(now); due && !dropSummary_->isActive())
+    dropSummary_->start(static_cast<int>(std::min<std::int64_t>(*due, kDropLogSpacingMs)));
+  if (observer_.droppedChanged) observer_.droppedChanged(dropped_);
 }
 
-void DatagramRelayServer::drop(const QHostAddress& from, quint16 fromPort) {
-  ++dropped_;
-  log("dropped a datagram from " + peerText(from, fromPort) + " (" + std::to_string(dropped_) +
-      " dropped)");
-  if (observer_.droppedChanged) observer_.droppedChanged(dropped_);
+void DatagramRelayServer::logWaitingDrops() {
+  dropSummary_->stop();
+  if (const auto line = dropLog_.flush(clock_.nowMs())) log(*line);
 }
 
 void DatagramRelayServer::onDatagrams() {
@@ -115,16 +140,24 @@ void DatagramRelayServer::onDatagrams() {
 
 void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPort,
                                        const std::string& bytes) {
+  const RelaySender sender{hostText(from), fromPort};
+  const std::int64_t now = clock_.nowMs();
   if (parseTestMessage(bytes)) {
+    // A test message hands the bus to its sender: a stranger's is dropped unanswered and
+    // changes neither the client nor the ports.
+    if (refusing_ || !guard_.takeTest(sender, now)) {
+      drop(sender);
+      return;
+    }
     if (observer_.received) observer_.received(bytes);
     answerTest(from, fromPort, bytes);
     return;
   }
-  if (!accepted(from, fromPort)) {
-    drop(from, fromPort);
+  if (refusing_ || !guard_.takeTraffic(sender, now)) {
+    drop(sender);
     return;
   }
-  if (sameHost(from, allowed_) && client_.isNull()) replyTo_ = from;
+  if (!guard_.hasClient()) replyTo_ = from;  // the allowed peer, before any handshake
   if (observer_.received) observer_.received(bytes);
   logExchange();  // the exchange before had no complete answer
   request_ = payloadOf(bytes);
@@ -141,13 +174,12 @@ void DatagramRelayServer::takeDatagram(const QHostAddress& from, quint16 fromPor
   }
 }
 
-// A test message makes its sender the client: its address and source port are the only ones
-// whose bus traffic is taken from now on, and answers go to the input port it names.
+// A taken test message made its sender the client: its address and source port are the only
+// ones whose bus traffic is taken from now on (besides the peer's), and answers go to the
+// input port it names.
 void DatagramRelayServer::answerTest(const QHostAddress& from, quint16 fromPort,
                                      const std::string& bytes) {
   const TestMessage m = *parseTestMessage(bytes);
-  client_ = from;
-  clientPort_ = fromPort;
   replyTo_ = from;
   if (m.inputPort > 0 && m.inputPort <= kHighestRelayPort)
     replyPort_ = static_cast<quint16>(m.inputPort);
@@ -156,8 +188,8 @@ void DatagramRelayServer::answerTest(const QHostAddress& from, quint16 fromPort,
   const std::int64_t started = clock_.nowMs();
   socket_->writeDatagram(QByteArray(kTestIn), replyTo_, replyPort_);
   if (observer_.sent) observer_.sent(kTestIn);
-  log("test from " + peerText(from, fromPort) + " (" + escapedNetworkText(m.localAddress) +
-      "), answering to port " + std::to_string(replyPort_));
+  log("test from " + senderText({hostText(from), fromPort}) + " (" +
+      escapedNetworkText(m.localAddress) + "), answering to port " + std::to_string(replyPort_));
   if (clock_.nowMs() - started > kSlowTestMs) log("the test answer took longer than 4000 ms");
 }
 

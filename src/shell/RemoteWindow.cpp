@@ -43,6 +43,7 @@ constexpr const char* kSweepText = "Set ports in server.. Press Space to stop";
 constexpr const char* kPresetUrls[] = {"http://127.0.0.1:8080", "https://example.com/orv-relay"};
 constexpr const char* kBoxSettings[] = {"IP0", "IP1", "IP2", "IP3"};
 constexpr const char* kUrlSetting = "IPURL";
+constexpr const char* kAllowedClientSetting = "IPPEER";
 
 // The window's sizes, in twips as designed.
 constexpr int kWidthTwips = 7650;
@@ -157,6 +158,14 @@ void RemoteWindow::build() {
       stopSweep(false);
   });
 
+  // Where the client's port sweep sits: the server role names its allowed client there.
+  allowedLabel_ = label("Allowed client:", this, 272, 32, 92);
+  allowed_ = textBox("AllowedClient", this, 364, 32, 140, false);
+  allowed_->setToolTip(
+      "The only computer (IP or name) whose test messages are answered; empty: any, while no "
+      "other client is connected");
+  connect(allowed_, &QLineEdit::editingFinished, this, &RemoteWindow::allowedClientEdited);
+
   label("Remote IP or name:", this, 4, 56, 122);
   mas_[2] = textBox("Mas(2)", this, 126, 56, 140, false);
   mas_[2]->setAutoFillBackground(true);
@@ -266,6 +275,8 @@ void RemoteWindow::load() {
     local_->setEditText(QString::fromStdString(*local));
   if (const auto url = s.value(settings::kNastaveni, kUrlSetting); url && !url->empty())
     url_->setEditText(QString::fromStdString(*url));
+  allowed_->setText(
+      QString::fromStdString(s.valueOr(settings::kNastaveni, kAllowedClientSetting, "")));
   applyUrl();
 }
 
@@ -276,6 +287,7 @@ void RemoteWindow::store() {
   s.setValue(settings::kNastaveni, kBoxSettings[2], text(mas_[2]));
   s.setValue(settings::kNastaveni, kBoxSettings[3], local_->currentText().toStdString());
   s.setValue(settings::kNastaveni, kUrlSetting, url_->currentText().toStdString());
+  s.setValue(settings::kNastaveni, kAllowedClientSetting, text(allowed_));
 }
 
 void RemoteWindow::closeEvent(QCloseEvent* event) {
@@ -389,6 +401,8 @@ void RemoteWindow::chooseRole(Role role) {
   const bool client = role == Role::Client;
   showBoxes();
   find_->setVisible(client);
+  allowedLabel_->setVisible(!client);
+  allowed_->setVisible(!client);
   mas_[2]->setEnabled(client);
   local_->setEnabled(client);
   if (client)
@@ -484,7 +498,7 @@ void RemoteWindow::startServer() {
   server_->setObserver(std::move(o));
   std::string error;
   if (!server_->start(static_cast<quint16>(portOf(mas_[1])), static_cast<quint16>(portOf(mas_[0])),
-                      {}, error)) {
+                      allowed_->text(), error)) {
     showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) + ")");
   }
   showDropped(0);
@@ -515,6 +529,18 @@ void RemoteWindow::serverReceived(const std::string& bytes) {
           showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) +
                     ")");
       });
+  }
+}
+
+// A new allowed client applies at once: a connected client on another host loses the bus.
+void RemoteWindow::allowedClientEdited() {
+  if (role_ != Role::Server || !server_) return;
+  errors_->clear();
+  std::string error;
+  if (server_->localPort() == 0) {
+    startServer();  // it could not start before (an unknown peer): try again
+  } else if (!server_->setAllowedPeer(allowed_->text(), error)) {
+    showError("ERROR " + error + " (" + std::to_string(DatagramTransport::kSocketErrorBase) + ")");
   }
 }
 

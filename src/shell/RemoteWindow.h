@@ -96,6 +96,8 @@ class RemoteWindow : public QWidget {
   QComboBox* urlBox() const { return url_; }
   QCheckBox* httpBox() const { return www_; }
   QCheckBox* findBox() const { return find_; }
+  // The server role's "Allowed client": the only host whose test messages are answered.
+  QLineEdit* allowedClientBox() const { return allowed_; }
   QCheckBox* minimizeBox() const { return minim_; }
   QLineEdit* sentText() const { return vysle_; }
   QLineEdit* receivedText() const { return prijma_; }
@@ -123,6 +125,7 @@ class RemoteWindow : public QWidget {
   void startClient();
   void startServer();
   void serverReceived(const std::string& bytes);
+  void allowedClientEdited();
   void showError(const std::string& text);
   void showDropped(int dropped);
   void applyUrl();
@@ -145,6 +148,8 @@ class RemoteWindow : public QWidget {
   QLabel* dropped_ = nullptr;
   QLabel* ping_ = nullptr;
   QCheckBox* find_ = nullptr;
+  QLabel* allowedLabel_ = nullptr;
+  QLineEdit* allowed_ = nullptr;
   QCheckBox* minim_ = nullptr;
   QPushButton* zavre_ = nullptr;
   QTimer* watchTimer_ = nullptr;      // TimZjistSpoj

@@ -82,6 +82,37 @@ case_udp() {
   stop_server
 }
 
+# A server that takes test messages only from 127.0.0.2: a client at 127.0.0.1 is not answered
+# and reaches nothing; its test messages and a flood from there give a summary line a second at
+# most, and the count at the end.
+case_udp_stranger() {
+  start_sim
+  start_server --udp 0:1001 --peer 127.0.0.2
+  local port
+  port=$(sed -n 's/^relay server: datagrams on port \([0-9]*\),.*/\1/p' "$work/server.out")
+  [ -n "$port" ] || fail "relay-server named no port: $first_line"
+  local start=$SECONDS
+  if "$cli" --udp "127.0.0.1:$port:0" write 'y2060044<STX>' >"$work/stranger.out" 2>"$work/stranger.err"; then
+    fail "a client outside the allowed peer wrote to the bus"
+  fi
+  grep -q "did not answer the test message" "$work/stranger.err" ||
+    fail "the refused client said: $(cat "$work/stranger.err")"
+  exec 4>"/dev/udp/127.0.0.1/$port"
+  for _ in $(seq 3000); do printf '\377\001y2060044\002\027\003' >&4; done
+  exec 4>&-
+  sleep 0.5
+  local took=$((SECONDS - start + 1))
+  stop_server
+  grep -q '^test from' "$work/server.out" && fail "the stranger's test message was answered"
+  grep -q '^> ' "$work/server.out" && fail "a stranger's frame reached the bus"
+  local lines
+  lines=$(grep -c 'dropped a datagram from\|datagrams dropped from' "$work/server.out" || true)
+  [ "$lines" -ge 1 ] && [ "$lines" -le $((took + 3)) ] ||
+    fail "$lines drop lines in about $took s"
+  grep -q '^relay server stopped ([1-9][0-9]* datagrams dropped)' "$work/server.out" ||
+    fail "no count of the dropped datagrams: $(tail -1 "$work/server.out")"
+}
+
 case_http() {
   command -v php >/dev/null || fail "php is not installed (scripts/setup.sh installs php-cli)"
   start_sim
@@ -104,6 +135,7 @@ case_http() {
 
 case "$case_name" in
   Udp) case_udp ;;
+  UdpStranger) case_udp_stranger ;;
   Http) case_http ;;
   *) fail "unknown case" ;;
 esac

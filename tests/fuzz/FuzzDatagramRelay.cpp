@@ -2,8 +2,13 @@
 // message whose fields read back from a rebuilt message, or forwards exactly the bytes after its
 // first character to the bus; the client takes the marker's payload, the end marker or a test
 // answer. The test message the client builds from any ports and addresses reads back as its
-// fields, and a port box always settles on a port of 1 to 4000.
+// fields, and a port box always settles on a port of 1 to 4000. Any sequence of senders and
+// times keeps the bus with its client: a test message from elsewhere than the named peer is
+// never taken, another sender only once the client was silent for the link watch, bus traffic
+// only from the client or the peer; the drops' log gives at most one line a second and counts
+// every drop once.
 #include <algorithm>
+#include <optional>
 
 #include "FuzzCheck.h"
 #include "link/ControlText.h"
@@ -113,6 +118,54 @@ void portBoxSettles(const std::string& typed) {
   if (isPortText(t)) check(kept == t, kName, "a good port replaced");
 }
 
+// Datagrams from four senders (two ports on each of two hosts), one per pair of input bytes:
+// the sender, test message or traffic, and the time since the one before.
+void guardKeepsTheClient(const std::string& input) {
+  const RelaySender senders[] = {
+      {"10.0.0.1", 1001}, {"10.0.0.1", 1002}, {"10.0.0.2", 1001}, {"10.0.0.2", 1002}};
+  const bool peerNamed = !input.empty() && (static_cast<unsigned char>(input[0]) & 1);
+  RelayClientGuard guard(peerNamed ? "10.0.0.2" : "");
+  DroppedDatagramLog log;
+  std::int64_t now = 0;
+  std::int64_t lastHeard = 0;
+  std::optional<std::int64_t> lastLine;
+  std::int64_t logged = 0;
+  for (std::size_t i = 1; i + 1 < input.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(input[i]);
+    const auto b = static_cast<unsigned char>(input[i + 1]);
+    const RelaySender& from = senders[a & 3];
+    const bool test = a & 4;
+    now += static_cast<std::int64_t>(b) * 40;  // up to 10 s between two datagrams
+    const bool hadClient = guard.hasClient();
+    const RelaySender client = hadClient ? guard.client() : RelaySender{};
+    const bool taken = test ? guard.takeTest(from, now) : guard.takeTraffic(from, now);
+    const bool fromPeer = peerNamed && from.host == "10.0.0.2";
+    const bool fromClient = hadClient && client == from;
+    if (test && taken) {
+      check(!peerNamed || fromPeer, kName, "a test message taken from another host than the peer");
+      check(peerNamed || !hadClient || fromClient || now - lastHeard >= kLinkWatchMs, kName,
+            "the bus taken from a client that was not silent");
+      check(guard.hasClient() && guard.client() == from, kName, "a taken sender is not the client");
+    }
+    if (!test) check(taken == (fromClient || fromPeer), kName, "bus traffic taken from a stranger");
+    if (taken && (test || fromClient)) lastHeard = now;
+    if (!taken) {
+      if (const auto line = log.dropped(senderText(from), now)) {
+        check(!lastLine || now - *lastLine >= kDropLogSpacingMs, kName,
+              "two drop lines within a second");
+        lastLine = now;
+        const auto cut = line->find(" datagrams dropped from ");
+        logged += cut == std::string::npos ? 1 : std::stoll(line->substr(0, cut));
+      }
+    }
+  }
+  if (const auto rest = log.flush(now)) {
+    const auto cut = rest->find(" datagrams dropped from ");
+    logged += cut == std::string::npos ? 1 : std::stoll(rest->substr(0, cut));
+  }
+  check(logged == log.total(), kName, "the drop lines do not add up to the drops");
+}
+
 }  // namespace
 
 int datagramRelayOne(const std::uint8_t* data, std::size_t size) {
@@ -121,6 +174,7 @@ int datagramRelayOne(const std::uint8_t* data, std::size_t size) {
   clientTakes(input);
   clientBuilds(input);
   portBoxSettles(input.substr(0, 12));
+  guardKeepsTheClient(input);
   return 0;
 }
 

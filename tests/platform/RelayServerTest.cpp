@@ -97,6 +97,7 @@ TEST_F(DatagramServerTest, DatagramFromAThirdAddressOrPortIsNotForwarded) {
   samePcOtherPort.sendTo(server.localPort(), datagramOf(kFrame));
   ASSERT_TRUE(runUntil([this] { return server.droppedDatagrams() == 2; }));
   EXPECT_EQ(pty.read(1, 200), "");
+  server.stop();  // the second drop's line waits for its second; stopping logs it
   EXPECT_NE(log.back().find("dropped a datagram from 127.0.0.1:"), std::string::npos);
 }
 

@@ -16,10 +16,12 @@ namespace orv::test {
 // datagram relay in tests.
 class UdpPeer {
  public:
-  explicit UdpPeer(const char* address = "127.0.0.1") {
+  // Bound to `port` on the address (0: any free port); ok() tells whether the port was free.
+  explicit UdpPeer(const char* address = "127.0.0.1", std::uint16_t port = 0) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(port);
     ::inet_pton(AF_INET, address, &a.sin_addr);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       if (fd_ >= 0) ::close(fd_);

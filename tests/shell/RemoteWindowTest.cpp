@@ -302,6 +302,112 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   EXPECT_TRUE(window->findChild<QTimer*>("Tblik")->isActive());
 }
 
+// Clicks where the control sits in the window, as a person does: whatever lies there gets the
+// click. The widget hit.
+QWidget* clickAt(QWidget* window, QWidget* control) {
+  const QPoint at = control->mapTo(window, control->rect().center());
+  QWidget* hit = window->childAt(at);
+  if (hit) QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+  return hit;
+}
+
+// The next datagram that comes to `peer` while the window runs; empty after timeoutMs.
+std::string receivedBy(const UdpPeer& peer, int timeoutMs = 2000) {
+  std::string got;
+  runUntil([&] { return !(got = peer.receive(0)).empty(); }, timeoutMs);
+  return got;
+}
+
+// The server role's "Allowed client", typed in by the user: a test message from any other host
+// is dropped unanswered and changes neither the boxes nor the port listened on, the allowed
+// client shakes hands, and the box comes back from the settings in the next program.
+TEST_F(RemoteWindowTest, AllowedClientKeepsOtherHostsTestMessagesOffAndIsStored) {
+  const quint16 port = freeRelayPort();
+  const quint16 elsewhere = freeRelayPort();
+  ASSERT_TRUE(port != 0 && elsewhere != 0);
+  setStored("IP1", std::to_string(port));
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  auto* allowed = remote->findChild<QLineEdit*>("AllowedClient");
+  ASSERT_NE(allowed, nullptr);
+  ASSERT_TRUE(allowed->isVisible());
+  ASSERT_EQ(clickAt(remote, allowed), allowed);
+  QTest::keyClicks(allowed, "127.0.0.2");
+  QTest::keyClick(allowed, Qt::Key_Return);
+  auto* server = remote->findChild<QRadioButton*>("optServer(0)");
+  ASSERT_EQ(clickAt(remote, server), server);
+  ASSERT_EQ(remote->role(), RemoteWindow::Role::Server);
+  ASSERT_NE(remote->datagramServer(), nullptr);
+  EXPECT_EQ(remote->allowedClientBox(), allowed);
+  EXPECT_TRUE(allowed->isVisible());  // the server role keeps it
+  EXPECT_EQ(remote->datagramServer()->localPort(), port);
+
+  UdpPeer stranger("127.0.0.1");
+  ASSERT_TRUE(stranger.ok());
+  stranger.sendTo(port, testMessage(elsewhere, stranger.port(), "evil", "127.0.0.1"));
+  ASSERT_TRUE(runUntil([&] { return remote->droppedDatagrams() == 1; }));
+  EXPECT_EQ(stranger.receive(100), "");
+  EXPECT_EQ(remote->droppedLabel()->text(), "Dropped: 1");
+  EXPECT_FALSE(remote->datagramServer()->handshakeDone());
+  EXPECT_EQ(remote->box(1)->text(), QString::number(port));
+  EXPECT_EQ(remote->box(2)->text(), "");
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(remote->datagramServer()->localPort(), port);
+
+  UdpPeer client("127.0.0.2");
+  ASSERT_TRUE(client.ok());
+  client.sendTo(port, testMessage(port, client.port(), "client-pc", "server-pc"));
+  EXPECT_EQ(receivedBy(client), kTestIn);
+  EXPECT_TRUE(remote->datagramServer()->handshakeDone());
+  EXPECT_EQ(remote->box(2)->text(), "client-pc");
+  EXPECT_EQ(remote->droppedDatagrams(), 1);
+
+  remote->disconnectRemote();
+  QMetaObject::invokeMethod(remote->findChild<QTimer*>("TimKONEC"), "timeout");
+  EXPECT_EQ(stored("IPPEER"), "127.0.0.2");
+  window.reset();
+  startWindow();
+  remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->allowedClientBox()->text(), "127.0.0.2");
+}
+
+// Without an allowed client, the window's server keeps the client it has until that client has
+// been silent for the link watch: another sender's test message before is dropped unanswered.
+TEST_F(RemoteWindowTest, ServerTakesAnotherClientOnlyAfterTheClientWasSilentFor5000Ms) {
+  const quint16 port = freeRelayPort();
+  const quint16 elsewhere = freeRelayPort();
+  ASSERT_TRUE(port != 0 && elsewhere != 0);
+  setStored("IP1", std::to_string(port));
+  startWindow();
+  RemoteWindow* remote = openRemote(*window);
+  ASSERT_NE(remote, nullptr);
+  remote->chooseRole(RemoteWindow::Role::Server);
+  ASSERT_NE(remote->datagramServer(), nullptr);
+  UdpPeer client;
+  UdpPeer stranger("127.0.0.2");
+  ASSERT_TRUE(client.ok() && stranger.ok());
+  client.sendTo(port, testMessage(port, client.port(), "client-pc", "server-pc"));
+  EXPECT_EQ(receivedBy(client), kTestIn);
+
+  clock.advanceMs(4999);
+  stranger.sendTo(port, testMessage(elsewhere, stranger.port(), "evil", "127.0.0.1"));
+  ASSERT_TRUE(runUntil([&] { return remote->droppedDatagrams() == 1; }));
+  EXPECT_EQ(stranger.receive(100), "");
+  EXPECT_EQ(remote->box(2)->text(), "client-pc");
+  EXPECT_EQ(remote->box(1)->text(), QString::number(port));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(remote->datagramServer()->localPort(), port);
+
+  clock.advanceMs(1);
+  stranger.sendTo(port, testMessage(port, stranger.port(), "other-pc", "server-pc"));
+  EXPECT_EQ(receivedBy(stranger), kTestIn);
+  EXPECT_EQ(remote->box(2)->text(), "other-pc");
+  EXPECT_EQ(remote->droppedDatagrams(), 1);
+  remote->disconnectRemote();
+}
+
 TEST_F(RemoteWindowTest, HttpServerAnswersTagRequestsFromTheTreeAndFramesFromItsBus) {
   PhpRelay relay;
   ASSERT_TRUE(relay.ok());
