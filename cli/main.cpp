@@ -25,6 +25,7 @@
 #include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
+#include "records/ZarFile.h"
 
 namespace orv::cli {
 namespace {
@@ -65,6 +66,7 @@ int runWrite(Link& link, const std::vector<std::string>& args) {
 }  // namespace orv::cli
 
 int main(int argc, char** argv) {
+  orv::ignoreFileSizeSignal();
   using namespace orv::cli;
   std::vector<std::string> commandLine(argv + 1, argv + argc);
   // Pages (a PDF) need fonts, that is the graphical application, on no screen.

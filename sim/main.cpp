@@ -19,6 +19,7 @@
 
 #include "SimBus.h"
 #include "link/Frame.h"
+#include "records/ZarFile.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ std::optional<Pty> openPty() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orv::ignoreFileSizeSignal();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
       std::fputs(kUsage, stdout);

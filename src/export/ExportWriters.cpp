@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "records/ZarFile.h"
 
@@ -13,10 +12,37 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::array<int, kExportColumns> kTextWidths = {6, 5, 4, 4, 4, 9, 4, 5, 5, 3, 3, 3, 25};
 
+// A spreadsheet runs a cell that begins with one of these as a formula (a tab or a CR may be
+// dropped before one).
+bool startsLikeAFormula(char first) {
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
+}
+
+// A whole cell that is a plain decimal number, such as "-5" or "+3,5": a spreadsheet takes it
+// as the number it is, so it is written as it is.
+bool isPlainNumber(const std::string& text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
 std::string csvCell(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  // A spreadsheet runs a text that begins like a formula; a leading apostrophe keeps it text.
+  const bool formulaLike = !text.empty() && startsLikeAFormula(text[0]) && !isPlainNumber(text);
+  const std::string value = formulaLike ? "'" + text : text;
+  if (value.find_first_of(";\"\r\n") == std::string::npos) return value;
   std::string quoted = "\"";
-  for (const char c : text) {
+  for (const char c : value) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
@@ -51,19 +77,6 @@ std::string htmlEscaped(const std::string& text) {
 }
 
 constexpr const char* kHtmlEmptyCell = "<TD>&nbsp;</TD>";
-
-// The lines of a text that ends with a line end, for the atomic file writer.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(kLineEnd); at != std::string::npos;
-       at = text.find(kLineEnd, from)) {
-    lines.push_back(text.substr(from, at - from));
-    from = at + 2;
-  }
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
-}
 
 }  // namespace
 
@@ -136,8 +149,13 @@ int textColumnWidth(int index) {
   return kTextWidths[static_cast<std::size_t>(std::clamp(index, 0, kExportColumns - 1))];
 }
 
-void FixedWidthTable::cell(const std::string& text, int style) {
+void FixedWidthTable::cell(const std::string& raw, int style) {
   const auto width = static_cast<std::size_t>(textColumnWidth(cells_));
+  // A control character in a name would break the line or the columns, or drive the terminal
+  // the file is shown on: it is shown as "?".
+  std::string text = raw;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
   std::string shown;
   if (style & (kStyleCentred | kStyleLeft)) {
     shown = text.substr(0, width);
@@ -188,8 +206,7 @@ ExportResult exportToFile(const std::filesystem::path& path, ExportKind kind,
     result.error = problem;
     return result;
   }
-  const ZarWriteResult written =
-      writeZarFile(path, linesOf(exportBytes(kind, tree, node, settings)));
+  const ZarWriteResult written = writeFileAtomically(path, exportBytes(kind, tree, node, settings));
   result.ok = written.ok;
   result.error = written.error;
   return result;

@@ -21,7 +21,9 @@ class TextTableSink : public TableSink {
   int cells_ = 0;  // cells of the current row, also the next cell's column index
 };
 
-// CSV: every line has 13 cells and 13 ";". A cell holding ";", a quote or a line break is
+// CSV: every line has 13 cells and 13 ";". A text cell that begins with "=", "+", "-", "@", a
+// tab or a CR, which a spreadsheet would run as a formula, gets a leading "'"; a cell that is a
+// plain number ("-5", "+3,5") stays as it is. A cell holding ";", a quote or a line break is
 // quoted (quotes doubled); every other cell is written as it is.
 class CsvTable : public TextTableSink {
  public:
@@ -46,7 +48,8 @@ class HtmlTable : public TextTableSink {
 };
 
 // Fixed-width text: columns 6, 5, 4, 4, 4, 9, 4, 5, 5, 3, 3, 3, 25 characters and one blank;
-// centred and left cells keep their beginning, right-aligned ones their end.
+// centred and left cells keep their beginning, right-aligned ones their end. Control characters
+// of a text are shown as "?".
 class FixedWidthTable : public TextTableSink {
  public:
   void start() override {}

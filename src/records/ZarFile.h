@@ -49,18 +49,30 @@ ZarWriteResult writeZarFile(const std::filesystem::path& path,
                             const FileSync& sync = syncToDisk);
 
 // The one way the program saves a file of any kind (configuration files, presets, the IR
-// library, exports, the PDF): the bytes go to a temporary file in the same folder, are forced
-// to the disk with `sync`, and the temporary file is renamed over the target; the folder is
-// then synced so that the rename itself survives a power cut. On any failure the old file is
-// untouched, no temporary file is left and the error says why. Never throws.
+// library, exports, the PDF): the bytes go to a new temporary file in the same folder, made
+// exclusively under a name nobody can know beforehand (see zarTemporaryPath), are forced to the
+// disk with `sync`, and the temporary file is renamed over the target; the folder is then synced
+// so that the rename itself survives a power cut. No existing file or link is ever opened for
+// writing: a link at the target is replaced by the file, its destination stays as it was. On
+// any failure the old file is untouched, no temporary file is left and the error names the file
+// and says why. The plain `syncToDisk` syncs the open temporary file itself; any other `sync` is
+// given its name. Never throws.
 ZarWriteResult writeFileAtomically(const std::filesystem::path& path, const std::string& bytes,
                                    const FileSync& sync = syncToDisk);
 
 // Why a configuration file could not be written at the path (its folder is missing or cannot
-// be written, a folder stands there); empty when it can. Leaves nothing behind.
+// be written, a folder stands there); empty when it can. It makes and removes a temporary file
+// as a save would and opens nothing else, so it leaves nothing behind.
 std::string zarTargetProblem(const std::filesystem::path& path);
 
-// The temporary file a save writes before the rename.
+// The name pattern of the temporary files a save writes before the rename: the target's name
+// (cut to keep the whole within 255 characters), ".tmp." and six characters, written here as
+// "XXXXXX", that each save draws anew.
 std::filesystem::path zarTemporaryPath(const std::filesystem::path& path);
+
+// Makes a write past the file size limit (`ulimit -f`) fail with an error, as on a full disk,
+// instead of ending the program by the signal: the save then reports it and the old file stays.
+// Called first thing by every program; nothing where there is no such signal.
+void ignoreFileSizeSignal();
 
 }  // namespace orv

@@ -5,9 +5,11 @@
 #include <QMessageBox>
 
 #include "platform/QtSettingsStore.h"
+#include "records/ZarFile.h"
 #include "shell/MainWindow.h"
 
 int main(int argc, char** argv) {
+  orv::ignoreFileSizeSignal();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("QV");
   QCoreApplication::setApplicationName("QV");

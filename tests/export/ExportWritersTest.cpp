@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,97 @@ TEST_F(ExportFiles, CsvQuotesOnlyCellsThatNeedIt) {
   }
 }
 
+// Channel names made to be run by the spreadsheet the CSV file is opened in: each comes out as
+// a text cell with a leading apostrophe. Names that are plain numbers stay numbers, and the
+// quoting of ";", quotes and line breaks holds with the apostrophe inside the quotes.
+TEST_F(ExportFiles, CsvCellsNeverStartAFormula) {
+  const struct {
+    std::string name, cell;
+  } cases[] = {
+      {"=HYPERLINK(\"//x\",\"y\")", "\"'=HYPERLINK(\"\"//x\"\",\"\"y\"\")\";"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0;"},
+      {"-2+3+cmd|x!A0", "'-2+3+cmd|x!A0;"},
+      {"@SUM(1+1)*cmd|x!A0", "'@SUM(1+1)*cmd|x!A0;"},
+      {"\t=1+1", "'\t=1+1;"},
+      {"\r=1+1", "\"'\r=1+1\";"},
+      {"=1;2", "\"'=1;2\";"},
+      {"-", "'-;"},
+      {"+", "'+;"},
+      {"-5-", "'-5-;"},
+      {"+3.5.1", "'+3.5.1;"},
+      {"-1,", "'-1,;"},
+      {"-,5", "'-,5;"},
+      // Plain numbers: a spreadsheet takes them as numbers, which they are.
+      {"-5", "-5;"},
+      {"+3.5", "+3.5;"},
+      {"-0,25", "-0,25;"},
+      {"42", "42;"},
+      // Texts that begin otherwise are written as they are.
+      {"Hall = 1", "Hall = 1;"},
+      {"'=already text", "'=already text;"},
+  };
+  for (const auto& c : cases) {
+    rename(c.name);
+    const std::string csv = bytes(kExportCsv);
+    EXPECT_NE(csv.find("99%;" + c.cell + "\r\n"), std::string::npos) << c.name << "\n" << csv;
+  }
+}
+
+// The writer's own cells straight: the table generator's numbers stay as they are, a cell of
+// any style that begins like a formula is marked.
+TEST(CsvTable, CellsOfEveryStyle) {
+  const struct {
+    std::string text;
+    int style;
+    std::string written;
+  } cases[] = {
+      {"-5", kStyleRight, "-5;"},
+      {"1,0s", kStyleRight, "1,0s;"},
+      {"(15)", kStyleRight, "(15);"},
+      {"=A1", kStyleRight, "'=A1;"},
+      {"@x", kStyleBoldCentred, "'@x;"},
+      {"-x", kStyleBoldLeft, "'-x;"},
+      {"", kStyleLeft, ";"},
+  };
+  for (const auto& c : cases) {
+    CsvTable t;
+    t.start();
+    t.cell(c.text, c.style);
+    EXPECT_EQ(t.bytes(), c.written) << c.text;
+  }
+}
+
+// The same names in the HTML page are text, escaped, and in the text file control characters
+// cannot start a new line or drive a terminal.
+TEST_F(ExportFiles, HtmlAndTextCarryHostileNamesAsText) {
+  const struct {
+    std::string name, html;
+  } cases[] = {
+      {"=HYPERLINK(\"//x\",\"y\")", "<TD>=HYPERLINK(&quot;//x&quot;,&quot;y&quot;)&nbsp;</TD>"},
+      {"<b onmouseover=x>", "<TD>&lt;b onmouseover=x&gt;&nbsp;</TD>"},
+      {"<img src=x onerror=y>", "<TD>&lt;img src=x onerror=y&gt;&nbsp;</TD>"},
+      {"a&amp;b", "<TD>a&amp;amp;b&nbsp;</TD>"},
+  };
+  for (const auto& c : cases) {
+    rename(c.name);
+    const std::string html = bytes(kExportHtml);
+    EXPECT_NE(html.find(c.html), std::string::npos) << c.name;
+    EXPECT_EQ(html.find(c.name), std::string::npos) << c.name;
+  }
+
+  rename("A\r\nB\x1b[2J\tC\x7f");
+  const std::string text = bytes(kExportText);
+  EXPECT_NE(text.find("A??B?[2J?C?"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  // Every line of the text file is a header, a row or a separator: no line was added.
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(lines, 4u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+}
+
 TEST_F(ExportFiles, HtmlEscapesNames) {
   rename("A&B <x> \"q\" 'y'");
   EXPECT_NE(bytes(kExportHtml).find("<TD>A&amp;B &lt;x&gt; &quot;q&quot; &#39;y&#39;&nbsp;</TD>"),
@@ -144,7 +236,8 @@ TEST_F(ExportFiles, FileIsWrittenWholeAndAFailedExportLeavesTheOldFile) {
   std::stringstream content;
   content << std::ifstream(path, std::ios::binary).rdbuf();
   EXPECT_EQ(content.str(), bytes(kExportCsv));
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+      << "a temporary file was left";
 
   const ExportResult failed =
       exportToFile(folder / "missing" / "table.csv", kExportCsv, tree, root, {1, {','}});

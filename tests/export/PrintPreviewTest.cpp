@@ -71,7 +71,9 @@ TEST(PrintPreview, PageCountEqualsPrintedAndPdfPagesAndZoomKeepsTheBreaks) {
     EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")), shown);
     EXPECT_EQ(preview.saveAsPdf(dir.filePath("saved.pdf")), QString());
     EXPECT_EQ(pdfPages(dir.filePath("saved.pdf")), shown);
-    EXPECT_FALSE(QFile::exists(dir.filePath("saved.pdf.tmp")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"printed.pdf", "saved.pdf"}))
+        << "a temporary file was left";
 
     for (int z = 0; z < 3; ++z) preview.zoomIn();
     EXPECT_EQ(preview.zoom(), PrintPreviewWindow::kMaxZoom);

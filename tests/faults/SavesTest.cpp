@@ -15,12 +15,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <memory>
 
 #include "ExportCommands.h"
 #include "VirtualClock.h"
 #include "export/ExportWriters.h"
+#include "export/PagePainter.h"
 #include "firmware/BurnProgramIni.h"
 #include "infrared/IrLibrary.h"
 #include "link/Link.h"
@@ -70,6 +72,23 @@ std::string saveMonitor(const fs::path& path) {
   return error.isEmpty() ? "failed without a reason" : error.toStdString();
 }
 
+// The export of the demo installation as a file of the kind.
+std::string exportDemo(const fs::path& path, ExportKind kind) {
+  int node = 0;
+  const DeviceTree tree = cli::fileTree("house", test::demoRecordList(), "SOU", &node);
+  return exportToFile(path, kind, tree, node, {}).error;
+}
+
+// "Save as PDF" of the print preview.
+std::string savePdf(const fs::path& path) {
+  WidgetApplication::ensure();
+  int node = 0;
+  const DeviceTree tree = cli::fileTree("house", test::demoRecordList(), "SOU", &node);
+  return writePdf(QFile::decodeName(path.c_str()), tree, node, {},
+                  QDateTime(QDate(2024, 1, 2), QTime(3, 4)))
+      .toStdString();
+}
+
 // One writer: saves its content to the path; empty on success, else why not.
 struct Writer {
   const char* name;
@@ -88,12 +107,10 @@ const Writer kWriters[] = {
          library.addCommand("Maker", "Device", "Key " + std::to_string(i), "0123456789ABCDEF");
        return writeIrLibrary(p, library);
      }},
-    {"export_html",
-     [](const fs::path& p) {
-       int node = 0;
-       const DeviceTree tree = cli::fileTree("house", test::demoRecordList(), "SOU", &node);
-       return exportToFile(p, kExportHtml, tree, node, {}).error;
-     }},
+    {"export_html", [](const fs::path& p) { return exportDemo(p, kExportHtml); }},
+    {"export_csv", [](const fs::path& p) { return exportDemo(p, kExportCsv); }},
+    {"export_text", [](const fs::path& p) { return exportDemo(p, kExportText); }},
+    {"pdf", savePdf},
     {"light_scene",
      [](const fs::path& p) {
        Scene scene;
@@ -192,6 +209,55 @@ TEST_P(Saves, OldFileStaysNothingIsLeftAndTheErrorSaysWhy) {
     EXPECT_EQ(contents(target), old);
   }
 }
+
+class SavesPastLinks : public ::testing::TestWithParam<Writer> {
+ protected:
+  void SetUp() override {
+    std::string name = "orv-links-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(victim(), std::ios::binary) << kVictim;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path victim() const { return dir / "victim.txt"; }
+  static constexpr const char* kVictim = "a file of the user's that nobody asked to change\n";
+  fs::path dir;
+};
+
+// Anyone who may create files in the folder plants a link to the user's file at the name the
+// save used to write first. Every saver leaves the user's file as it was and saves a file, not
+// a link; the planted link is left alone.
+TEST_P(SavesPastLinks, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+  const Writer& writer = GetParam();
+  const fs::path target = dir / "saved.file";
+  fs::create_symlink(victim(), dir / "saved.file.tmp");
+
+  EXPECT_EQ(writer.save(target), "");
+  EXPECT_EQ(contents(victim()), kVictim);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << "the saved file is a link";
+  EXPECT_GT(fs::file_size(target), 0u);
+  EXPECT_EQ(entries(dir), (std::vector<fs::path>{"saved.file", "saved.file.tmp", "victim.txt"}));
+}
+
+// A link at the target itself is replaced by the saved file; its destination is not written.
+TEST_P(SavesPastLinks, ALinkAtTheTargetIsReplacedNotFollowed) {
+  const Writer& writer = GetParam();
+  const fs::path target = dir / "saved.file";
+  fs::create_symlink(victim(), target);
+
+  EXPECT_EQ(writer.save(target), "");
+  EXPECT_EQ(contents(victim()), kVictim);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  EXPECT_EQ(entries(dir), (std::vector<fs::path>{"saved.file", "victim.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWriters, SavesPastLinks, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                           return std::string(info.param.name);
+                         });
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + obstacleName(std::get<1>(info.param));

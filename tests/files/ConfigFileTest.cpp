@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "files/ConfigFile.h"
 #include "files/FilesFixture.h"
@@ -201,7 +204,10 @@ TEST_F(ConfigFileTest, FullTmpfsKeepsTheOldFile) {
   onSmall.state().locked = false;
   EXPECT_EQ(onSmall.SaveOrMarkConfigFile(true), OnlineFile::Outcome::Failed);
   EXPECT_EQ(bytesOf(mountPoint / "house.zar"), old);
-  EXPECT_FALSE(fs::exists(zarTemporaryPath(mountPoint / "house.zar")));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(mountPoint)) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<fs::path>{"filler", "house.zar"})) << "a temporary file was left";
   EXPECT_TRUE(onSmall.state().unsaved);
   ASSERT_FALSE(prompt.titles.empty());
   EXPECT_EQ(prompt.titles.back(), RE(74));

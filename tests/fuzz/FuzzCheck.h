@@ -49,6 +49,7 @@ int languageDataOne(const std::uint8_t* data, std::size_t size);
 int moduleReaderOne(const std::uint8_t* data, std::size_t size);
 int addressCheckOne(const std::uint8_t* data, std::size_t size);
 int exportTableOne(const std::uint8_t* data, std::size_t size);
+int csvCellOne(const std::uint8_t* data, std::size_t size);
 int keyAreaOne(const std::uint8_t* data, std::size_t size);
 int sceneFileOne(const std::uint8_t* data, std::size_t size);
 int datagramRelayOne(const std::uint8_t* data, std::size_t size);

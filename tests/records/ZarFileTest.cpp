@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "records/ZarFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace orv {
 namespace {
@@ -35,6 +37,13 @@ class ZarFileTest : public ::testing::Test {
   static void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
   }
+  // The names in the folder, sorted: a save leaves no temporary file beside its target.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   fs::path dir;
 };
@@ -51,7 +60,7 @@ TEST_F(ZarFileTest, WriteThenReadGivesTheSameRecords) {
   const ZarReadResult read = readZarFile(file);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.records, (std::vector<std::string>{kRelay, kDimmer}));
-  EXPECT_FALSE(fs::exists(zarTemporaryPath(file)));
+  EXPECT_EQ(entries(), std::vector<std::string>{"house.zar"});
 }
 
 TEST_F(ZarFileTest, AnUnreadRecordIsWrittenAsAnEmptyLineAndSkippedOnReading) {
@@ -126,11 +135,11 @@ TEST_F(ZarFileTest, AFileAboveTheSizeLimitIsRefusedWithAReason) {
 // A backup checks where it will write before it spends minutes reading the bus.
 TEST_F(ZarFileTest, TargetThatCannotBeWrittenIsToldBeforehand) {
   EXPECT_EQ(zarTargetProblem(dir / "house.zar"), "");
-  EXPECT_FALSE(fs::exists(dir / "house.zar"));
-  EXPECT_FALSE(fs::exists(zarTemporaryPath(dir / "house.zar")));
+  EXPECT_EQ(entries(), std::vector<std::string>{}) << "the check left something behind";
   writeBytes(dir / "old.zar", "old\r\n");
   EXPECT_EQ(zarTargetProblem(dir / "old.zar"), "");
   EXPECT_EQ(bytesOf(dir / "old.zar"), "old\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"old.zar"});
 
   EXPECT_NE(zarTargetProblem(dir / "no-such-folder" / "house.zar"), "");
   EXPECT_NE(zarTargetProblem(dir), "");  // a folder stands there
@@ -145,13 +154,16 @@ TEST_F(ZarFileTest, TargetThatCannotBeWrittenIsToldBeforehand) {
 TEST_F(ZarFileTest, AFailedSaveKeepsTheOldFile) {
   const fs::path file = dir / "house.zar";
   writeBytes(file, "old content\r\n");
-  // The temporary file cannot be created where a folder of its name stands.
-  fs::create_directory(zarTemporaryPath(file));
-
-  const ZarWriteResult result = writeZarFile(file, {kRelay});
+  ZarWriteResult result;
+  {
+    // The new content does not fit: the write fails as on a full disk.
+    const test::FileSizeLimit full(16);
+    result = writeZarFile(file, {kRelay});
+  }
   EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
   EXPECT_EQ(bytesOf(file), "old content\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"house.zar"});
 }
 
 // The temporary file reaches the disk before it replaces the old one, so a power cut after the
@@ -167,8 +179,10 @@ TEST_F(ZarFileTest, SaveSyncsTheWholeTemporaryFileBeforeTheRename) {
     return std::string();
   };
   ASSERT_TRUE(writeZarFile(file, {kRelay}, sync).ok);
-  EXPECT_EQ(synced, std::vector<fs::path>{zarTemporaryPath(file)});
+  ASSERT_EQ(synced.size(), 1u);
+  EXPECT_EQ(synced[0].parent_path(), dir) << "the temporary file lies beside the target";
   EXPECT_EQ(bytesOf(file), kRelay + "\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"house.zar"});
 }
 
 TEST_F(ZarFileTest, AFailedSyncKeepsTheOldFileAndSaysWhy) {
@@ -179,7 +193,88 @@ TEST_F(ZarFileTest, AFailedSyncKeepsTheOldFileAndSaysWhy) {
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("Input/output error"), std::string::npos) << result.error;
   EXPECT_EQ(bytesOf(file), "old content\r\n");
-  EXPECT_FALSE(fs::exists(zarTemporaryPath(file)));
+  EXPECT_EQ(entries(), std::vector<std::string>{"house.zar"});
+}
+
+// A link planted at a name the save might use (the fixed name "house.zar.tmp" of older
+// versions, where anyone who may create files in the folder can put one) is never written
+// through: neither the check before a backup nor the save opens it, and the saved file is a
+// file, not the planted link.
+TEST_F(ZarFileTest, ALinkPlantedAtATemporaryNameIsNeverWrittenThrough) {
+  const fs::path file = dir / "house.zar";
+  const fs::path victim = dir / "victim.txt";
+  const std::string victimBytes = "somebody else's file\n";
+  writeBytes(victim, victimBytes);
+  fs::create_symlink(victim, dir / "house.zar.tmp");
+
+  EXPECT_EQ(zarTargetProblem(file), "");
+  EXPECT_EQ(bytesOf(victim), victimBytes) << "the check emptied the victim";
+  ASSERT_TRUE(writeZarFile(file, {kRelay}).ok);
+
+  EXPECT_EQ(bytesOf(victim), victimBytes);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "the save left a link";
+  EXPECT_EQ(bytesOf(file), kRelay + "\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"house.zar", "house.zar.tmp", "victim.txt"}));
+}
+
+// A link standing at the target itself is replaced by the saved file; what it pointed to is
+// not written (that may be any file of the user's the link was planted for).
+TEST_F(ZarFileTest, ALinkAtTheTargetIsReplacedAndItsDestinationKept) {
+  const fs::path file = dir / "house.zar";
+  const fs::path victim = dir / "victim.txt";
+  writeBytes(victim, "victim\n");
+  fs::create_symlink(victim, file);
+
+  ASSERT_TRUE(writeZarFile(file, {kRelay}).ok);
+  EXPECT_EQ(bytesOf(victim), "victim\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_EQ(bytesOf(file), kRelay + "\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"house.zar", "victim.txt"}));
+}
+
+// Every save makes its temporary file under a name of its own, beside the target and after
+// its name, so that a name cannot be known (and a link planted there) beforehand.
+TEST_F(ZarFileTest, EverySaveUsesATemporaryNameOfItsOwn) {
+  const fs::path file = dir / "house.zar";
+  std::vector<fs::path> used;
+  const auto sync = [&](const fs::path& p) {
+    used.push_back(p);
+    return std::string();
+  };
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(writeZarFile(file, {kRelay}, sync).ok);
+  ASSERT_EQ(used.size(), 20u);
+  const std::string pattern = zarTemporaryPath(file).filename().string();
+  EXPECT_EQ(pattern, "house.zar.tmp.XXXXXX");
+  for (const fs::path& p : used) {
+    EXPECT_EQ(p.parent_path(), dir);
+    const std::string name = p.filename().string();
+    EXPECT_EQ(name.size(), pattern.size()) << name;
+    EXPECT_EQ(name.rfind("house.zar.tmp.", 0), 0u) << name;
+    EXPECT_NE(name, pattern);
+  }
+  std::sort(used.begin(), used.end());
+  EXPECT_EQ(std::unique(used.begin(), used.end()), used.end()) << "a temporary name came twice";
+
+  // A very long name is cut so that the temporary name is still a valid file name.
+  const std::string longName(250, 'n');
+  EXPECT_EQ(zarTemporaryPath(dir / longName).filename().string().size(), 255u);
+  ASSERT_TRUE(writeZarFile(dir / longName, {kRelay}).ok);
+  EXPECT_EQ(bytesOf(dir / longName), kRelay + "\r\n");
+}
+
+// The saved file gets the mode of any file the user creates (the umask applies), not the
+// owner-only mode a temporary file would keep.
+TEST_F(ZarFileTest, TheSavedFileHasTheModeOfANewFile) {
+  const fs::path file = dir / "house.zar";
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const mode_t saved = ::umask(mask);
+    const bool ok = writeZarFile(file, {kRelay}).ok;
+    ::umask(saved);
+    ASSERT_TRUE(ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
 }
 
 TEST_F(ZarFileTest, SyncToDiskTellsWhyItCannot) {

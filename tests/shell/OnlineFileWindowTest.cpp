@@ -34,6 +34,10 @@ class OnlineFileWindowTest : public ::testing::Test, public SimulatedWindow {
     QDir::setCurrent(before);
   }
   QString path(const char* name) const { return folder.filePath(name); }
+  // The temporary files of saves of house.zar that were left behind.
+  QStringList leftovers() const {
+    return QDir(folder.path()).entryList({"house.zar.tmp*"}, QDir::Files | QDir::Hidden);
+  }
   QByteArray bytes(const char* name) const {
     QFile f(path(name));
     f.open(QIODevice::ReadOnly);
@@ -113,7 +117,7 @@ TEST_F(OnlineFileWindowTest, OpenEditSaveLockedAndUnlockedThenReopen) {
   editRelayName("Second");
   EXPECT_FALSE(floppy());
   EXPECT_TRUE(bytes("house.zar").contains("Second"));
-  EXPECT_FALSE(QFile::exists(path("house.zar.tmp")));
+  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 
   // Reopened, the edit is there.
   prompt.forget();
@@ -152,7 +156,7 @@ TEST_F(OnlineFileWindowTest, AFailedSaveKeepsTheFileAndTheFloppy) {
   ASSERT_EQ(prompt.titles.size(), 1u);
   EXPECT_EQ(prompt.titles[0], RE(74));
   EXPECT_TRUE(floppy()) << "nothing is silently lost";
-  EXPECT_FALSE(QFile::exists(path("house.zar.tmp")));
+  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
 TEST_F(OnlineFileWindowTest, FloppyClickAsksAndLockClickWithoutAFileDoesNothing) {
