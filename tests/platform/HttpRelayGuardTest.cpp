@@ -266,6 +266,8 @@ TEST_F(HttpRelayGuard, ServerWritesOnlyWholeRequestsToTheBus) {
       [&] { return (written += pty.read(longFrame.size(), 10)).size() >= longFrame.size(); },
       8000));
   EXPECT_EQ(written, longFrame);
+  // Its answer (the bus said nothing) is posted before anything else is planted.
+  ASSERT_TRUE(runUntil([&] { return relay.fetchAnswer() == "_"; }, 3000));
 
   const std::string cases[] = {
       "_" + hexText(std::string(kMaxRelayText + 1, 'L')),
