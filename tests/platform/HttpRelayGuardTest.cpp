@@ -307,6 +307,14 @@ TEST(RelayKeyMask, UrlsAndErrorsShowNoKey) {
   for (const Case& c : cases) EXPECT_EQ(maskedRelayKey(c.text), c.shown) << c.text;
 }
 
+// The window's RelayBaseUrl is the URL box's text and "/": the key stays as typed.
+TEST(RelayKeyMask, SlashTheWindowAddsAfterTheKeyIsNotTheKeys) {
+  EXPECT_EQ(relayAddress("https://h/k7/?key=abc/", "xi.php"), "https://h/k7/xi.php?key=abc");
+  EXPECT_EQ(relayAddress("https://h/k7/?key=abc/", "i.php?i=_41"),
+            "https://h/k7/i.php?i=_41&key=abc");
+  EXPECT_EQ(relayAddress("https://h/k7/", "xi.php"), "https://h/k7/xi.php");
+}
+
 // Under a web server that knows no .htaccess, no file of the relay's folder but i.txt hands out
 // anything of the traffic, the sequences or the key.
 TEST_F(HttpRelayGuard, ScriptsDataIsNotHandedOutWithoutTheKey) {
