@@ -134,7 +134,10 @@ void HttpRelayServer::onFetched(QNetworkReply* reply) {
     return;
   }
   const int status = statusOf(reply);
-  if (freshScript_ && status == 404) {
+  // Some hosts answer a missing script with a page of their own (status 200, HTML) instead of 404.
+  const bool page =
+      reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("html"));
+  if (freshScript_ && (status == 404 || (page && reply->error() == QNetworkReply::NoError))) {
     freshScript_ = false;
     log("the relay has no " + std::string(kFreshRequestScript) + ": requests are taken from " +
         kPendingRequestFile);

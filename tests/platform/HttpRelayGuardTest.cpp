@@ -160,17 +160,27 @@ TEST_F(HttpRelayGuard, OnlyARequestItsClientStillWaitsForIsForwarded) {
   EXPECT_EQ(written, kFrame);
 }
 
-// A relay with only the four requests every peer knows: the serving program takes requests
-// from i.txt.
+// A relay with only the four requests every peer knows (it.php missing, or answered by a page of
+// the host's own): the serving program takes requests from i.txt.
 TEST_F(HttpRelayGuard, RelayWithoutTheFreshRequestScriptIsServedFromTheFile) {
-  ASSERT_TRUE(QFile::remove(relay.filePath(kFreshRequestScript)));
-  relay.get(postPath(kPostRequestScript, kFrame));
-  startServer(relay.url());
-  std::string written;
-  ASSERT_TRUE(runUntil(
-      [&] { return (written += pty.read(kFrame.size(), 10)).size() >= kFrame.size(); }, 8000));
-  EXPECT_EQ(written, kFrame);
-  EXPECT_TRUE(logHas("the relay has no it.php"));
+  for (const bool hostPage : {false, true}) {
+    SCOPED_TRACE(hostPage ? "page of the host" : "404");
+    log.clear();
+    if (hostPage)
+      writeFile(kFreshRequestScript,
+                "<?php header('Content-Type: text/html'); echo '<html>Not here</html>';");
+    else
+      ASSERT_TRUE(QFile::remove(relay.filePath(kFreshRequestScript)));
+    relay.get(postPath(kPostRequestScript, kFrame));
+    startServer(relay.url());
+    std::string written;
+    ASSERT_TRUE(runUntil(
+        [&] { return (written += pty.read(kFrame.size(), 10)).size() >= kFrame.size(); }, 8000));
+    EXPECT_EQ(written, kFrame);
+    EXPECT_TRUE(logHas("the relay has no it.php"));
+    ASSERT_TRUE(runUntil([&] { return relay.fetchAnswer() == "_"; }, 3000));
+    server.stop();
+  }
 }
 
 // A GET the network sends again is dropped by its sequence, also after other requests came in
@@ -259,8 +269,8 @@ TEST_F(HttpRelayGuard, ScriptsRefuseWhatTheyCannotTakeWhole) {
 TEST_F(HttpRelayGuard, ServerWritesOnlyWholeRequestsToTheBus) {
   const std::string longFrame =
       std::string(1, SOH) + "y2060044" + STX + std::string(1490, 'L') + ETB + ETX;
-  startServer(relay.url());
   relay.get(postPath(kPostRequestScript, longFrame));
+  startServer(relay.url());
   std::string written;
   ASSERT_TRUE(runUntil(
       [&] { return (written += pty.read(longFrame.size(), 10)).size() >= longFrame.size(); },
