@@ -81,7 +81,7 @@ void HttpTransport::withdraw() {
   // A request nobody waited for yet (a write that is not waited for) is still wanted.
   if (!inFlight_ || answered_ || !waited_ || url_.empty()) return;
   inFlight_ = false;
-  request(withdrawPath(nextSequence()), kRequestTimeoutMs);
+  request(withdrawPath(nextSequence()), kWithdrawTimeoutMs);
 }
 
 bool HttpTransport::checkRelay(std::string& error) {

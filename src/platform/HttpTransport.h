@@ -25,6 +25,9 @@ class HttpTransport : public Transport {
   };
   // How long one request to the relay may take.
   static constexpr int kRequestTimeoutMs = 5000;
+  // A withdrawal (often as the program ends) waits less: the relay drops the request on its own
+  // once its client's wait has passed.
+  static constexpr int kWithdrawTimeoutMs = 2000;
 
   // The error number of a text the relay cannot carry whole (HTTP's "content too large").
   static constexpr int kTooLongError = 413;
