@@ -76,6 +76,9 @@ class HttpConnection : public BusConnection {
   explicit HttpConnection(const std::string& url) : transport_(clock_) {
     transport_.setRelayUrl(url);
   }
+  // A relay that cannot be reached or refuses the access key fails the command at once, with
+  // one clear message, instead of every exchange failing in turn.
+  bool open(std::string& error) { return transport_.checkRelay(error); }
   Clock& clock() override { return clock_; }
   Transport& transport() override { return transport_; }
   TransportMode mode() const override { return TransportMode::Http; }
@@ -113,8 +116,11 @@ std::unique_ptr<BusConnection> openBus(const Connection& connection, std::string
       if (!bus->open(connection, error)) return nullptr;
       return bus;
     }
-    case Connection::Kind::Http:
-      return std::make_unique<HttpConnection>(connection.url);
+    case Connection::Kind::Http: {
+      auto bus = std::make_unique<HttpConnection>(connection.url);
+      if (!bus->open(error)) return nullptr;
+      return bus;
+    }
     case Connection::Kind::None:
       break;
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "link/RelayMessages.h"
 #include "platform/DatagramRelayServer.h"
 #include "platform/HttpRelayServer.h"
 #include "records/ModuleReader.h"
@@ -147,13 +148,17 @@ int runRelayServer(const RelayServerOptions& options, BusConnection& bus, Link& 
                          [&records](const std::string& serial, bool reread) {
                            return records.record(serial, reread);
                          });
-  server.setObserver({logLine});
+  HttpRelayServer::Observer observer;
+  observer.log = logLine;
+  // A relay that refuses the access key will not take it later: the serving ends (exit 1).
+  observer.refused = [](const std::string&) { QCoreApplication::exit(1); };
+  server.setObserver(std::move(observer));
+  log << "relay server: through " << maskedRelayKey(options.url) << std::endl;
   server.start(options.url);
-  log << "relay server: through " << options.url << std::endl;
   QCoreApplication::exec();
   server.stop();
   log << "relay server stopped" << std::endl;
-  return 0;
+  return server.refused() ? 1 : 0;
 }
 
 }  // namespace orv::cli

@@ -1,12 +1,33 @@
 <?php
 // Shared by the relay's scripts: one pending request (the file i.txt, served as it is) and one
-// pending answer (answer.dat), both changed only under an exclusive lock, so concurrent requests
-// never see half a change, and an answer is handed out once.
+// pending answer, both changed only under an exclusive lock, so concurrent requests never see
+// half a change, and an answer is handed out once.
+//
+// The scripts' own data (the answer, the sequences seen, the last fetch, the posting time) is
+// kept in files named *.dat.php that begin with an exit: a web server that runs PHP (also PHP's
+// built-in one, which knows no .htaccess) runs them and hands out nothing, so the data never
+// leaves the folder without the key.
 //
 // Optional access key: put a line  <?php return 'some-long-random-text';  into key.php beside
 // the scripts, and give the programs the URL with "?key=some-long-random-text". The scripts
-// then refuse every request without it (i.txt is a plain file: keep the folder's name secret
-// as well, and use https).
+// then refuse (403) every request without it (i.txt is a plain file: keep the folder's name
+// secret as well, and use https).
+
+// The longest i parameter taken: "_" and this many hex digits (a text of 3000 characters, far
+// above any bus frame; the URL stays below the 8 KB common web servers take). A longer one is
+// refused (400) rather than taken in part.
+const RELAY_MAX_HEX = 6000;
+// A request not taken by a serving program within this many seconds is dropped by it.php: its
+// client has given up waiting for the answer (100 polls of 100 ms).
+const RELAY_REQUEST_LIFETIME = 10;
+// The posts' sequences remembered, so that a repeat of any of them is not taken again.
+const RELAY_SEQUENCES_KEPT = 64;
+const RELAY_DATA_HEAD = "<?php exit; ?>\n";
+
+// The value of a query parameter when it is a plain text ('' for an array or nothing).
+function relay_parameter($name) {
+    return isset($_GET[$name]) && is_string($_GET[$name]) ? $_GET[$name] : '';
+}
 
 function relay_check_key() {
     $file = __DIR__ . '/key.php';
@@ -14,15 +35,20 @@ function relay_check_key() {
         return;
     }
     $key = (string) include $file;
-    if ($key !== '' && !hash_equals($key, isset($_GET['key']) ? (string) $_GET['key'] : '')) {
+    if ($key !== '' && !hash_equals($key, relay_parameter('key'))) {
         http_response_code(403);
         exit;
     }
 }
 
-// The hex text after the leading "_" of the i parameter; only hex digits pass.
+// The hex text after the leading "_" of the i parameter; only hex digits pass (anything else
+// is an empty text). A parameter longer than the relay takes is refused whole.
 function relay_hex_parameter() {
-    $i = isset($_GET['i']) ? (string) $_GET['i'] : '';
+    $i = relay_parameter('i');
+    if (strlen($i) > RELAY_MAX_HEX + 1) {
+        http_response_code(400);
+        exit;
+    }
     if ($i !== '' && $i[0] === '_') {
         $i = substr($i, 1);
     }
@@ -30,10 +56,10 @@ function relay_hex_parameter() {
 }
 
 // The client's sequence text of a request (the n parameter): letters, digits and "-", at most 64;
-// '' when there is none. A request with the sequence of the last one taken is a repeat of the
+// '' when there is none. A request with the sequence of one already taken is a repeat of the
 // same GET.
 function relay_sequence() {
-    $n = isset($_GET['n']) ? (string) $_GET['n'] : '';
+    $n = relay_parameter('n');
     return preg_match('/^[0-9A-Za-z-]{1,64}$/', $n) ? $n : '';
 }
 
@@ -42,6 +68,12 @@ function relay_locked($change) {
     $lock = fopen(__DIR__ . '/relay.lock', 'c');
     flock($lock, LOCK_EX);
     try {
+        // Data files of earlier versions of the scripts were plain files anyone could fetch.
+        foreach (['answer.dat', 'sequence.dat', 'fetched.dat'] as $old) {
+            if (is_file(__DIR__ . '/' . $old)) {
+                @unlink(__DIR__ . '/' . $old);
+            }
+        }
         return $change();
     } finally {
         flock($lock, LOCK_UN);
@@ -49,17 +81,28 @@ function relay_locked($change) {
     }
 }
 
-// Replaces a file at once: readers see the old content or the new one, never a part.
+// Replaces a file at once: readers see the old content or the new one, never a part. The
+// temporary name keeps the file's ending, so a data file is never served while it is written.
 function relay_replace($name, $content) {
-    $path = __DIR__ . '/' . $name;
-    $temporary = $path . '.' . getmypid() . '.tmp';
+    $temporary = __DIR__ . '/tmp-' . getmypid() . '-' . $name;
     file_put_contents($temporary, $content);
-    rename($temporary, $path);
+    rename($temporary, __DIR__ . '/' . $name);
 }
 
 function relay_read($name) {
     $path = __DIR__ . '/' . $name;
     return is_file($path) ? (string) file_get_contents($path) : '';
+}
+
+// The scripts' own data: $name.dat.php, the exit line and the content.
+function relay_data_read($name) {
+    $content = relay_read($name . '.dat.php');
+    $head = strlen(RELAY_DATA_HEAD);
+    return substr($content, 0, $head) === RELAY_DATA_HEAD ? (string) substr($content, $head) : '';
+}
+
+function relay_data_write($name, $content) {
+    relay_replace($name . '.dat.php', RELAY_DATA_HEAD . $content);
 }
 
 function relay_no_cache() {

@@ -7,6 +7,6 @@ relay_check_key();
 relay_no_cache();
 $hex = relay_hex_parameter();
 relay_locked(function () use ($hex) {
-    relay_replace('answer.dat', '_' . $hex);
+    relay_data_write('answer', '_' . $hex);
     relay_replace('i.txt', '');
 });

@@ -9,18 +9,18 @@ relay_no_cache();
 $sequence = relay_sequence();
 echo relay_locked(function () use ($sequence) {
     if ($sequence !== '') {
-        $served = relay_read('fetched.dat');
+        $served = relay_data_read('fetched');
         $cut = strpos($served, "\n");
         if ($cut !== false && substr($served, 0, $cut) === $sequence) {
             return substr($served, $cut + 1);
         }
     }
-    $answer = relay_read('answer.dat');
+    $answer = relay_data_read('answer');
     if ($answer !== '') {
-        relay_replace('answer.dat', '');
+        relay_data_write('answer', '');
     }
     if ($sequence !== '') {
-        relay_replace('fetched.dat', $sequence . "\n" . $answer);
+        relay_data_write('fetched', $sequence . "\n" . $answer);
     }
     return $answer;
 });

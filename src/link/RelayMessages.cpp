@@ -203,6 +203,22 @@ std::string fetchPath(const std::string& sequence) {
   return path;
 }
 
+std::string withdrawPath(const std::string& sequence) {
+  std::string path = postPath(kPostRequestScript, "") + "&w=1";
+  if (!sequence.empty()) path += "&n=" + sequence;
+  return path;
+}
+
+std::optional<std::string> relayRequestOf(const std::string& reply) {
+  std::size_t size = reply.size();
+  while (size > 0 && (reply[size - 1] == '\n' || reply[size - 1] == '\r')) --size;
+  if (size <= 1) return std::string();
+  if (size > kMaxRequestReply || (size - 1) % 2 != 0) return std::nullopt;
+  for (std::size_t i = 1; i < size; ++i)
+    if (hexDigit(reply[i]) < 0) return std::nullopt;
+  return fromHexText(reply.substr(1, size - 1));
+}
+
 std::string relayAddress(const std::string& relayUrl, const std::string& scriptAndQuery) {
   std::string base = relayUrl;
   std::string token;
@@ -210,6 +226,9 @@ std::string relayAddress(const std::string& relayUrl, const std::string& scriptA
   if (q != std::string::npos) {
     token = base.substr(q + 1);
     base.resize(q);
+    // RelayBaseUrl is the URL box's text and "/": after a query, that "/" is the folder's, not
+    // part of the token (the key).
+    if (!token.empty() && token.back() == '/') token.pop_back();
   }
   if (base.empty() || base.back() != '/') base += '/';
   std::string address = base + scriptAndQuery;
@@ -275,6 +294,30 @@ int PortSweep::notedOutput() const {
 
 int PortSweep::notedInput() const {
   return std::stoi(normalisedPortText(noted_.input));
+}
+
+std::string maskedRelayKey(const std::string& text) {
+  static const std::string kKey = "key=";
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find(kKey, from);
+    if (at == std::string::npos) break;
+    const bool parameter = at > 0 && (text[at - 1] == '?' || text[at - 1] == '&');
+    out.append(text, from, at + kKey.size() - from);
+    from = at + kKey.size();
+    if (!parameter) continue;
+    // The value runs to the next parameter, fragment or the end of the URL.
+    std::size_t end = from;
+    while (end < text.size() && text[end] != '&' && text[end] != '#' &&
+           static_cast<unsigned char>(text[end]) > ' ')
+      ++end;
+    out += "***";
+    from = end;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
 }
 
 }  // namespace orv

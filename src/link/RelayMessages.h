@@ -160,8 +160,15 @@ inline constexpr int kServerPollRecentMs = 1100;
 inline constexpr int kServerPollIdleMs = 5100;
 inline constexpr int kServerBusyWindowMs = 10000;
 inline constexpr int kServerRecentWindowMs = 30000;
-// At most this many characters of a fetched request are taken.
-inline constexpr std::size_t kMaxRequestReply = 1000;
+// The longest text one request (or answer) over the HTTP relay carries: its hex, twice as long,
+// travels in the URL, and common web servers refuse URLs much over 8 KB. Far above any bus
+// frame; the scripts refuse (400) a longer one, the client does not post it.
+inline constexpr std::size_t kMaxRelayText = 3000;
+// A fetched request is one character and the hex of at most kMaxRelayText characters.
+inline constexpr std::size_t kMaxRequestReply = 1 + 2 * kMaxRelayText;
+// The serving program fetches the pending request from this script, which hands it out only
+// while its client still waits for the answer; relays without it are read through i.txt.
+inline constexpr const char* kFreshRequestScript = "it.php";
 // The serving program collects the bus's answer in steps of kCollectStepMs, at most
 // kCollectSteps of them, until it ends with ETB ETX.
 inline constexpr int kCollectStepMs = 2;
@@ -184,8 +191,20 @@ std::string requestPath(const std::string& text, const std::string& sequence);
 // away from the client that asked (its first copy was already answered, empty).
 std::string fetchPath(const std::string& sequence);
 
+// The client's withdrawal of its pending request when it gives up on the answer: an empty post
+// with "w" (the scripts then empty i.txt; relays that do not know "w" take an empty request,
+// which runs nothing) and its own sequence, so that a repeat cannot withdraw a later request.
+std::string withdrawPath(const std::string& sequence);
+
+// A fetched request whole: its text, empty when none is pending ("" or a lone first character),
+// nothing when the reply is not one whole request (longer than kMaxRequestReply, an odd number
+// of digits, a character that is not a hex digit): such a reply is never cut into a frame.
+// Line breaks a host adds at the end do not count.
+std::optional<std::string> relayRequestOf(const std::string& reply);
+
 // The address of a script under the relay's URL. The URL may carry a secret folder and a query
 // (a token): "https://host/k3y/?t=abc" and "i.php?i=_41" give "https://host/k3y/i.php?i=_41&t=abc".
+// A "/" at the very end of a URL with a query (RelayBaseUrl adds one) is not the token's.
 std::string relayAddress(const std::string& relayUrl, const std::string& scriptAndQuery);
 
 // True for collected bus text that ends with ETB ETX (the serving program stops collecting).
@@ -291,5 +310,11 @@ class LinkWatch {
   std::int64_t last_ = 0;
   bool active_ = false;
 };
+
+// ---- Relay URLs shown ----
+
+// The text with the value of every "key=" parameter of a URL in it replaced by "***": relay URLs
+// and the errors that name them are shown and logged this way, so the access key never is.
+std::string maskedRelayKey(const std::string& text);
 
 }  // namespace orv

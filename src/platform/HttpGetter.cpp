@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "link/RelayMessages.h"
+
 namespace orv {
 
 // One request's outcome, shared by the waiting caller and the network thread: whichever lets go
@@ -49,10 +51,10 @@ HttpGetter::~HttpGetter() {
   thread_->wait();
 }
 
-HttpGetter::Reply HttpGetter::get(const QString& url, int timeoutMs) {
+HttpGetter::Reply HttpGetter::get(const QString& url, int timeoutMs, qsizetype maxBody) {
   auto shared = std::make_shared<Shared>();
   QNetworkAccessManager* manager = manager_;
-  QMetaObject::invokeMethod(context_, [manager, shared, url, timeoutMs] {
+  QMetaObject::invokeMethod(context_, [manager, shared, url, timeoutMs, maxBody] {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(timeoutMs);
     // A request on a reused connection that the server closed is sent again by Qt; an answer
@@ -61,13 +63,25 @@ HttpGetter::Reply HttpGetter::get(const QString& url, int timeoutMs) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = manager->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, shared] {
+    auto tooLong = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBody, tooLong](qint64 received, qint64) {
+                       if (received <= maxBody || *tooLong) return;
+                       *tooLong = true;
+                       reply->abort();
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, shared, maxBody, tooLong] {
       Reply r;
       const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      const QByteArray body = reply->readAll();
+      r.status = status;
+      const QByteArray body = *tooLong ? QByteArray() : reply->readAll();
       r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
-      if (reply->error() != QNetworkReply::NoError) {
-        r.error = reply->errorString().toStdString();
+      if (*tooLong || body.size() > maxBody) {
+        r.body.clear();
+        r.error = "the reply is longer than " + std::to_string(maxBody) + " bytes";
+        r.errorNumber = static_cast<int>(QNetworkReply::UnknownContentError);
+      } else if (reply->error() != QNetworkReply::NoError) {
+        r.error = maskedRelayKey(reply->errorString().toStdString());
         r.errorNumber = static_cast<int>(reply->error());
       } else if (status >= 400) {
         r.error = "HTTP status " + std::to_string(status);

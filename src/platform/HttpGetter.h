@@ -26,11 +26,16 @@ class HttpGetter {
     std::string body;     // the reply's bytes
     std::string error;    // why not, in Qt's words
     int errorNumber = 0;  // QNetworkReply::NetworkError, or the HTTP status
+    int status = 0;       // the HTTP status; 0 when no answer came
   };
+  // A reply body longer than this is not taken (the request fails): whatever answers, it cannot
+  // fill the memory.
+  static constexpr qsizetype kDefaultMaxBody = 64 * 1024;
 
   // Sends the request and waits (blocking the calling thread, without using the processor) at
-  // most timeoutMs for its reply; a request that takes longer is abandoned.
-  Reply get(const QString& url, int timeoutMs);
+  // most timeoutMs for its reply; a request that takes longer is abandoned. The error text
+  // shows the URL with its access key masked.
+  Reply get(const QString& url, int timeoutMs, qsizetype maxBody = kDefaultMaxBody);
 
  private:
   struct Shared;

@@ -13,6 +13,11 @@ namespace orv {
 namespace {
 
 constexpr int kRequestTimeoutMs = 10000;
+// A fetched request may end in a line break the host adds.
+constexpr qint64 kMaxFetchedBytes = static_cast<qint64>(kMaxRequestReply) + 2;
+// What o.php says back (nothing, or an error page).
+constexpr qint64 kMaxPostReplyBytes = 64 * 1024;
+constexpr const char* kTooLongProperty = "orvTooLong";
 
 QNetworkRequest requestFor(const std::string& url, const std::string& scriptAndQuery) {
   QNetworkRequest r{QUrl(QString::fromStdString(relayAddress(url, scriptAndQuery)))};
@@ -22,6 +27,24 @@ QNetworkRequest requestFor(const std::string& url, const std::string& scriptAndQ
   r.setRawHeader("Connection", "close");
   r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   return r;
+}
+
+// A GET whose reply is given up (marked too long) once it passes maxBytes: whatever the web
+// server hands out cannot fill the memory.
+QNetworkReply* boundedGet(QNetworkAccessManager& manager, const QNetworkRequest& request,
+                          qint64 maxBytes) {
+  QNetworkReply* reply = manager.get(request);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply, maxBytes](qint64 received, qint64) {
+                     if (received <= maxBytes || reply->property(kTooLongProperty).toBool()) return;
+                     reply->setProperty(kTooLongProperty, true);
+                     reply->abort();
+                   });
+  return reply;
+}
+
+int statusOf(QNetworkReply* reply) {
+  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 }  // namespace
@@ -43,6 +66,9 @@ HttpRelayServer::~HttpRelayServer() {
 void HttpRelayServer::start(const std::string& relayUrl) {
   url_ = relayUrl;
   running_ = true;
+  refused_ = false;
+  freshScript_ = true;
+  lastError_.clear();
   fetch();
 }
 
@@ -55,9 +81,17 @@ void HttpRelayServer::log(const std::string& line) {
   if (observer_.log) observer_.log(line);
 }
 
+void HttpRelayServer::logError(const std::string& line) {
+  if (line == lastError_) return;
+  lastError_ = line;
+  log(line);
+}
+
 void HttpRelayServer::fetch() {
   if (!running_) return;
-  QNetworkReply* reply = manager_->get(requestFor(url_, kPendingRequestFile));
+  QNetworkReply* reply = boundedGet(
+      *manager_, requestFor(url_, freshScript_ ? kFreshRequestScript : kPendingRequestFile),
+      kMaxFetchedBytes);
   QObject::connect(reply, &QNetworkReply::finished, timer_.get(),
                    [this, reply] { onFetched(reply); });
 }
@@ -68,27 +102,79 @@ void HttpRelayServer::scheduleNext() {
   timer_->start(serverPollDelayMs(since));
 }
 
+bool HttpRelayServer::replyOk(QNetworkReply* reply) {
+  const int status = statusOf(reply);
+  if (status == 401 || status == 403) {
+    // Asking again changes nothing: the key is wrong (or missing) until someone mends it.
+    const std::string line = "ERROR The relay " + maskedRelayKey(url_) +
+                             " refused access: the access key is wrong or missing (" +
+                             std::to_string(status) + ")";
+    log(line);
+    stop();
+    refused_ = true;
+    if (observer_.refused) observer_.refused(line);
+    return false;
+  }
+  if (reply->error() != QNetworkReply::NoError) {
+    logError("ERROR " + escapedNetworkText(maskedRelayKey(reply->errorString().toStdString())) +
+             " (" + std::to_string(static_cast<int>(reply->error())) + ")");
+    return false;
+  }
+  return true;
+}
+
 void HttpRelayServer::onFetched(QNetworkReply* reply) {
   reply->deleteLater();
   if (!running_) return;
-  std::string body;
-  if (reply->error() == QNetworkReply::NoError) {
-    const QByteArray data = reply->readAll().left(static_cast<qsizetype>(kMaxRequestReply));
-    body.assign(data.constData(), static_cast<std::size_t>(data.size()));
-  } else if (reply->error() != QNetworkReply::ContentNotFoundError) {
-    log("ERROR " + escapedNetworkText(reply->errorString().toStdString()) + " (" +
-        std::to_string(static_cast<int>(reply->error())) + ")");
+  if (reply->property(kTooLongProperty).toBool()) {
+    // Taken off the relay unanswered, never cut into a frame.
+    logError("ERROR the relay handed out a request longer than " + std::to_string(kMaxRelayText) +
+             " characters: it is not taken");
+    post(std::string());
+    return;
   }
-  // A static file that was just emptied may still end in a line break on some hosts.
-  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
-  if (body.empty()) {
+  const int status = statusOf(reply);
+  // Some hosts answer a missing script with a page of their own (status 200, HTML) instead of 404.
+  const bool page =
+      reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("html"));
+  if (freshScript_ && (status == 404 || (page && reply->error() == QNetworkReply::NoError))) {
+    freshScript_ = false;
+    log("the relay has no " + std::string(kFreshRequestScript) + ": requests are taken from " +
+        kPendingRequestFile);
+    fetch();
+    return;
+  }
+  // A relay that does not hold i.txt yet has no request.
+  if (!freshScript_ && status == 404) {
     scheduleNext();
     return;
   }
-  const std::string request = decodeRelayReply(body);
-  if (observer_.received) observer_.received(request);
-  const std::string answerText = answer(request);
-  log("> " + escapedNetworkText(request) + "  < " + escapedNetworkText(answerText));
+  if (!replyOk(reply)) {
+    scheduleNext();
+    return;
+  }
+  const QByteArray data = reply->readAll();
+  const std::string body(data.constData(), static_cast<std::size_t>(data.size()));
+  const std::optional<std::string> request = relayRequestOf(body);
+  if (!request) {
+    logError("ERROR the relay handed out a request that is not whole (" +
+             std::to_string(body.size()) + " characters): it is not taken");
+    post(std::string());
+    return;
+  }
+  lastError_.clear();
+  if (request->empty()) {
+    // An empty request (a withdrawal on a relay that does not know one) runs nothing; it is
+    // taken off with an empty answer.
+    if (body.find_first_not_of("\r\n") != std::string::npos)
+      post(std::string());
+    else
+      scheduleNext();
+    return;
+  }
+  if (observer_.received) observer_.received(*request);
+  const std::string answerText = answer(*request);
+  log("> " + escapedNetworkText(*request) + "  < " + escapedNetworkText(answerText));
   if (observer_.sent) observer_.sent(answerText);
   post(answerText);
 }
@@ -119,12 +205,18 @@ std::string HttpRelayServer::busExchange(const std::string& request) {
 // The next fetch waits until the answer is posted, so the request it answers is never taken
 // again.
 void HttpRelayServer::post(const std::string& answerText) {
-  QNetworkReply* reply = manager_->get(requestFor(url_, postPath(kPostAnswerScript, answerText)));
+  std::string text = answerText;
+  if (text.size() > kMaxRelayText) {
+    logError("ERROR the answer of " + std::to_string(text.size()) +
+             " characters is longer than the relay carries: an empty answer is posted");
+    text.clear();
+  }
+  QNetworkReply* reply = boundedGet(*manager_, requestFor(url_, postPath(kPostAnswerScript, text)),
+                                    kMaxPostReplyBytes);
   QObject::connect(reply, &QNetworkReply::finished, timer_.get(), [this, reply] {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-      log("ERROR " + escapedNetworkText(reply->errorString().toStdString()) + " (" +
-          std::to_string(static_cast<int>(reply->error())) + ")");
+    if (!running_) return;
+    replyOk(reply);
     lastAnswerMs_ = clock_.nowMs();
     scheduleNext();
   });

@@ -13,6 +13,21 @@ HttpTransport::HttpTransport(Clock& clock) : clock_(clock) {
                                       static_cast<char>(random()), static_cast<char>(random())});
 }
 
+HttpTransport::~HttpTransport() {
+  withdraw();
+}
+
+void HttpTransport::setRelayUrl(const std::string& url) {
+  if (url == url_) return;
+  withdraw();
+  url_ = url;
+  refused_ = false;
+}
+
+std::string HttpTransport::nextSequence() {
+  return sequenceBase_ + "-" + std::to_string(++sequence_);
+}
+
 HttpGetter::Reply HttpTransport::request(const std::string& scriptAndQuery, int timeoutMs) {
   const std::string address = relayAddress(url_, scriptAndQuery);
   HttpGetter::Reply r = getter_.get(QString::fromStdString(address), timeoutMs);
@@ -22,27 +37,73 @@ HttpGetter::Reply HttpTransport::request(const std::string& scriptAndQuery, int 
   return r;
 }
 
+std::string HttpTransport::refusal(const HttpGetter::Reply& r) const {
+  const std::string relay = maskedRelayKey(url_);
+  if (r.status == 401 || r.status == 403)
+    return "The relay " + relay + " refused access (HTTP status " + std::to_string(r.status) +
+           "): the access key is wrong or missing.";
+  return "The relay " + relay + " refused the request (HTTP status " + std::to_string(r.status) +
+         ").";
+}
+
 void HttpTransport::send(const std::string& bytes) {
   if (url_.empty()) throw TransportError(13, "No relay URL is set.");
-  // The relay holds one request: a request whose answer has not come yet (a write that is not
-  // waited for) would be replaced by this one before the serving program took it.
-  if (inFlight_ && !answered_)
+  if (bytes.size() > kMaxRelayText) {
+    refused_ = true;
+    throw TransportError(kTooLongError, "The text of " + std::to_string(bytes.size()) +
+                                            " characters is longer than the HTTP relay carries (" +
+                                            std::to_string(kMaxRelayText) + ").");
+  }
+  // The relay holds one request: a request whose answer nobody waited for yet (a write that is
+  // not waited for) would be replaced by this one before the serving program took it.
+  if (inFlight_ && !answered_ && !waited_)
     waitForData(clock_.nowMs() + std::int64_t{kAnswerPolls} * kAnswerPollMs);
-  const std::string sequence = sequenceBase_ + "-" + std::to_string(++sequence_);
-  const HttpGetter::Reply r = request(requestPath(bytes, sequence), kRequestTimeoutMs);
-  if (!r.ok) throw TransportError(r.errorNumber, r.error);
+  const HttpGetter::Reply r = request(requestPath(bytes, nextSequence()), kRequestTimeoutMs);
+  if (!r.ok) {
+    if (r.status >= 400) {
+      // The relay did not take it; an earlier request it may still hold is not waited for.
+      refused_ = true;
+      inFlight_ = false;
+      throw TransportError(r.status, refusal(r));
+    }
+    throw TransportError(r.errorNumber, r.error);
+  }
   if (observer_.sent) observer_.sent(escapedNetworkText(bytes));
   // The answer cannot be there before the serving program's next poll.
   nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
   answered_ = false;
+  refused_ = false;
+  waited_ = false;
   inFlight_ = true;
+}
+
+void HttpTransport::withdraw() {
+  // A request nobody waited for yet (a write that is not waited for) is still wanted.
+  if (!inFlight_ || answered_ || !waited_ || url_.empty()) return;
+  inFlight_ = false;
+  request(withdrawPath(nextSequence()), kWithdrawTimeoutMs);
+}
+
+bool HttpTransport::checkRelay(std::string& error) {
+  if (url_.empty()) {
+    error = "no relay URL is set";
+    return false;
+  }
+  const HttpGetter::Reply r = request(fetchPath(nextSequence()), kRequestTimeoutMs);
+  if (r.ok) return true;
+  if (r.status >= 400) {
+    refused_ = true;
+    error = refusal(r);
+  } else {
+    error = "cannot reach the relay " + maskedRelayKey(url_) + ": " + r.error;
+  }
+  return false;
 }
 
 void HttpTransport::poll(std::int64_t deadlineMs) {
   const int timeout = static_cast<int>(
       std::clamp<std::int64_t>(deadlineMs - clock_.nowMs(), kAnswerPollMs, kRequestTimeoutMs));
-  const std::string sequence = sequenceBase_ + "-" + std::to_string(++sequence_);
-  const HttpGetter::Reply r = request(fetchPath(sequence), timeout);
+  const HttpGetter::Reply r = request(fetchPath(nextSequence()), timeout);
   nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
   if (!r.ok || r.body.empty()) return;
   const std::string answer = decodeRelayReply(r.body);
@@ -69,6 +130,9 @@ std::string HttpTransport::read() {
 
 bool HttpTransport::waitForData(std::int64_t deadlineMs) {
   if (url_.empty()) throw TransportError(13, "No relay URL is set.");
+  if (inFlight_) waited_ = true;
+  // A refused post has no answer to wait for.
+  if (refused_ && received_.empty()) return false;
   emptyAnswer_ = false;
   while (received_.empty() && !emptyAnswer_) {
     const std::int64_t now = clock_.nowMs();

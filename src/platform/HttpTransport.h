@@ -13,7 +13,9 @@ namespace orv {
 
 // The client end of the HTTP relay: a text is posted hex-encoded to the relay's "i.php", and
 // the serving program's answer is fetched from "xi.php" every kAnswerPollMs while the link
-// waits for it. The relay URL may carry a secret folder and a query token.
+// waits for it. The relay URL may carry a secret folder and a query token (the access key),
+// which no error text shows. A request whose answer the client no longer waits for is withdrawn
+// when the transport ends, so it never runs later.
 class HttpTransport : public Transport {
  public:
   struct Observer {
@@ -23,31 +25,55 @@ class HttpTransport : public Transport {
   };
   // How long one request to the relay may take.
   static constexpr int kRequestTimeoutMs = 5000;
+  // A withdrawal (often as the program ends) waits less: the relay drops the request on its own
+  // once its client's wait has passed.
+  static constexpr int kWithdrawTimeoutMs = 2000;
+
+  // The error number of a text the relay cannot carry whole (HTTP's "content too large").
+  static constexpr int kTooLongError = 413;
 
   explicit HttpTransport(Clock& clock);
+  ~HttpTransport() override;
+  HttpTransport(const HttpTransport&) = delete;
+  HttpTransport& operator=(const HttpTransport&) = delete;
 
   // RelayBaseUrl: the URL of the folder that holds the relay's scripts.
-  void setRelayUrl(const std::string& url) { url_ = url; }
+  void setRelayUrl(const std::string& url);
   const std::string& relayUrl() const { return url_; }
   void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-  // Posts the text; the answer is fetched by waitForData. A request still unanswered is waited
-  // for first, so requests reach the serving program in order.
+  // Posts the text; the answer is fetched by waitForData. A request that nobody waited for yet
+  // (a write that is not waited for) is waited for first, so requests reach the serving
+  // program in order; one whose wait ended unanswered is replaced. A text longer than
+  // kMaxRelayText is refused (TransportError kTooLongError) and nothing is posted; a relay that
+  // refuses the post (the access key, a status of 400 or above) ends the exchange at once.
   void send(const std::string& bytes) override;
   std::string read() override;
   // Polls the relay for the answer until one comes or the deadline passes.
   // An answer that is empty ends the wait at once: the serving program had nothing to say.
   bool waitForData(std::int64_t deadlineMs) override;
   // The relay handed out the answer to the last send: the serving program collected it whole.
-  bool exchangeComplete() const override { return answered_; }
+  // A refused post is complete too: nothing will come for it.
+  bool exchangeComplete() const override { return answered_ || refused_; }
 
   // Asks the relay for the answer once, now; true when it handed one out (it is then waiting
   // for read()).
   bool fetchAnswer();
 
+  // Takes the pending request off the relay when it was waited for and its answer has not come:
+  // the client gave up on it. Done by the destructor and on a change of the URL as well.
+  void withdraw();
+
+  // Asks the relay once whether it takes this client (a fetch of the answer): false with a
+  // clear error when it cannot be reached or refuses (a wrong access key).
+  bool checkRelay(std::string& error);
+
  private:
   HttpGetter::Reply request(const std::string& scriptAndQuery, int timeoutMs);
   void poll(std::int64_t deadlineMs);
+  std::string nextSequence();
+  // The text of a request the relay answered with a status of 400 or above.
+  std::string refusal(const HttpGetter::Reply& r) const;
 
   Clock& clock_;
   HttpGetter getter_;
@@ -57,6 +83,8 @@ class HttpTransport : public Transport {
   bool answered_ = false;  // the answer to the last send was handed out
   bool emptyAnswer_ = false;
   bool inFlight_ = false;  // a request was posted
+  bool waited_ = false;    // the link waited for the answer to the last request
+  bool refused_ = false;   // the last post was refused: nothing will come for it
   // Each request's sequence text: this transport's own random part and a count, so that a
   // repeat of one GET is told from a new request with the same text, also after a restart.
   std::string sequenceBase_;

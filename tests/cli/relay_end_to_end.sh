@@ -32,6 +32,7 @@ direct_run() {
 
 # Starts relay-server with the arguments and waits for its first line; sets `server_pid`.
 start_server() {
+  rm -f "$work/server.fifo"
   mkfifo "$work/server.fifo"
   "$cli" --device "$dev" relay-server "$@" >"$work/server.fifo" 2>"$work/server.err" &
   server_pid=$!
@@ -113,12 +114,11 @@ case_udp_stranger() {
     fail "no count of the dropped datagrams: $(tail -1 "$work/server.out")"
 }
 
-case_http() {
+# The shipped scripts under PHP's built-in web server in the folder www; sets `url`.
+start_php() {
   command -v php >/dev/null || fail "php is not installed (scripts/setup.sh installs php-cli)"
-  start_sim
-  direct_run
-  cp -a "$relay_dir/." "$work/www/" 2>/dev/null || { mkdir -p "$work/www" && cp -a "$relay_dir/." "$work/www/"; }
-  local port url
+  mkdir -p "$work/www" && cp -a "$relay_dir/." "$work/www/"
+  local port
   port=$(free_port)
   php -S "127.0.0.1:$port" -t "$work/www" >/dev/null 2>"$work/php.err" &
   pids+=($!)
@@ -127,15 +127,65 @@ case_http() {
     php -r "exit(@file_get_contents('$url/i.txt') === false ? 1 : 0);" && break
     sleep 0.05
   done
+}
+
+case_http() {
+  start_sim
+  direct_run
+  local url
+  start_php
   start_server --http "$url"
   relay_run --http "$url"
   grep -q '^> TAG00,' "$work/server.out" || fail "relay-server logged no tag request"
   stop_server
 }
 
+# A write no server takes fails and never runs later; the access key is never shown, and a
+# wrong one ends the server (exit 1, one report) and fails the client with a clear message.
+case_http_guards() {
+  start_sim
+  local url rc
+  start_php
+  set +e
+  "$cli" --http "$url" write 'y2060044<STX>STALE' >"$work/stale.out" 2>"$work/stale.err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "a write no server took ended with $rc"
+  sleep 5
+  start_server --http "$url"
+  sleep 3
+  ! grep -q STALE "$work/server.out" || fail "a server that came later ran the write"
+  stop_server
+
+  local key=k3y-S3cret
+  printf "<?php return '%s';\n" "$key" >"$work/www/key.php"
+  start_server --http "$url/?key=$key"
+  [ "$first_line" = "relay server: through $url/?key=***" ] || fail "first line: $first_line"
+  stop_server
+  ! grep -q "$key" "$work/server.out" || fail "relay-server showed the key"
+
+  set +e
+  timeout 20 "$cli" --device "$dev" relay-server --http "$url/?key=wrong-key" \
+    >"$work/wrong.out" 2>&1
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "relay-server with a wrong key ended with $rc"
+  [ "$(grep -c '(403)' "$work/wrong.out")" -eq 1 ] || fail "403 not reported once: $(cat "$work/wrong.out")"
+  ! grep -q wrong-key "$work/wrong.out" || fail "relay-server showed the key: $(cat "$work/wrong.out")"
+
+  set +e
+  timeout 20 "$cli" --http "$url/?key=wrong-key" scan >"$work/client.out" 2>"$work/client.err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "a client with a wrong key ended with $rc"
+  grep -q "access key is wrong or missing" "$work/client.err" || fail "client: $(cat "$work/client.err")"
+  ! grep -q wrong-key "$work/client.out" "$work/client.err" || fail "the client showed the key"
+}
+
 case "$case_name" in
   Udp) case_udp ;;
   UdpStranger) case_udp_stranger ;;
   Http) case_http ;;
+  HttpGuards) case_http_guards ;;
   *) fail "unknown case" ;;
 esac

@@ -51,6 +51,36 @@ void replyDecodes(const std::string& reply) {
   check(fromHexText(hexText(text)) == text, kName, "decoded text does not round-trip");
 }
 
+// A fetched request is taken whole or not at all: what is taken is exactly the reply's hex, never
+// longer than the relay carries, and a reply of clean hex within the limit is always taken.
+void requestTakenWhole(const std::string& reply) {
+  const auto request = relayRequestOf(reply);
+  std::string trimmed = reply;
+  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.pop_back();
+  const std::string hex = trimmed.size() > 1 ? trimmed.substr(1) : std::string();
+  if (request) {
+    check(request->size() <= kMaxRelayText, kName, "took a request longer than the relay carries");
+    check(trimmed.size() <= 1 || hexText(*request).size() == hex.size(), kName,
+          "a request taken in part");
+  }
+  if (trimmed.size() <= kMaxRequestReply && hex.size() % 2 == 0 &&
+      std::all_of(hex.begin(), hex.end(),
+                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    check(request && *request == fromHexText(hex), kName, "a whole request refused");
+}
+
+// No key survives the mask, and masking twice changes nothing more.
+void keyIsMasked(const std::string& input) {
+  const std::string masked = maskedRelayKey(input);
+  check(maskedRelayKey(masked) == masked, kName, "masking is not stable");
+  const std::string value = hexText(input);
+  const std::string url = "https://h/r/?key=" + value + "&n=1";
+  check(maskedRelayKey(url) == "https://h/r/?key=***&n=1", kName, "a key shown");
+  check(maskedRelayKey(input + " " + url).find("key=" + value + "&") == std::string::npos ||
+            value.empty(),
+        kName, "a key in a text shown");
+}
+
 void tagRequestIsStrict(const std::string& request) {
   const auto tag = parseTagRequest(request);
   if (tag) {
@@ -96,7 +126,8 @@ void addressKeepsUrl(const std::string& input) {
   const std::string script = nl == std::string::npos ? "xi.php" : input.substr(nl + 1);
   const std::string address = relayAddress(url, script);
   const std::string base = url.substr(0, url.find('?'));
-  const std::string token = url.find('?') == std::string::npos ? "" : url.substr(url.find('?') + 1);
+  std::string token = url.find('?') == std::string::npos ? "" : url.substr(url.find('?') + 1);
+  if (!token.empty() && token.back() == '/') token.pop_back();  // RelayBaseUrl's own "/"
   check(address.rfind(base, 0) == 0, kName, "address lost the relay's folder");
   const std::size_t at = base.empty() || base.back() != '/' ? base.size() + 1 : base.size();
   check(at <= address.size() && address[at - 1] == '/', kName, "script not after a slash");
@@ -141,6 +172,8 @@ int httpRelayOne(const std::uint8_t* data, std::size_t size) {
   const std::string input = bytes(data, size);
   hexRoundTrips(input);
   replyDecodes(input);
+  requestTakenWhole(input);
+  keyIsMasked(input);
   tagRequestIsStrict(input);
   tagRequestIsStrict(decodeRelayReply(input));  // as the serving end takes it from i.txt
   tagPiecesMakeTheRecord(input);

@@ -160,9 +160,11 @@ TEST(HttpTransport, EveryRequestCarriesASequenceOfItsOwn) {
     EXPECT_EQ(relay.get("i.txt"), "_4142");  // each is a new request
     relay.get("o.php?i=_");
     client->waitForData(clock.nowMs() + 2000);
-    QFile taken(relay.filePath("sequence.dat"));
+    // The sequences taken, the last one last, after the data file's exit line.
+    QFile taken(relay.filePath("sequence.dat.php"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
-    sequences.push_back(taken.readAll().toStdString());
+    const QByteArray kept = taken.readAll();
+    sequences.push_back(kept.mid(kept.lastIndexOf('\n') + 1).toStdString());
   }
   EXPECT_NE(sequences[0], sequences[1]);
   EXPECT_NE(sequences[0], sequences[2]);
