@@ -156,7 +156,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
   const std::string record = window_->session().currentRecord();
   const std::string model = field(record, kModelPos, kModelWidth);
   Prompt& prompt = window_->session().prompt();
-  if (model.size() < static_cast<std::size_t>(kModelWidth)) {  // no module shown
+  if (model.size() < 4) {  // no module shown: no kind code to read a preset for
     prompt.message(RE(132));
     return false;
   }
@@ -206,7 +206,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
 bool FunctionsMenu::savePreset() {
   const std::string record = window_->session().currentRecord();
   const std::string model = field(record, kModelPos, kModelWidth);
-  if (model.size() < static_cast<std::size_t>(kModelWidth)) return false;
+  if (model.size() < 4) return false;
   const std::vector<PresetField> fields = presetFields(model, charAt(record, kFirmwarePos));
   std::vector<std::string> values;
   const auto* keys = window_->findChild<ControlUnitPanel*>();
