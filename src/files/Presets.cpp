@@ -243,7 +243,14 @@ std::optional<PresetTime> readPresetTime(const std::string& line) {
   const std::size_t blank = text.find_last_of(" \t");
   const std::optional<int> unit =
       blank == std::string::npos ? std::nullopt : relayTimeUnitOfCaption(text.substr(blank + 1));
-  if (!unit) return PresetTime{false, line, {}};
+  if (!unit) {
+    // An older line. A decimal separator shows seconds, the only unit written with one; any
+    // other text goes into the box as it stands and is read in the row's unit, as it always was.
+    if (text.find_first_of(",.") != std::string::npos)
+      if (auto seconds = relayTimeDigitsOfText(text, kRelaySeconds))
+        return PresetTime{true, text, {kRelaySeconds, *seconds}};
+    return PresetTime{false, line, {}};
+  }
   const std::string time = text.substr(0, blank);
   const std::optional<std::string> digits = relayTimeDigitsOfText(time, *unit);
   if (!digits) return std::nullopt;

@@ -80,10 +80,12 @@ bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::p
 // not convert, which the module gets as 0.
 std::string presetTimeLine(const std::string& shownText, int unit, const NumberFormat& format);
 
-// A relay time line read back.
+// A relay time line read back. A line of an older preset without a unit is a time in seconds
+// when it has a decimal separator (the only unit shown with one) and reads exactly as seconds;
+// any other such line is the box's text alone.
 struct PresetTime {
-  bool hasUnit = false;  // false: the box's text alone, from an older preset
-  std::string text;      // the line without its unit (as it stands when there is none)
+  bool hasUnit = false;  // false: the box's text alone, its unit unknown
+  std::string text;      // the time without its unit (the line as it stands when unknown)
   RelayTimeForm form;    // with a unit: the module digits in it
 };
 // Nothing when the line names a unit but its time does not read exactly in that unit.
@@ -96,8 +98,8 @@ struct PresetTimeOnRow {
 };
 // A line with a unit gives the same duration in the module's form: in its own unit when the
 // module has units (firmware 1.11 on), else in seconds; nothing when the module cannot hold
-// it (a module without units holds up to 999.9 s). A line without a unit goes into the box as
-// it stands and is read in the row's unit, as presets always were.
+// it (a module without units holds up to 999.9 s). A line whose unit is unknown goes into the
+// box as it stands and is read in the row's unit, as presets always were.
 std::optional<PresetTimeOnRow> presetTimeOnRow(const PresetTime& time, bool timeUnits,
                                                const NumberFormat& format);
 

@@ -278,9 +278,10 @@ TEST(PresetRelayTimes, ALineKeepsTheShownTimeAndItsUnit) {
     EXPECT_EQ(presetTimeLine(c.shown, c.unit, NumberFormat{c.separator}), c.line) << c.shown;
 }
 
-// Lines without a unit come from presets written before the unit was kept: they go into the
-// box as they stand, read in the row's unit as before. A named unit whose time does not read
-// in it is a value that does not convert.
+// Lines without a unit come from presets written before the unit was kept: a seconds text
+// (the only one with a decimal separator) is read as seconds, any other goes into the box as
+// it stands, read in the row's unit as before. A named unit whose time does not read in it is
+// a value that does not convert.
 TEST(PresetRelayTimes, LinesWithAndWithoutAUnit) {
   const struct {
     const char* line;
@@ -290,7 +291,10 @@ TEST(PresetRelayTimes, LinesWithAndWithoutAUnit) {
     int unit;
   } cases[] = {
       {"05:00", true, false, "05:00", 0},
-      {"120,0", true, false, "120,0", 0},
+      {"120,0", true, true, "120,0", kRelaySeconds},
+      {" 25.5 ", true, true, "25.5", kRelaySeconds},
+      {"1234,5", true, false, "1234,5", 0},  // no time in seconds either: as it stands
+      {"130", true, false, "130", 0},
       {"", true, false, "", 0},
       {" 90 s", true, false, " 90 s", 0},  // no unit of the list: the text as it stands
       {"120,0 sec", true, true, "120,0", kRelaySeconds},
@@ -320,6 +324,21 @@ TEST(PresetRelayTimes, LinesWithAndWithoutAUnit) {
         EXPECT_EQ(row->text, c.line);
         EXPECT_FALSE(row->unit) << c.line;
       }
+    }
+  }
+}
+
+// An older preset's "25,0" meant 25 seconds on the row it came from; on a row in hh:mm it
+// became 2 h 50 min. Read as seconds it is 25 seconds everywhere.
+TEST(PresetRelayTimes, AnOlderSecondsLineIsSecondsOnEveryModule) {
+  const std::optional<PresetTime> old = readPresetTime("25,0");
+  ASSERT_TRUE(old && old->hasUnit);
+  for (const bool units : {false, true}) {
+    for (const char separator : {',', '.'}) {
+      const auto row = presetTimeOnRow(*old, units, NumberFormat{separator});
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->unit, std::optional<int>(kRelaySeconds));
+      EXPECT_EQ(row->text, std::string("25") + separator + "0");
     }
   }
 }

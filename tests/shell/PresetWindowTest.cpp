@@ -213,25 +213,37 @@ TEST_F(PresetWindowTest, ATimeTheModuleCannotHoldLoadsNothingAndSaysWhichChannel
   EXPECT_EQ(durations(demo::kRelay), durations(kNew));
 }
 
-// A preset written before the unit was kept holds the box's text alone: it goes into the box
+// A preset written before the unit was kept holds the box's text alone. A seconds text (the
+// only one with a decimal separator) is seconds on every module; any other goes into the box
 // and is read in the row's unit, as it always was.
-TEST_F(PresetWindowTest, AnOlderPresetWithoutUnitsLoadsAsBefore) {
+TEST_F(PresetWindowTest, AnOlderPresetWithoutUnitsLoadsItsSecondsAsSeconds) {
   QByteArray lines = "2\r\n5\r\n";
   for (int k = 1; k <= kRows; ++k)
-    lines += QByteArray("6\r\n") + (k == 4 ? "10:00" : "0,0") + "\r\n0\r\nRoom " +
-             QByteArray::number(k) + "\r\n";
+    lines += QByteArray("6\r\n") +
+             (k == 3   ? "25,0"
+              : k == 4 ? "10:00"
+                       : "0,0") +
+             "\r\n0\r\nRoom " + QByteArray::number(k) + "\r\n";
   QFile old(QDir(folder.path()).filePath("Stary.JR6"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write(lines);
   old.close();
-  clickModule(demo::kRelay);  // row 4 counts in mm:ss
-  loadPreset("Stary");
-  ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
-  EXPECT_EQ(window->relay()->time(4)->text(), "10:00");
-  EXPECT_EQ(window->relay()->unit(4)->currentText(), "mm:ss");
-  download();
-  EXPECT_EQ(durations(demo::kRelay)[3], 6000);
-  EXPECT_EQ(DeviceRecord(bus()->module(demo::kRelay)->record()).name(4), "Room 4");
+  const struct {
+    std::string serial;
+    long long row4;                                      // "10:00" in the row's own unit
+  } targets[] = {{demo::kRelay, 6000}, {kNew, 360000}};  // mm:ss, hh:mm
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.serial);
+    clickModule(t.serial);
+    loadPreset("Stary");
+    ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+    EXPECT_EQ(window->relay()->unit(3)->currentText(), "sec");
+    download();
+    ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+    EXPECT_EQ(durations(t.serial)[2], 250);
+    EXPECT_EQ(durations(t.serial)[3], t.row4);
+    EXPECT_EQ(DeviceRecord(bus()->module(t.serial)->record()).name(4), "Room 4");
+  }
 }
 
 }  // namespace
