@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kDaliGatewayModel = "QVF162";
 constexpr int kDaliNames = 15;
 constexpr int kDaliLevels = 6;
+// The width of a relay row's time box: a time line's time fills it, its unit comes after.
+constexpr std::size_t kPresetTimeWidth = 5;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -234,8 +236,10 @@ bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::p
 std::string presetTimeLine(const std::string& shownText, int unit, const NumberFormat& format) {
   if (relayTimeUnitCaption(unit).empty()) unit = kRelaySeconds;
   const std::string digits = FormatCasuProQVRyZpet(shownText, unit, format);
-  return FormatCasuProQVRyZobrazeni(digits, unit, NumberFormat{','}) + " " +
-         relayTimeUnitCaption(unit);
+  std::string time = FormatCasuProQVRyZobrazeni(digits, unit, NumberFormat{','});
+  // Every time five characters long, as the box holds it ("025,0", "01:30").
+  if (time.size() < kPresetTimeWidth) time.insert(0, kPresetTimeWidth - time.size(), '0');
+  return time + " " + relayTimeUnitCaption(unit);
 }
 
 std::optional<PresetTime> readPresetTime(const std::string& line) {

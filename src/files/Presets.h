@@ -72,12 +72,14 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
 bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::path& folder,
                 const std::string& kindCode, const std::vector<std::string>& values);
 
-// A relay time line: the time as the row's box shows it, a blank and the caption of the row's
-// unit ("120,0 sec", "01:30 mm:ss", "02:00 hh:mm"); the seconds always with a comma, so that
-// the file reads the same under any number settings. The digits are those a download would
-// write (the box's text converted as Enter converts it). Presets written before the unit was
-// kept hold the box's text alone; a reader of that time takes the new line as a time that does
-// not convert, which the module gets as 0.
+// A relay time line: the time as the row's box shows it, filled with leading zeros to the box's
+// five characters, a blank and the caption of the row's unit ("120,0 sec", "025,0 sec",
+// "01:30 mm:ss", "02:00 hh:mm"); the seconds always with a comma, so that the file reads the
+// same under any number settings. The digits are those a download would write (the box's text
+// converted as Enter converts it). Presets written before the unit was kept hold the box's
+// text alone. An older copy of this program sets the new line into its time box, which keeps
+// five characters: the time, read in the row's unit as it reads a line of its own; a reader
+// that keeps the whole line finds a time that does not convert, which a download writes as 0.
 std::string presetTimeLine(const std::string& shownText, int unit, const NumberFormat& format);
 
 // A relay time line read back. A line of an older preset without a unit is a time in seconds

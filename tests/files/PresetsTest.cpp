@@ -267,11 +267,12 @@ TEST(PresetRelayTimes, ALineKeepsTheShownTimeAndItsUnit) {
   } cases[] = {
       {"120,0", kRelaySeconds, ',', "120,0 sec"},
       {"120.0", kRelaySeconds, '.', "120,0 sec"},  // the file's seconds always take a comma
-      {"12", kRelaySeconds, ',', "12,0 sec"},      // typed, not yet converted: as downloaded
+      {"12", kRelaySeconds, ',', "012,0 sec"},     // typed, not yet converted: as downloaded
       {"05:00", kRelayMinutes, ',', "05:00 mm:ss"},
       {"75:", kRelayMinutes, ',', "75:00 mm:ss"},
       {"01:30", kRelayHours, '.', "01:30 hh:mm"},
-      {"", kRelaySeconds, ',', "0,0 sec"},
+      {"", kRelaySeconds, ',', "000,0 sec"},
+      {"2.5", kRelaySeconds, '.', "002,5 sec"},
       {"x", kRelayHours, ',', "00:00 hh:mm"},
   };
   for (const auto& c : cases)

@@ -160,8 +160,22 @@ TEST_F(PresetWindowTest, APresetKeepsItsTimesOnARelayOfAnotherFirmware) {
   ASSERT_EQ(saved[2], 1200);
   ASSERT_EQ(saved[3], 3000);
   savePreset("Chodba");
-  ASSERT_TRUE(QFile::exists(QDir(folder.path()).filePath("Chodba.JR6")));
+  QFile file(QDir(folder.path()).filePath("Chodba.JR6"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
   ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
+  ASSERT_GE(lines.size(), 2 + 4 * kRows);
+  EXPECT_EQ(lines[2 + 4 * 2 + 1], "120,0 sec\r");
+  EXPECT_EQ(lines[2 + 4 * 3 + 1], "05:00 mm:ss\r");
+  // An older copy of this program sets a time line into the time box as it stands: the box
+  // keeps its first five characters, the time without its unit, as in a line of its own.
+  QLineEdit olderBox;
+  olderBox.setMaxLength(window->relay()->time(1)->maxLength());
+  for (int k = 1; k <= kRows; ++k) {
+    const QString line = QString::fromLatin1(lines[2 + 4 * (k - 1) + 1]).trimmed();
+    olderBox.setText(line);
+    EXPECT_EQ(olderBox.text(), line.left(line.indexOf(' '))) << k;
+  }
 
   for (const char* target : {kOld, kNew}) {
     SCOPED_TRACE(target);
