@@ -10,6 +10,7 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
+#include "text/Cp1250.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* kDaliGatewayModel = "QVF162";
 constexpr int kDaliNames = 15;
 constexpr int kDaliLevels = 6;
+// The width of a relay row's time box: a time line's time fills it, its unit comes after.
+constexpr std::size_t kPresetTimeWidth = 5;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -44,6 +47,46 @@ std::optional<long> number(const std::string& line) {
   const auto [stop, error] = std::from_chars(begin, end, value);
   if (error != std::errc() || stop != end) return std::nullopt;
   return value;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The number in a row field's name ("RelCas(3)" with "RelCas(" is 3); -1 for another field.
+int rowOf(const std::string& control, const std::string& prefix) {
+  if (control.compare(0, prefix.size(), prefix) != 0 || control.size() <= prefix.size() + 1 ||
+      control.back() != ')')
+    return -1;
+  const std::optional<long> n =
+      number(control.substr(prefix.size(), control.size() - prefix.size() - 1));
+  return n && *n >= 0 ? static_cast<int>(*n) : -1;
+}
+
+// The channels whose time the module cannot hold, each with its name and time as the preset
+// has them; the own texts of this message, in both languages.
+std::string refusalText(const std::vector<std::string>& channels, bool timeUnits) {
+  const bool czech = languageOffset() == kCzech;
+  const bool one = channels.size() == 1;
+  std::string list;
+  for (const std::string& c : channels) list += (list.empty() ? "" : ", ") + c;
+  std::string text = czech ? "Předvolbu nelze načíst: " : "The preset cannot be loaded: ";
+  if (!timeUnits)
+    text += czech ? "tento modul uchovává časy relé jen v sekundách, nejvýše 999,9 s (firmware "
+                    "před verzí 1.11), a "
+                  : "this module keeps relay times in seconds only, up to 999.9 s (firmware "
+                    "before 1.11), and ";
+  else
+    text += czech ? "tento modul " : "this module ";
+  if (czech)
+    text += std::string("nepojme ") + (one ? "čas kanálu " : "časy kanálů ") + list +
+            ". Nic nebylo načteno.";
+  else
+    text += std::string("cannot hold the ") + (one ? "time of channel " : "times of channels ") +
+            list + ". Nothing was loaded.";
+  return text;
 }
 
 bool presetNameMatches(const std::string& fileName, const std::string& suffix) {
@@ -75,7 +118,7 @@ std::vector<PresetField> presetFields(const std::string& model, char firmwareCha
   if (kind == 'R') {
     for (int i = 1; i <= channels; ++i) {
       f.push_back({named("RelFun", i), PresetValue::ListIndex});
-      f.push_back({named("RelCas", i), PresetValue::Text});
+      f.push_back({named("RelCas", i), PresetValue::RelayTime});
       f.push_back({named("RelPar", i), PresetValue::Text});
       f.push_back({named("RelNaz", i), PresetValue::Text});
     }
@@ -140,6 +183,11 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
       read.values.push_back(lines[i]);
       continue;
     }
+    if (fields[i].value == PresetValue::RelayTime) {
+      if (!readPresetTime(lines[i])) return read;
+      read.values.push_back(lines[i]);
+      continue;
+    }
     const std::optional<long> n = number(lines[i]);
     if (!n) return read;
     read.values.push_back(std::to_string(*n));
@@ -185,12 +233,82 @@ bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::p
   return written.ok;
 }
 
+std::string presetTimeLine(const std::string& shownText, int unit, const NumberFormat& format) {
+  if (relayTimeUnitCaption(unit).empty()) unit = kRelaySeconds;
+  const std::string digits = FormatCasuProQVRyZpet(shownText, unit, format);
+  std::string time = FormatCasuProQVRyZobrazeni(digits, unit, NumberFormat{','});
+  // Every time five characters long, as the box holds it ("025,0", "01:30").
+  if (time.size() < kPresetTimeWidth) time.insert(0, kPresetTimeWidth - time.size(), '0');
+  return time + " " + relayTimeUnitCaption(unit);
+}
+
+std::optional<PresetTime> readPresetTime(const std::string& line) {
+  const std::string text = trimmed(line);
+  const std::size_t blank = text.find_last_of(" \t");
+  const std::optional<int> unit =
+      blank == std::string::npos ? std::nullopt : relayTimeUnitOfCaption(text.substr(blank + 1));
+  if (!unit) {
+    // An older line. A decimal separator shows seconds, the only unit written with one; any
+    // other text goes into the box as it stands and is read in the row's unit, as it always was.
+    if (text.find_first_of(",.") != std::string::npos)
+      if (auto seconds = relayTimeDigitsOfText(text, kRelaySeconds))
+        return PresetTime{true, text, {kRelaySeconds, *seconds}};
+    return PresetTime{false, line, {}};
+  }
+  const std::string time = text.substr(0, blank);
+  const std::optional<std::string> digits = relayTimeDigitsOfText(time, *unit);
+  if (!digits) return std::nullopt;
+  return PresetTime{true, trimmed(time), {*unit, *digits}};
+}
+
+std::optional<PresetTimeOnRow> presetTimeOnRow(const PresetTime& time, bool timeUnits,
+                                               const NumberFormat& format) {
+  if (!time.hasUnit) return PresetTimeOnRow{time.text, std::nullopt};
+  const long long tenths = relayTimeTenths(time.form.digits, time.form.unit);
+  const std::optional<RelayTimeForm> form = relayTimeFormOn(tenths, time.form.unit, timeUnits);
+  if (!form) return std::nullopt;
+  return PresetTimeOnRow{FormatCasuProQVRyZobrazeni(form->digits, form->unit, format), form->unit};
+}
+
+PresetRelayTimes presetRelayTimes(const PresetRead& read, const std::vector<PresetField>& fields,
+                                  bool timeUnits, const NumberFormat& format) {
+  PresetRelayTimes times;
+  times.rows.resize(fields.size());
+  std::vector<std::string> refused;
+  const std::size_t n = std::min(fields.size(), read.values.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (fields[i].value != PresetValue::RelayTime) continue;
+    const std::optional<PresetTime> time = readPresetTime(read.values[i]);
+    if (!time) continue;  // the read stopped there
+    times.rows[i] = presetTimeOnRow(*time, timeUnits, format);
+    if (times.rows[i]) continue;
+    const int k = presetRelayChannel(fields[i]);
+    std::string channel = std::to_string(k);
+    for (std::size_t j = 0; j < n; ++j)
+      if (fields[j].control == named("RelNaz", k) && !trimmed(read.values[j]).empty())
+        channel += (languageOffset() == kCzech ? " „" : " \"") +
+                   cp1250ToUtf8(trimmed(read.values[j])) +
+                   (languageOffset() == kCzech ? "“" : "\"");
+    channel += " (" + time->text + " " + relayTimeUnitCaption(time->form.unit) + ")";
+    refused.push_back(channel);
+  }
+  if (!refused.empty()) {
+    times.refusal = refusalText(refused, timeUnits);
+    times.rows.assign(fields.size(), std::nullopt);  // all or nothing
+  }
+  return times;
+}
+
+int presetRelayChannel(const PresetField& field) {
+  for (const char* prefix : {"RelFun(", "RelCas(", "RelPar(", "RelNaz("}) {
+    const int k = rowOf(field.control, prefix);
+    if (k > 0) return k;
+  }
+  return -1;
+}
+
 int presetKeyArea(const PresetField& field) {
-  static const std::string kSelector = "OvlSe(";
-  const std::string& c = field.control;
-  if (c.compare(0, kSelector.size(), kSelector) != 0 || c.back() != ')') return -1;
-  const std::optional<long> k = number(c.substr(kSelector.size(), c.size() - kSelector.size() - 1));
-  return k && *k >= 0 ? static_cast<int>(*k) : -1;
+  return rowOf(field.control, "OvlSe(");
 }
 
 std::vector<std::string> unitPresetValues(const std::string& record) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "files/ConfigFile.h"
+#include "records/Encoders.h"
+#include "records/RelayTime.h"
 
 namespace orv {
 
@@ -15,6 +17,7 @@ enum class PresetValue {
   ListIndex,  // the list index of a function box
   ItemData,   // the function code: the entry of a function box with that item data
   Text,       // a text box as it stands
+  RelayTime,  // a relay row's time with its unit (see presetTimeLine)
 };
 
 struct PresetField {
@@ -55,7 +58,8 @@ struct PresetRead {
 };
 
 // Reads a preset's lines against its fields: numbers are converted with blanks ignored; a
-// missing file, too few lines or a value that does not convert ends the read (text 132).
+// missing file, too few lines or a value that does not convert (a number, or a relay time
+// whose unit is named but whose time does not read exactly in it) ends the read (text 132).
 PresetRead readPreset(const std::filesystem::path& path, const std::vector<PresetField>& fields);
 
 // The values of a preset line list (the same rules as readPreset, on lines already read).
@@ -67,6 +71,54 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
 // text 74 as the title and leaves an older preset of the name as it was.
 bool savePreset(const AskText& askName, Prompt& prompt, const std::filesystem::path& folder,
                 const std::string& kindCode, const std::vector<std::string>& values);
+
+// A relay time line: the time as the row's box shows it, filled with leading zeros to the box's
+// five characters, a blank and the caption of the row's unit ("120,0 sec", "025,0 sec",
+// "01:30 mm:ss", "02:00 hh:mm"); the seconds always with a comma, so that the file reads the
+// same under any number settings. The digits are those a download would write (the box's text
+// converted as Enter converts it). Presets written before the unit was kept hold the box's
+// text alone. An older copy of this program sets the new line into its time box, which keeps
+// five characters: the time, read in the row's unit as it reads a line of its own; a reader
+// that keeps the whole line finds a time that does not convert, which a download writes as 0.
+std::string presetTimeLine(const std::string& shownText, int unit, const NumberFormat& format);
+
+// A relay time line read back. A line of an older preset without a unit is a time in seconds
+// when it has a decimal separator (the only unit shown with one) and reads exactly as seconds;
+// any other such line is the box's text alone.
+struct PresetTime {
+  bool hasUnit = false;  // false: the box's text alone, its unit unknown
+  std::string text;      // the time without its unit (the line as it stands when unknown)
+  RelayTimeForm form;    // with a unit: the module digits in it
+};
+// Nothing when the line names a unit but its time does not read exactly in that unit.
+std::optional<PresetTime> readPresetTime(const std::string& line);
+
+// What a relay row of a module takes from a preset's time line.
+struct PresetTimeOnRow {
+  std::string text;         // for the time box, in the module's number format
+  std::optional<int> unit;  // set first when given; none: the row keeps its unit
+};
+// A line with a unit gives the same duration in the module's form: in its own unit when the
+// module has units (firmware 1.11 on), else in seconds; nothing when the module cannot hold
+// it (a module without units holds up to 999.9 s). A line whose unit is unknown goes into the
+// box as it stands and is read in the row's unit, as presets always were.
+std::optional<PresetTimeOnRow> presetTimeOnRow(const PresetTime& time, bool timeUnits,
+                                               const NumberFormat& format);
+
+// A preset's relay times on the shown module, worked out before anything is loaded.
+struct PresetRelayTimes {
+  // By field index: what each time field's row takes; none for other fields and for those not
+  // read.
+  std::vector<std::optional<PresetTimeOnRow>> rows;
+  // When a time does not fit: the message that names the channels and their times (the current
+  // language); empty when every time fits.
+  std::string refusal;
+};
+PresetRelayTimes presetRelayTimes(const PresetRead& read, const std::vector<PresetField>& fields,
+                                  bool timeUnits, const NumberFormat& format);
+
+// The channel of a relay row's field ("RelCas(3)" is 3); -1 for a field of no relay row.
+int presetRelayChannel(const PresetField& field);
 
 // The key of a control unit's scene line ("OvlSe(k)": k from 0); -1 for any other field. Those
 // lines hold a key's whole area, which only the key panel keeps.

@@ -14,7 +14,9 @@
 #include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
+#include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "records/RelayTime.h"
 #include "shell/MainWindow.h"
 #include "startup/DeviceTree.h"
 #include "text/Cp1250.h"
@@ -152,12 +154,26 @@ std::string FunctionsMenu::shownModel() const {
 
 bool FunctionsMenu::loadPreset(const std::string& name) {
   const std::string record = window_->session().currentRecord();
-  const std::string model = field(record, 6, 6);
-  const std::vector<PresetField> fields =
-      presetFields(model, record.size() > 11 ? record[11] : ' ');
+  const std::string model = field(record, kModelPos, kModelWidth);
+  Prompt& prompt = window_->session().prompt();
+  if (model.size() < 4) {  // no module shown: no kind code to read a preset for
+    prompt.message(RE(132));
+    return false;
+  }
+  const char firmware = charAt(record, kFirmwarePos);
+  const std::vector<PresetField> fields = presetFields(model, firmware);
   const auto path = findPreset(window_->onlineFile().folder(), name, presetKindCode(model));
   PresetRead read;
   if (path) read = readPreset(*path, fields);
+  // The relay times in this module's form, all of them before any control changes: a time
+  // the module cannot hold leaves every panel as it was, so a download cannot write half a
+  // preset.
+  const PresetRelayTimes times =
+      presetRelayTimes(read, fields, relayTimeUnitsOn(firmware), RelayPanel::numberFormat());
+  if (!times.refusal.empty()) {
+    prompt.message(times.refusal);
+    return false;
+  }
   bool applied = true;
   auto* keys = window_->findChild<ControlUnitPanel*>();
   for (std::size_t i = 0; i < read.values.size() && applied; ++i) {
@@ -167,11 +183,21 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
       continue;
     }
     QObject* control = window_->control(qs(fields[i].control));
+    if (fields[i].value == PresetValue::RelayTime && times.rows[i]) {
+      // The unit first: the text is written in it.
+      const PresetTimeOnRow& time = *times.rows[i];
+      const QString unitName =
+          QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(fields[i]));
+      if (auto* unit = qobject_cast<QComboBox*>(window_->control(unitName)); unit && time.unit)
+        unit->setCurrentIndex(*time.unit);
+      applied = applyPresetValue(control, PresetValue::Text, time.text);
+      continue;
+    }
     applied = applyPresetValue(control, fields[i].value, read.values[i]);
   }
   if (keys && model[2] == 'E') keys->presetLoaded();
   if (!read.ok || !applied) {
-    window_->session().prompt().message(RE(132));
+    prompt.message(RE(132));
     return false;
   }
   return true;
@@ -179,19 +205,26 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
 
 bool FunctionsMenu::savePreset() {
   const std::string record = window_->session().currentRecord();
-  const std::string model = field(record, 6, 6);
+  const std::string model = field(record, kModelPos, kModelWidth);
   if (model.size() < 4) return false;
-  const std::vector<PresetField> fields =
-      presetFields(model, record.size() > 11 ? record[11] : ' ');
+  const std::vector<PresetField> fields = presetFields(model, charAt(record, kFirmwarePos));
   std::vector<std::string> values;
   const auto* keys = window_->findChild<ControlUnitPanel*>();
   const std::vector<std::string> areas = keys ? keys->keyAreas() : std::vector<std::string>();
   for (const PresetField& f : fields) {
     const int key = presetKeyArea(f);
-    if (key >= 0)
+    if (key >= 0) {
       values.push_back(key < static_cast<int>(areas.size()) ? areas[key] : std::string());
-    else
+    } else if (f.value == PresetValue::RelayTime) {
+      // The time with its unit: the same digits are another time in another unit.
+      const auto* unit = qobject_cast<QComboBox*>(
+          window_->control(QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(f))));
+      values.push_back(presetTimeLine(presetValueOf(window_->control(qs(f.control)), f.value),
+                                      unit ? std::max(0, unit->currentIndex()) : kRelaySeconds,
+                                      RelayPanel::numberFormat()));
+    } else {
       values.push_back(presetValueOf(window_->control(qs(f.control)), f.value));
+    }
   }
   const bool saved = orv::savePreset(
       [this](const std::string& label, const std::string& proposal) {

@@ -2,8 +2,10 @@
 
 #include "files/FilesFixture.h"
 #include "files/Presets.h"
+#include "records/Encoders.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "records/RelayTime.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
@@ -182,6 +184,247 @@ TEST(PresetFields, ControlUnitSceneLinesNameTheirKeys) {
   EXPECT_EQ(presetKeyArea({"OvlSe()", PresetValue::Text}), -1);
   EXPECT_EQ(presetKeyArea({"OvlSe(x)", PresetValue::Text}), -1);
   EXPECT_EQ(presetKeyArea({"RelFun(1)", PresetValue::ListIndex}), -1);
+}
+
+// ---- Relay times ------------------------------------------------------------------------
+
+// The relay firmwares: 1.10 keeps seconds only, 1.11 and 1.12 a unit with each time.
+constexpr char kRelayFirmwares[] = {':', ';', '<'};
+
+std::string withSeparator(std::string text, char separator) {
+  for (char& c : text)
+    if (c == ',') c = separator;
+  return text;
+}
+
+// The duration the module gets from a row's box, as the download converts it.
+long long downloadedTenths(const PresetTimeOnRow& row, int rowUnit, const NumberFormat& format) {
+  const int unit = row.unit.value_or(rowUnit);
+  return relayTimeTenths(FormatCasuProQVRyZpet(row.text, unit, format), unit);
+}
+
+// A preset saved on a relay module of each firmware and loaded on one of each firmware gives
+// the same duration there, or is refused: never another time.
+TEST(PresetRelayTimes, SavedOnEachFirmwareLoadedOnEachOther) {
+  const struct {
+    const char* shown;  // the box's text (comma written here)
+    int unit;
+    long long tenths;
+    const char* secondsOnly;  // shown on a module without units; nullptr: it cannot hold it
+  } cases[] = {
+      {"0,0", kRelaySeconds, 0, "0,0"},         {"25,0", kRelaySeconds, 250, "25,0"},
+      {"12,5", kRelaySeconds, 125, "12,5"},     {"120,0", kRelaySeconds, 1200, "120,0"},
+      {"999,9", kRelaySeconds, 9999, "999,9"},  {"01:30", kRelayMinutes, 900, "90,0"},
+      {"05:00", kRelayMinutes, 3000, "300,0"},  {"16:39", kRelayMinutes, 9990, "999,0"},
+      {"16:40", kRelayMinutes, 10000, nullptr}, {"99:59", kRelayMinutes, 59990, nullptr},
+      {"00:16", kRelayHours, 9600, "960,0"},    {"00:17", kRelayHours, 10200, nullptr},
+      {"01:30", kRelayHours, 54000, nullptr},   {"12:59", kRelayHours, 467400, nullptr},
+  };
+  for (const char saved : kRelayFirmwares) {
+    for (const char loaded : kRelayFirmwares) {
+      for (const char separator : {',', '.'}) {
+        const NumberFormat format{separator};
+        for (const auto& c : cases) {
+          if (c.unit != kRelaySeconds && !relayTimeUnitsOn(saved)) continue;  // not shown there
+          const std::string what = std::string(c.shown) + " unit " + std::to_string(c.unit) +
+                                   " saved on " + firmwareText(saved) + " loaded on " +
+                                   firmwareText(loaded) + " separator " + separator;
+          const std::string line =
+              presetTimeLine(withSeparator(c.shown, separator), c.unit, format);
+          const std::optional<PresetTime> read = readPresetTime(line);
+          ASSERT_TRUE(read && read->hasUnit) << what << ": " << line;
+          // The target row's own unit before loading does not matter: try each.
+          for (int rowUnit = 0; rowUnit < (relayTimeUnitsOn(loaded) ? kRelayTimeUnits : 1);
+               ++rowUnit) {
+            const std::optional<PresetTimeOnRow> row =
+                presetTimeOnRow(*read, relayTimeUnitsOn(loaded), format);
+            if (relayTimeUnitsOn(loaded)) {
+              ASSERT_TRUE(row) << what;
+              EXPECT_EQ(row->unit, std::optional<int>(c.unit)) << what;
+              EXPECT_EQ(row->text, withSeparator(c.shown, separator)) << what;
+            } else if (c.secondsOnly) {
+              ASSERT_TRUE(row) << what;
+              EXPECT_EQ(row->unit, std::optional<int>(kRelaySeconds)) << what;
+              EXPECT_EQ(row->text, withSeparator(c.secondsOnly, separator)) << what;
+            } else {
+              EXPECT_FALSE(row) << what << " gave " << row->text;
+              continue;
+            }
+            EXPECT_EQ(downloadedTenths(*row, rowUnit, format), c.tenths) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PresetRelayTimes, ALineKeepsTheShownTimeAndItsUnit) {
+  const struct {
+    const char* shown;
+    int unit;
+    char separator;
+    const char* line;
+  } cases[] = {
+      {"120,0", kRelaySeconds, ',', "120,0 sec"},
+      {"120.0", kRelaySeconds, '.', "120,0 sec"},  // the file's seconds always take a comma
+      {"12", kRelaySeconds, ',', "012,0 sec"},     // typed, not yet converted: as downloaded
+      {"05:00", kRelayMinutes, ',', "05:00 mm:ss"},
+      {"75:", kRelayMinutes, ',', "75:00 mm:ss"},
+      {"01:30", kRelayHours, '.', "01:30 hh:mm"},
+      {"", kRelaySeconds, ',', "000,0 sec"},
+      {"2.5", kRelaySeconds, '.', "002,5 sec"},
+      {"x", kRelayHours, ',', "00:00 hh:mm"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(presetTimeLine(c.shown, c.unit, NumberFormat{c.separator}), c.line) << c.shown;
+}
+
+// Lines without a unit come from presets written before the unit was kept: a seconds text
+// (the only one with a decimal separator) is read as seconds, any other goes into the box as
+// it stands, read in the row's unit as before. A named unit whose time does not read in it is
+// a value that does not convert.
+TEST(PresetRelayTimes, LinesWithAndWithoutAUnit) {
+  const struct {
+    const char* line;
+    bool readable;
+    bool hasUnit;
+    const char* text;  // the time text kept
+    int unit;
+  } cases[] = {
+      {"05:00", true, false, "05:00", 0},
+      {"120,0", true, true, "120,0", kRelaySeconds},
+      {" 25.5 ", true, true, "25.5", kRelaySeconds},
+      {"1234,5", true, false, "1234,5", 0},  // no time in seconds either: as it stands
+      {"130", true, false, "130", 0},
+      {"", true, false, "", 0},
+      {" 90 s", true, false, " 90 s", 0},  // no unit of the list: the text as it stands
+      {"120,0 sec", true, true, "120,0", kRelaySeconds},
+      {"  90.5\tSEC ", true, true, "90.5", kRelaySeconds},
+      {"1:5 mm:ss", true, true, "1:5", kRelayMinutes},
+      {"12:59 hh:mm", true, true, "12:59", kRelayHours},
+      {"13:00 hh:mm", false, true, "", 0},
+      {"01:75 mm:ss", false, true, "", 0},
+      {"1234 sec", false, true, "", 0},
+      {"abc sec", false, true, "", 0},
+      {"1.30 mm:ss", false, true, "", 0},
+      {" sec", true, false, " sec", 0},  // nothing before the caption: no time with a unit
+  };
+  for (const auto& c : cases) {
+    const std::optional<PresetTime> t = readPresetTime(c.line);
+    ASSERT_EQ(t.has_value(), c.readable) << c.line;
+    if (!t) continue;
+    EXPECT_EQ(t->hasUnit, c.hasUnit) << c.line;
+    EXPECT_EQ(t->text, c.text) << c.line;
+    if (c.hasUnit) {
+      EXPECT_EQ(t->form.unit, c.unit) << c.line;
+    } else {
+      // Into the box unchanged, the row's unit kept, on any module.
+      for (const bool units : {false, true}) {
+        const auto row = presetTimeOnRow(*t, units, {});
+        ASSERT_TRUE(row) << c.line;
+        EXPECT_EQ(row->text, c.line);
+        EXPECT_FALSE(row->unit) << c.line;
+      }
+    }
+  }
+}
+
+// An older preset's "25,0" meant 25 seconds on the row it came from; on a row in hh:mm it
+// became 2 h 50 min. Read as seconds it is 25 seconds everywhere.
+TEST(PresetRelayTimes, AnOlderSecondsLineIsSecondsOnEveryModule) {
+  const std::optional<PresetTime> old = readPresetTime("25,0");
+  ASSERT_TRUE(old && old->hasUnit);
+  for (const bool units : {false, true}) {
+    for (const char separator : {',', '.'}) {
+      const auto row = presetTimeOnRow(*old, units, NumberFormat{separator});
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->unit, std::optional<int>(kRelaySeconds));
+      EXPECT_EQ(row->text, std::string("25") + separator + "0");
+    }
+  }
+}
+
+// The lines of a relay preset with channel 3's time (and name) and every other time 0.
+std::vector<std::string> relayPresetLines(const std::string& time3, const std::string& name3,
+                                          const std::string& time5 = "0,0 sec") {
+  std::vector<std::string> lines = {"2", "5"};
+  for (int k = 1; k <= 6; ++k) {
+    lines.push_back("6");
+    lines.push_back(k == 3 ? time3 : k == 5 ? time5 : "0,0 sec");
+    lines.push_back("0");
+    lines.push_back(k == 3 ? name3 : "Channel " + std::to_string(k));
+  }
+  return lines;
+}
+
+TEST(PresetRead, RelayTimeLineThatDoesNotConvertEndsTheRead) {
+  const auto fields = presetFields("QVR637");
+  PresetRead read = parsePresetLines(relayPresetLines("05:00", "Hall"), fields);
+  EXPECT_TRUE(read.ok) << "an older preset";
+  read = parsePresetLines(relayPresetLines("01:75 mm:ss", "Hall"), fields);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.values.size(), 2u + 4u * 2u + 1u) << "the values before channel 3's time";
+}
+
+class PresetRefusalTest : public ::testing::Test {
+ protected:
+  void TearDown() override { setLanguageOffset(kEnglish); }
+};
+
+TEST_F(PresetRefusalTest, ATimeTheModuleCannotHoldRefusesTheWholePresetNamingTheChannel) {
+  const auto fields = presetFields("QVR637");
+  const PresetRead read =
+      parsePresetLines(relayPresetLines("02:00 hh:mm", "Chodba \x9Atoly"), fields);
+  ASSERT_TRUE(read.ok);
+  // A module with units holds it.
+  const PresetRelayTimes withUnits = presetRelayTimes(read, fields, true, {});
+  EXPECT_TRUE(withUnits.refusal.empty());
+  ASSERT_TRUE(withUnits.rows[2 + 4 * 2 + 1]);
+  EXPECT_EQ(withUnits.rows[2 + 4 * 2 + 1]->text, "02:00");
+  EXPECT_EQ(withUnits.rows[2 + 4 * 2 + 1]->unit, std::optional<int>(kRelayHours));
+
+  // One without them refuses it, with every row, naming channel 3, its name and its time.
+  for (const int language : {kEnglish, kCzech}) {
+    setLanguageOffset(language);
+    const PresetRelayTimes refused = presetRelayTimes(read, fields, false, {});
+    ASSERT_FALSE(refused.refusal.empty());
+    for (const auto& row : refused.rows) EXPECT_FALSE(row);
+    const std::string& text = refused.refusal;
+    EXPECT_NE(text.find(language == kCzech ? "kanálu 3 „Chodba štoly“ (02:00 hh:mm)"
+                                           : "channel 3 \"Chodba štoly\" (02:00 hh:mm)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("channel 5"), std::string::npos) << text;
+  }
+  setLanguageOffset(kEnglish);
+  const PresetRelayTimes two =
+      presetRelayTimes(parsePresetLines(relayPresetLines("02:00 hh:mm", "", "20:00 mm:ss"), fields),
+                       fields, false, {});
+  EXPECT_NE(two.refusal.find("channels 3 (02:00 hh:mm), 5 \"Channel 5\" (20:00 mm:ss)"),
+            std::string::npos)
+      << two.refusal;
+}
+
+TEST_F(PresetFileTest, RelayPresetWritesEachTimeWithItsUnitAndReadsItBack) {
+  const auto fields = presetFields("QVR637");
+  std::vector<std::string> values = {"2", "5"};
+  const char* times[] = {"0,0 sec",     "0,0 sec",     "120,0 sec",
+                         "05:00 mm:ss", "01:30 hh:mm", "25,0 sec"};
+  for (int k = 1; k <= 6; ++k) {
+    values.push_back("6");
+    values.push_back(times[k - 1]);
+    values.push_back("0");
+    values.push_back("Room " + std::to_string(k));
+  }
+  const AskText ask = [](const std::string&, const std::string&) {
+    return std::optional<std::string>("Chodba");
+  };
+  ASSERT_TRUE(savePreset(ask, prompt, folder, "R6", values));
+  const std::string bytes = bytesOf(folder / "Chodba.JR6");
+  EXPECT_NE(bytes.find("\r\n120,0 sec\r\n0\r\nRoom 3\r\n"), std::string::npos) << bytes;
+  const PresetRead read = readPreset(folder / "Chodba.JR6", fields);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.values, values);
 }
 
 }  // namespace

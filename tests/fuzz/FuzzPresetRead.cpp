@@ -1,6 +1,8 @@
 // Preset files: a preset of any bytes, read for any module kind, gives its values in field
-// order, all of them exactly when it reads whole, numbers as plain numbers; the file reads as
-// its lines do. The first input byte picks the model and the control unit's firmware.
+// order, all of them exactly when it reads whole, numbers as plain numbers, relay time lines as
+// they stand and only when they convert; the file reads as its lines do. Its relay times go to
+// a relay module with or without time units as the same duration, or (without units only) the
+// whole preset is refused. The first input byte picks the model and the control unit's firmware.
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +11,8 @@
 
 #include "FuzzCheck.h"
 #include "files/Presets.h"
+#include "records/Encoders.h"
+#include "records/RelayTime.h"
 
 namespace orv::fuzz {
 
@@ -34,9 +38,37 @@ int presetReadOne(const std::uint8_t* data, std::size_t size) {
       check(read.values[i] == lines[i], kName, "a text value was changed");
       continue;
     }
+    if (fields[i].value == PresetValue::RelayTime) {
+      check(read.values[i] == lines[i], kName, "a time line was changed");
+      check(readPresetTime(read.values[i]).has_value(), kName, "a time that does not convert");
+      continue;
+    }
     const std::string& v = read.values[i];
     check(!v.empty() && v.find_first_not_of("-0123456789") == std::string::npos, kName,
           "a number that is not one");
+  }
+
+  for (const bool units : {false, true}) {
+    const PresetRelayTimes times = presetRelayTimes(read, fields, units, NumberFormat{});
+    check(times.rows.size() == fields.size(), kName, "time rows not by field");
+    if (!times.refusal.empty()) {
+      check(!units, kName, "a module with units refused a time");
+      for (const auto& row : times.rows) check(!row, kName, "a refused preset kept a time");
+      continue;
+    }
+    for (std::size_t i = 0; i < read.values.size(); ++i) {
+      if (fields[i].value != PresetValue::RelayTime) continue;
+      const std::optional<PresetTime> time = readPresetTime(read.values[i]);
+      const auto& row = times.rows[i];
+      check(time && row, kName, "a time read has no row");
+      if (!time || !row || !time->hasUnit) continue;
+      check(row->unit.has_value() && (units || *row->unit == kRelaySeconds), kName,
+            "a time in a unit the module does not have");
+      const int unit = row->unit.value_or(kRelaySeconds);
+      check(relayTimeTenths(FormatCasuProQVRyZpet(row->text, unit, {}), unit) ==
+                relayTimeTenths(time->form.digits, time->form.unit),
+            kName, "a time loaded as another duration");
+    }
   }
 
   const std::filesystem::path dir =
