@@ -182,6 +182,17 @@ TEST_F(FileCommandsTest, RandomBytesAndUtf16TextAreNoConfiguration) {
   EXPECT_NE(exportErrors.str().find("UTF-16"), std::string::npos) << exportErrors.str();
 }
 
+// Short control unit records (a header of 20 characters a line) made a PDF of 24 key lines
+// for each 22 bytes of the file: they are no module records, and nothing is drawn.
+TEST_F(FileCommandsTest, ShortControlUnitRecordsMakeNoPages) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "95001QVE154@4250001V\r\n";
+  const std::string path = bytesFile("units.zar", lines);
+  EXPECT_EQ(runExport(nullptr, prompt, {path, (folder / "units.pdf").string()}, out, err), 2);
+  EXPECT_NE(err.str().find("units.zar: no module record"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(folder / "units.pdf"));
+}
+
 // No installation comes near ten thousand modules: a file with more is refused by all.
 TEST_F(FileCommandsTest, MoreModulesThanAnyInstallationAreRefused) {
   const std::string relay = test::demoRecord(demo::kRelay);
