@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times orv-cli check, the CSV export, "--simulate FILE scan" and "orv-sim --installation" on
-# two large configuration files: copies of the demo installation, and short records (one
-# dimmer header a line), each of about MB megabytes (60 by default). Prints the exit code,
-# seconds and peak resident memory of each run; a run is stopped after LIMIT seconds (300).
+# large configuration files: copies of the demo installation and short records (one dimmer
+# header a line), each of about MB megabytes (60 by default), and the most whole copies of the
+# demo installation that stay within the 10,000 lines a configuration file may hold. Prints the
+# exit code, seconds and peak resident memory of each run; a run is stopped after LIMIT seconds
+# (300).
 #
 #   tests/bench/big_files.sh BUILD_FOLDER [MB] [LIMIT]
 #
@@ -22,6 +24,8 @@ target=$((megabytes * 1000 * 1000))
 size=$(stat -c %s "$demo")
 copies=$(((target + size - 1) / size))
 for _ in $(seq "$copies"); do cat "$demo"; done >"$folder/copies.zar"
+lines=$(grep -c . "$demo")
+for _ in $(seq $((10000 / lines))); do cat "$demo"; done >"$folder/limit.zar"
 # Short records: a serial number and a model name, nothing else.
 awk -v n=$((target / 14)) 'BEGIN { for (i = 0; i < n; ++i) printf "%05dQVD174x\r\n", i % 100000 }' \
   >"$folder/short.zar"
@@ -40,7 +44,7 @@ run() {
 }
 
 printf '%-28s %-11s %4s %9s %9s  %s\n' command file exit seconds "peak RSS" "first line of stderr"
-for file in "$folder/copies.zar" "$folder/short.zar"; do
+for file in "$folder/copies.zar" "$folder/short.zar" "$folder/limit.zar"; do
   run "check" "$file" "$build/cli/orv-cli" check "$file"
   run "export csv" "$file" "$build/cli/orv-cli" export "$file" "$folder/out.csv"
   run "--simulate FILE scan" "$file" "$build/cli/orv-cli" --simulate "$file" scan
