@@ -11,7 +11,7 @@
 #include "export/ExportWriters.h"
 #include "export/PagePainter.h"
 #include "records/DeviceRecord.h"
-#include "records/ZarFile.h"
+#include "records/ZarRecords.h"
 #include "startup/AddressCheck.h"
 #include "startup/ReadAllModules.h"
 #include "text/Texts.h"
@@ -174,11 +174,13 @@ int runExport(Link* link, Prompt& prompt, const std::vector<std::string>& args, 
     if (!read.failed.empty()) return 1;
     node = 1;
   } else {
-    const ZarReadResult file = readZarFile(a.source);
+    const ConfigurationRead file = readConfigurationFile(a.source);
     if (!file.ok) {
-      err << "orv-cli: " << file.error << "\n";
+      err << "orv-cli: " << printable(file.error) << "\n";
       return 2;
     }
+    if (!file.skipped.empty())
+      err << "orv-cli: " << printable(file.skippedMessage(a.source)) << "\n";
     tree = fileTree(baseNameOf(a.source), file.records, "SOU", &node);
   }
   const ExportSettings settings{a.addressMode, {','}};
@@ -206,7 +208,7 @@ int runExport(Link* link, Prompt& prompt, const std::vector<std::string>& args, 
 namespace {
 
 // The findings of one control unit's cue rows.
-void checkUnit(const DeviceTree& tree, const std::string& top, const DeviceRecord& unit,
+void checkUnit(const TargetNames& names, const DeviceRecord& unit,
                std::vector<std::string>& findings) {
   const KeyAreaShape shape = keyAreaShape(unit.firmwareChar());
   for (int key = 1; key <= shape.keys; ++key) {
@@ -225,24 +227,24 @@ void checkUnit(const DeviceTree& tree, const std::string& top, const DeviceRecor
         case kCueDimmer:
         case kCueRelay:
         case kCueIr:
-          if (NajdiJmeno(tree, bank, address, type - 1, top, parameter) == kNotExist) {
+          if (names.name(bank, address, type - 1, parameter) == kNotExist) {
             findings.push_back(where + "target " + target + " does not exist");
           } else if (type == kCueIr) {
-            const std::string name = NajdiJmeno(tree, bank, address, kTargetIr, top, parameter);
+            const std::string name = names.name(bank, address, kTargetIr, parameter);
             if (name.size() >= 3 && name.compare(name.size() - 3, 3, " ()") == 0)
               findings.push_back(where + "IR list entry " + std::to_string(parameter) + " of " +
                                  target + " is empty");
           }
           break;
         case kCueScene:
-          if (NajdiJmeno(tree, bank, address, kTargetScene, top, parameter) == kNotExist)
+          if (names.name(bank, address, kTargetScene, parameter) == kNotExist)
             findings.push_back(where + "scene start of key " + std::to_string(parameter) +
                                " of unit address " + std::to_string(address) +
                                ", which does not exist");
           break;
         case kCueEnableLevelOrUnit:
         case kCueEnableRelayOrIr:
-          if (NajdiJmeno(tree, bank, address, type + 94, top, parameter) == kNotExist)
+          if (names.name(bank, address, type + 94, parameter) == kNotExist)
             findings.push_back(where + "key enable for " + target + ", which does not exist");
           break;
         default:
@@ -267,23 +269,28 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "orv-cli: check needs one FILE.zar\n";
     return 2;
   }
-  const ZarReadResult file = readZarFile(args[0]);
-  if (!file.ok) {
-    err << "orv-cli: " << file.error << "\n";
+  // A file that is read but holds lines that are no module records gives findings, one a
+  // line; one that cannot be read at all (or is far too long) is refused.
+  const ConfigurationRead file = readConfigurationFile(args[0]);
+  if (!file.ok && !file.noRecords) {
+    err << "orv-cli: " << printable(file.error) << "\n";
     return 2;
   }
+  std::vector<std::string> findings;
+  for (const ZarLineProblem& p : file.skipped)
+    findings.push_back("line " + std::to_string(p.line) + ": " + p.problem);
+  if (file.noRecords) findings.push_back(file.error);
   int node = 0;
   const DeviceTree tree = fileTree(baseNameOf(args[0]), file.records, "ONL", &node);
-  std::vector<std::string> findings;
   const AddressCheckResult check = KontrolAdr(tree);
   const std::string conflict = RE(kConflictText);
   for (const std::string& line : check.channelList)
     if (line.find(conflict) != std::string::npos) findings.push_back(line);
-  const std::string top = tree.node(node).text;
+  const TargetNames names(tree, tree.node(node).text);
   for (int i = 1; i <= tree.count(); ++i) {
     if (tree.node(i).marker() != "ONL") continue;
     const DeviceRecord r(tree.node(i).record());
-    if (r.layout().blockKind == BlockKind::KeyArea) checkUnit(tree, top, r, findings);
+    if (r.layout().blockKind == BlockKind::KeyArea) checkUnit(names, r, findings);
     if (r.layout().blockKind == BlockKind::Relay) checkRelay(r, findings);
   }
   for (const std::string& f : findings) out << printable(f) << "\n";

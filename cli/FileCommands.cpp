@@ -8,7 +8,7 @@
 #include "files/Transfer.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "records/ZarFile.h"
+#include "records/ZarRecords.h"
 #include "startup/DeviceTree.h"
 #include "startup/ReadAllModules.h"
 
@@ -38,12 +38,13 @@ std::map<std::string, std::string> foundModels(const DeviceTree& tree) {
 }
 
 bool readFile(const std::string& file, std::vector<std::string>& records, std::ostream& err) {
-  const ZarReadResult read = readZarFile(file);
+  ConfigurationRead read = readConfigurationFile(file);
   if (!read.ok) {
-    err << "orv-cli: cannot read " << file << ": " << read.error << "\n";
+    err << "orv-cli: cannot read " << file << ": " << printable(read.error) << "\n";
     return false;
   }
-  records = read.records;
+  if (!read.skipped.empty()) err << "orv-cli: " << printable(read.skippedMessage(file)) << "\n";
+  records = std::move(read.records);
   return true;
 }
 

@@ -1,4 +1,8 @@
 #include "BusConnection.h"
+
+#include <iostream>
+
+#include "BusCommands.h"
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "link/SteadyClock.h"
@@ -9,7 +13,10 @@ namespace {
 // The simulated bus in this process, on the real clock.
 class SimConnection : public BusConnection {
  public:
-  SimConnection() : transport_(bus_, clock_) {}
+  SimConnection() : transport_(bus_, clock_) {
+    bus_.setNoticeSink(
+        [](const std::string& notice) { std::cerr << "orv-cli: " << printable(notice) << "\n"; });
+  }
   bool load(const std::string& installation, std::string& error) {
     const std::string path = installation.empty() ? sim::demoInstallationPath() : installation;
     if (bus_.load(path, &error)) return true;

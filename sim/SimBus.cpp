@@ -5,7 +5,7 @@
 
 #include "SimScene.h"
 #include "link/Frame.h"
-#include "records/ZarFile.h"
+#include "records/ZarRecords.h"
 #include "startup/DataFolders.h"
 
 namespace orv::sim {
@@ -60,10 +60,17 @@ std::string demoInstallationPath(const std::filesystem::path& programFolder) {
 SimBus::SimBus(std::uint32_t seed) : random_(seed), dali_(seed) {}
 
 bool SimBus::load(const std::filesystem::path& zarFile, std::string* error) {
-  const ZarReadResult file = readZarFile(zarFile);
+  const ConfigurationRead file = readConfigurationFile(zarFile);
   if (!file.ok) {
     if (error) *error = file.error;
     return false;
+  }
+  if (!file.skipped.empty()) {
+    const std::string notice = file.skippedMessage(zarFile.string());
+    if (notice_)
+      notice_(notice);
+    else
+      std::fprintf(stderr, "orv-sim: %s\n", notice.c_str());
   }
   setModules(file.records);
   return true;
@@ -72,6 +79,7 @@ bool SimBus::load(const std::filesystem::path& zarFile, std::string* error) {
 void SimBus::setModules(const std::vector<std::string>& records) {
   modules_.clear();
   reportedInScan_.clear();
+  scanCursor_ = 0;
   for (const std::string& record : records) addModule(record);
 }
 
@@ -150,6 +158,7 @@ void SimBus::handleFrame(const std::string& frame, std::int64_t atUs) {
 void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
   if (text == std::string("!") + STX) {
     reportedInScan_.clear();
+    scanCursor_ = 0;
     return;
   }
   if (startsWith(text, "\"")) {
@@ -186,10 +195,12 @@ void SimBus::handleModuleCommand(const std::string& text, std::int64_t atUs) {
 }
 
 void SimBus::handleScanQuery(const std::string& text, std::int64_t atUs) {
-  for (auto& m : modules_) {
-    if (reportedInScan_.count(m->serial())) continue;
-    reportedInScan_.insert(m->serial());
-    reply(*m, text, frameModuleBody("#" + m->serial() + STX + m->scanData()), atUs);
+  for (; scanCursor_ < modules_.size(); ++scanCursor_) {
+    SimModule& m = *modules_[scanCursor_];
+    // A serial number met before answers once (the first module under it).
+    if (!reportedInScan_.insert(m.serial()).second) continue;
+    ++scanCursor_;
+    reply(m, text, frameModuleBody("#" + m.serial() + STX + m.scanData()), atUs);
     return;
   }
 }

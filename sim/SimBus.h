@@ -38,8 +38,10 @@ class SimBus {
   explicit SimBus(std::uint32_t seed = 1);
 
   // Installation. Loading replaces the modules; false (and the reason) when the file cannot be
-  // read.
+  // read or holds no module record. Lines that are no module records are left out with one
+  // notice, which goes to the notice sink (standard error unless set).
   bool load(const std::filesystem::path& zarFile, std::string* error = nullptr);
+  void setNoticeSink(std::function<void(const std::string&)> sink) { notice_ = std::move(sink); }
   void setModules(const std::vector<std::string>& records);
   SimModule& addModule(const std::string& record);
   std::size_t moduleCount() const { return modules_.size(); }
@@ -131,6 +133,10 @@ class SimBus {
 
   std::vector<std::unique_ptr<SimModule>> modules_;
   std::set<std::string> reportedInScan_;
+  // Modules before this one have answered the scan under way: each scan query goes on from
+  // here instead of walking the installation again.
+  std::size_t scanCursor_ = 0;
+  std::function<void(const std::string&)> notice_;
   bool pacing_ = false;
   std::string frameBuffer_;
   bool inFrame_ = false;

@@ -1,5 +1,6 @@
 #include "controlunit/TargetNames.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -83,6 +84,88 @@ std::string NajdiJmeno(const DeviceTree& tree, int bank, int address, int kind,
     return kind > 99 ? std::string(1, resultLetter(letter)) : *name;
   }
   return kNotExist;
+}
+
+namespace {
+
+// Modules that answer to the same kinds of rows.
+enum TargetGroup { kGroupRelay, kGroupLevel, kGroupIr, kGroupUnit, kGroupNone };
+
+TargetGroup groupOf(char letter) {
+  switch (letter) {
+    case 'R':
+      return kGroupRelay;
+    case 'D':
+    case 'F':
+    case 'A':
+    case 'T':
+    case 'B':
+      return kGroupLevel;
+    case 'W':
+      return kGroupIr;
+    case 'E':
+      return kGroupUnit;
+    default:
+      return kGroupNone;
+  }
+}
+
+std::uint64_t hitKey(int group, int bank, int address) {
+  return (static_cast<std::uint64_t>(group) << 40) | (static_cast<std::uint64_t>(bank) << 32) |
+         static_cast<std::uint32_t>(address);
+}
+
+}  // namespace
+
+TargetNames::TargetNames(const DeviceTree& tree, const std::string& topNode) {
+  for (int i = 2; i <= tree.count(); ++i) {
+    const TreeNode& node = tree.node(i);
+    if (node.parent == 0 || tree.node(node.parent).parent == 0) continue;
+    if (topNodeText(tree, i) != topNode) continue;
+    const std::string record = node.record();
+    const char letter = charAt(record, kKindLetterPos);
+    if (letter == '\0' || kTargetLetters.find(letter) == std::string_view::npos) continue;
+    DeviceRecord r(record);
+    const char bankDigit = r.bank().digit;
+    if (bankDigit < '0' || bankDigit > '9') continue;
+    const int bank = bankDigit - '0';
+    const int group = groupOf(letter);
+    const int module = static_cast<int>(modules_.size());
+    if (letter == 'E') {
+      hits_.emplace(hitKey(group, bank, r.unitAddress()), Hit{i, module, 0});
+    } else {
+      const int channels = r.model() == kModelDaliGateway ? 15 : std::max(0, r.channelDigit());
+      // The first channel of the first module at an address counts, as in the walk.
+      for (int c = 1; c <= channels; ++c)
+        hits_.emplace(hitKey(group, bank, r.address(c).value), Hit{i, module, c});
+    }
+    modules_.push_back(std::move(r));
+  }
+}
+
+const TargetNames::Hit* TargetNames::find(int group, int bank, int address) const {
+  const auto it = hits_.find(hitKey(group, bank, address));
+  return it == hits_.end() ? nullptr : &it->second;
+}
+
+std::string TargetNames::name(int bank, int address, int kind, int parameter) const {
+  if (kind == kTargetWait) return " ";
+  if (bank + address == 0 || bank < 0 || bank > 9) return kNotExist;
+  const Hit* hit = nullptr;
+  for (int group : {kGroupRelay, kGroupLevel, kGroupIr, kGroupUnit}) {
+    const Hit* h = find(group, bank, address);
+    if (!h || (hit && hit->node < h->node)) continue;
+    const char letter = group == kGroupRelay   ? 'R'
+                        : group == kGroupLevel ? 'D'
+                        : group == kGroupIr    ? 'W'
+                                               : 'E';
+    if (wanted(letter, kind)) hit = h;
+  }
+  if (!hit) return kNotExist;
+  const DeviceRecord& r = modules_[static_cast<std::size_t>(hit->module)];
+  if (kind > 99) return std::string(1, resultLetter(r.kindLetter()));
+  const std::optional<std::string> found = nameIn(r, address, parameter);
+  return found ? *found : kNotExist;
 }
 
 std::string topNodeText(const DeviceTree& tree, int node) {

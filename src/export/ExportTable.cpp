@@ -44,9 +44,9 @@ bool startsWith(const std::string& text, const char* head) {
 // the others with three empty cells.
 class ModuleRows {
  public:
-  ModuleRows(const DeviceTree& tree, const std::string& top, TableSink& sink,
-             const ExportSettings& settings, const DeviceRecord& record)
-      : tree_(tree), top_(top), sink_(sink), settings_(settings), r_(record) {}
+  ModuleRows(const TargetNames& names, TableSink& sink, const ExportSettings& settings,
+             const DeviceRecord& record)
+      : names_(names), sink_(sink), settings_(settings), r_(record) {}
 
   void write() {
     switch (r_.layout().blockKind) {
@@ -242,19 +242,17 @@ class ModuleRows {
   std::string targetName(int type, int bank, int address, int parameter) const {
     int kind = type - 1;
     if (type == kCueEnableLevelOrUnit || type == kCueEnableRelayOrIr) {
-      const std::string letter =
-          NajdiJmeno(tree_, bank, address, type + 94, top_, std::max(0, parameter));
+      const std::string letter = names_.name(bank, address, type + 94, std::max(0, parameter));
       if (letter.size() != 1) return kNotExist;
       kind = letter == "E"   ? kTargetScene
              : letter == "R" ? kTargetRelay
              : letter == "W" ? kTargetIr
                              : kTargetDimmer;
     }
-    return NajdiJmeno(tree_, bank, address, kind, top_, std::max(0, parameter));
+    return names_.name(bank, address, kind, std::max(0, parameter));
   }
 
-  const DeviceTree& tree_;
-  const std::string& top_;
+  const TargetNames& names_;
   TableSink& sink_;
   const ExportSettings& settings_;
   const DeviceRecord& r_;
@@ -293,6 +291,8 @@ void EXPORTS(const DeviceTree& tree, int node, TableSink& sink, const ExportSett
   if (sink.failed()) return;
   headerRow(sink, settings.addressMode);
   const std::string top = tree.valid(node) ? tree.node(node).text : std::string();
+  // One index for the whole table: a lookup per cue row would walk the tree for each.
+  const TargetNames names(tree, top);
   for (int i = tree.count(); i >= 1; --i) {
     const TreeNode& n = tree.node(i);
     const std::string marker = n.marker();
@@ -304,7 +304,7 @@ void EXPORTS(const DeviceTree& tree, int node, TableSink& sink, const ExportSett
       headerRow(sink, settings.addressMode);
     }
     sink.separator();
-    ModuleRows(tree, top, sink, settings, record).write();
+    ModuleRows(names, sink, settings, record).write();
   }
   sink.separator();
   sink.finish();

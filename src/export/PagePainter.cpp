@@ -237,16 +237,28 @@ int countPages(const DeviceTree& tree, int node, const ExportSettings& settings)
   return drawTable(nothingShown, tree, node, settings, {}, 0);
 }
 
-int printTable(QPagedPaintDevice& device, const DeviceTree& tree, int node,
-               const ExportSettings& settings, const QDateTime& printed) {
-  const int total = countPages(tree, node, settings);
+namespace {
+
+int printCountedTable(QPagedPaintDevice& device, const DeviceTree& tree, int node,
+                      const ExportSettings& settings, const QDateTime& printed, int total) {
   DeviceSurface surface(device);
   const int pages = drawTable(surface, tree, node, settings, printed, total);
   return surface.failed() ? 0 : pages;
 }
 
+}  // namespace
+
+int printTable(QPagedPaintDevice& device, const DeviceTree& tree, int node,
+               const ExportSettings& settings, const QDateTime& printed) {
+  return printCountedTable(device, tree, node, settings, printed, countPages(tree, node, settings));
+}
+
 QString writePdf(const QString& path, const DeviceTree& tree, int node,
-                 const ExportSettings& settings, const QDateTime& printed) {
+                 const ExportSettings& settings, const QDateTime& printed, int maxPages) {
+  const int total = countPages(tree, node, settings);
+  if (total > maxPages)
+    return path + ": the table has " + QString::number(total) + " pages, more than the " +
+           QString::number(maxPages) + " a PDF is made with";
   // The document is made in memory and saved like every other file, so a failed save leaves
   // the old PDF as it was.
   QBuffer document;
@@ -256,7 +268,7 @@ QString writePdf(const QString& path, const DeviceTree& tree, int node,
     QPdfWriter pdf(&document);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     pdf.setTitle(tree.valid(node) ? QString::fromStdString(tree.node(node).text) : QString());
-    pages = printTable(pdf, tree, node, settings, printed);
+    pages = printCountedTable(pdf, tree, node, settings, printed, total);
   }
   if (pages == 0) return path + ": cannot be written";
   const QByteArray& bytes = document.data();

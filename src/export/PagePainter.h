@@ -127,8 +127,14 @@ int countPages(const DeviceTree& tree, int node, const ExportSettings& settings)
 // page total, then the pages. Returns the page count, 0 when the device could not be painted.
 int printTable(QPagedPaintDevice& device, const DeviceTree& tree, int node,
                const ExportSettings& settings, const QDateTime& printed);
-// The same pages as a PDF file; an empty text when it was written, else why not.
+// The most pages a PDF is made with. The document is made in memory before it is saved, at
+// some 10 kB a page: an installation's table takes a few hundred pages, and no file the
+// readers take comes near this many unless it is made to.
+inline constexpr int kMaxPdfPages = 10000;
+// The same pages as a PDF file; an empty text when it was written, else why not. A table of
+// more than `maxPages` pages is refused after it is counted, before any page is drawn.
 QString writePdf(const QString& path, const DeviceTree& tree, int node,
-                 const ExportSettings& settings, const QDateTime& printed);
+                 const ExportSettings& settings, const QDateTime& printed,
+                 int maxPages = kMaxPdfPages);
 
 }  // namespace orv

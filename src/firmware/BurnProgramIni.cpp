@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <vector>
 
 #include "firmware/RewriteMode.h"
@@ -56,16 +55,18 @@ bool keyLine(std::string_view line, std::string_view* key, std::string_view* val
   return true;
 }
 
-// The bytes of the file; empty when it is missing, is no file or cannot be read.
-std::string fileText(const std::filesystem::path& file) {
+// The bytes of the file; empty when it is missing. False (and why) when something other than
+// a regular file of a sane size stands there.
+bool fileText(const std::filesystem::path& file, std::string& text, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-  return text;
+  if (!std::filesystem::exists(std::filesystem::status(file, ec))) return true;
+  BoundedRead read = readBoundedFile(file, kMaxBurnProgramIniBytes, "settings file");
+  if (!read.ok) {
+    error = std::move(read.error);
+    return false;
+  }
+  text = std::move(read.bytes);
+  return true;
 }
 
 std::string unquoted(std::string_view value) {
@@ -119,13 +120,20 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
   return out;
 }
 
-std::string readBurnProgramPath(const std::filesystem::path& file) {
-  return limitBurnProgramPath(iniValue(fileText(file), kBurnProgramSection, kBurnProgramKey));
+std::string readBurnProgramPath(const std::filesystem::path& file, std::string* error) {
+  std::string text, why;
+  if (!fileText(file, text, why)) {
+    if (error) *error = why;
+    return {};
+  }
+  return limitBurnProgramPath(iniValue(text, kBurnProgramSection, kBurnProgramKey));
 }
 
 std::string storeBurnProgramPath(const std::filesystem::path& file, const std::string& path) {
-  const std::string text = withIniValue(fileText(file), kBurnProgramSection, kBurnProgramKey, path);
-  return writeFileAtomically(file, text).error;
+  std::string text, why;
+  if (!fileText(file, text, why)) return why;
+  return writeFileAtomically(file, withIniValue(text, kBurnProgramSection, kBurnProgramKey, path))
+      .error;
 }
 
 }  // namespace orv

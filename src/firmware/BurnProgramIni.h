@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,12 +21,18 @@ std::string iniValue(std::string_view text, std::string_view section, std::strin
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
                          std::string_view value);
 
+// The settings file holds one path: a file above this size is no settings file and is not
+// read.
+inline constexpr std::uintmax_t kMaxBurnProgramIniBytes = std::uintmax_t{1} << 20;
+
 // The burn program's path stored in the settings file at `file`, at most
-// kBurnProgramPathLimit characters; empty when the file or the key is missing.
-std::string readBurnProgramPath(const std::filesystem::path& file);
+// kBurnProgramPathLimit characters; empty when the file or the key is missing, and when the
+// file is no regular file or too large (then `error`, when given, says so and names it).
+std::string readBurnProgramPath(const std::filesystem::path& file, std::string* error = nullptr);
 
 // Stores the path under MAIN / WayToBurnProgram in the settings file at `file`, keeping the
-// rest of it, through the atomic writer. Empty on success, else why not (naming the file).
+// rest of it, through the atomic writer. Empty on success, else why not (naming the file); a
+// file that cannot be read as a settings file is left as it is.
 std::string storeBurnProgramPath(const std::filesystem::path& file, const std::string& path);
 
 }  // namespace orv

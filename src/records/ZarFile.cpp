@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -32,36 +33,65 @@ std::string errnoText() {
 }  // namespace
 
 std::vector<std::string> parseZarText(const std::string& text) {
-  std::vector<std::string> records;
+  return parseZarLines(text, SIZE_MAX, {}).records;
+}
+
+ZarReadResult parseZarLines(const std::string& text, std::size_t maxRecords,
+                            const std::string& name) {
+  ZarReadResult result;
   std::size_t start = 0;
+  int line = 0;
   while (start < text.size()) {
+    ++line;
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::size_t stop = end;
     if (stop > start && text[stop - 1] == '\r') --stop;
-    if (stop > start) records.push_back(text.substr(start, stop - start));
+    if (stop > start) {
+      // Counted before it is kept, so that a file of millions of short lines never takes more
+      // room than the limit allows.
+      if (result.records.size() >= maxRecords) {
+        result.records.clear();
+        result.lines.clear();
+        result.error =
+            name + ": more than " + std::to_string(maxRecords) + " lines, so no configuration file";
+        return result;
+      }
+      result.records.push_back(text.substr(start, stop - start));
+      result.lines.push_back(line);
+    }
     start = end + 1;
   }
-  return records;
+  result.ok = true;
+  return result;
 }
 
 namespace {
 
-std::string tooLarge(const std::filesystem::path& path) {
-  return path.string() + ": larger than 64 MiB, so no configuration file";
+std::string sizeText(std::uintmax_t bytes) {
+  constexpr std::uintmax_t kKiB = 1024;
+  if (bytes % (kKiB * kKiB) == 0) return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+  if (bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string tooLarge(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                     const std::string& what) {
+  return path.string() + ": larger than " + sizeText(maxBytes) + ", so no " + what;
 }
 
 // The whole file in large blocks into room made for it once, not character by character. The
 // type is checked before the file is opened, and again on what was opened (it may have been
 // swapped in between); the open does not wait for a writer, so nothing here can block.
-ZarReadResult readRegularFile(const std::filesystem::path& path) {
-  ZarReadResult result;
+BoundedRead readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                            const std::string& what) {
+  BoundedRead result;
   std::string text;
 #if defined(_WIN32)
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxZarFileBytes) {
-    result.error = tooLarge(path);
+  if (!ec && size > maxBytes) {
+    result.error = tooLarge(path, maxBytes, what);
     return result;
   }
   errno = 0;
@@ -74,8 +104,8 @@ ZarReadResult readRegularFile(const std::filesystem::path& path) {
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0) {
     text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxZarFileBytes) {
-      result.error = tooLarge(path);
+    if (text.size() > maxBytes) {
+      result.error = tooLarge(path, maxBytes, what);
       return result;
     }
   }
@@ -99,8 +129,8 @@ ZarReadResult readRegularFile(const std::filesystem::path& path) {
     result.error = path.string() + ": not a regular file";
     return result;
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxZarFileBytes) {
-    result.error = tooLarge(path);
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    result.error = tooLarge(path, maxBytes, what);
     return result;
   }
   text.reserve(static_cast<std::size_t>(st.st_size));
@@ -115,21 +145,22 @@ ZarReadResult readRegularFile(const std::filesystem::path& path) {
     }
     text.append(block, static_cast<std::size_t>(n));
     // The file may grow while it is read.
-    if (text.size() > kMaxZarFileBytes) {
-      result.error = tooLarge(path);
+    if (text.size() > maxBytes) {
+      result.error = tooLarge(path, maxBytes, what);
       return result;
     }
   }
 #endif
-  result.records = parseZarText(text);
+  result.bytes = std::move(text);
   result.ok = true;
   return result;
 }
 
 }  // namespace
 
-ZarReadResult readZarFile(const std::filesystem::path& path) {
-  ZarReadResult result;
+BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                            const std::string& what) {
+  BoundedRead result;
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (ec) {
@@ -144,7 +175,17 @@ ZarReadResult readZarFile(const std::filesystem::path& path) {
     result.error = path.string() + ": not a regular file";
     return result;
   }
-  return readRegularFile(path);
+  return readRegularFile(path, maxBytes, what);
+}
+
+ZarReadResult readZarFile(const std::filesystem::path& path) {
+  BoundedRead file = readBoundedFile(path, kMaxZarFileBytes, "configuration file");
+  if (!file.ok) {
+    ZarReadResult result;
+    result.error = std::move(file.error);
+    return result;
+  }
+  return parseZarLines(file.bytes, SIZE_MAX, path.string());
 }
 
 std::string zarText(const std::vector<std::string>& lines) {

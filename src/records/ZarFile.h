@@ -17,6 +17,7 @@ inline constexpr std::uintmax_t kMaxZarFileBytes = std::uintmax_t{64} << 20;
 struct ZarReadResult {
   bool ok = false;
   std::vector<std::string> records;  // non-empty lines, in file order
+  std::vector<int> lines;            // the file line of each record, counted from 1
   std::string error;                 // why the file could not be read (when !ok)
 };
 
@@ -26,6 +27,24 @@ ZarReadResult readZarFile(const std::filesystem::path& path);
 
 // The records of a file's text (the same rules as readZarFile).
 std::vector<std::string> parseZarText(const std::string& text);
+
+// The records of a file's text with their line numbers. More than `maxRecords` non-empty lines
+// stop the reading there: ok is false and the error names `name`.
+ZarReadResult parseZarLines(const std::string& text, std::size_t maxRecords,
+                            const std::string& name);
+
+struct BoundedRead {
+  bool ok = false;
+  std::string bytes;
+  std::string error;  // why not, beginning with the path
+};
+
+// The whole of a regular file of at most `maxBytes` bytes, for every file the program reads
+// from the outside. Whatever else stands at the path (a folder, a FIFO, a device, a link to
+// one) is refused without waiting on it; a larger file is refused without reading it, with
+// "larger than ..., so no " and `what` in the error. Never throws.
+BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                            const std::string& what);
 
 // The file text for the lines: each line followed by CR LF. An empty line stays empty (a
 // module whose record was never read); readers skip it.

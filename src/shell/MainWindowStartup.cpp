@@ -267,8 +267,12 @@ int MainWindow::scanBus(bool archive) {
     unreadable << QString::fromStdString(f.name) + ": " + QString::fromStdString(f.error);
   if (!result.listingError.empty()) unreadable << qs(result.listingError);
   tree()->rebuild();
+  QStringList skipped;
+  for (const std::string& notice : result.skippedLines) skipped << QString::fromStdString(notice);
   if (!unreadable.isEmpty())
     status_->setStatusText("Configuration files not read: " + unreadable.join("; "));
+  else if (!skipped.isEmpty())
+    status_->setStatusText("Lines that are no module records: " + skipped.join("; "));
   if (result.rememberedNodeReset) rememberedIndex_ = 0;
   // The scan marks the first node as selected without handling it as a selection: the
   // information label keeps what the scan put there (the texts of an empty bus).

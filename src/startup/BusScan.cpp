@@ -5,8 +5,8 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "records/ZarFile.h"
 #include "link/Frame.h"
+#include "records/ZarRecords.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -154,13 +154,16 @@ std::unordered_set<std::string> serialsOnBus(const DeviceTree& tree, int lastBus
 
 // One file of the ARCHIVE. Returns false (and the reason) when it could not be read.
 bool addFile(DeviceTree& tree, int archiveRoot, const std::unordered_set<std::string>& onBus,
-             const std::filesystem::path& path, std::string* error) {
+             const std::filesystem::path& path, std::string* error, std::string* skipped) {
   const std::string name = utf8Name(path);
   const std::string base = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
   const int file = addNode(tree, archiveRoot, base + kFileKeySuffix, base, kMarkerFile,
                            kPictureFile, kPictureFileSelected);
 
-  const ZarReadResult read = readZarFile(path);
+  // The listing takes the serial number and the model name of a line, nothing else (the
+  // editors take a short record as it is): a line counts when its model is known.
+  const ConfigurationRead read = readConfigurationFile(path, RecordCheck::Model);
+  if (!read.skipped.empty() && skipped) *skipped = read.skippedMessage(name);
   int records = 0;
   bool match = false;
   for (const std::string& line : read.records) {
@@ -248,9 +251,11 @@ ArchiveResult buildArchive(DeviceTree& tree, const std::filesystem::path& folder
   root.sortedChildren = true;
 
   for (const auto& path : configurationFiles(folder, &result.listingError)) {
-    std::string error;
-    if (!addFile(tree, result.root, onBus, path, &error))
+    std::string error, skipped;
+    if (!addFile(tree, result.root, onBus, path, &error, &skipped))
       result.unreadableFiles.push_back({utf8Name(path), error});
+    else if (!skipped.empty())
+      result.skippedLines.push_back(std::move(skipped));
   }
   return result;
 }
@@ -278,6 +283,7 @@ ScanResult ZobrazDisk(Link& link, DeviceTree& tree, const ScanOptions& options) 
     result.archiveBuilt = true;
     result.unreadableFiles = std::move(archive.unreadableFiles);
     result.listingError = std::move(archive.listingError);
+    result.skippedLines = std::move(archive.skippedLines);
     result.selectedNode = 1;
     result.rememberedNodeReset = true;
   }

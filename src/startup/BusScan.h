@@ -63,6 +63,8 @@ struct ArchiveResult {
   // in the status panel.
   std::vector<UnreadableFile> unreadableFiles;
   std::string listingError;  // the folder itself could not be listed
+  // One notice per file that holds lines that are no module records (they are left out).
+  std::vector<std::string> skippedLines;
 };
 
 // Adds the ARCHIVE part after the nodes already in the tree (the bus view): one node per
@@ -101,6 +103,7 @@ struct ScanResult {
   bool rememberedNodeReset = false;
   std::vector<UnreadableFile> unreadableFiles;
   std::string listingError;
+  std::vector<std::string> skippedLines;
   // Answers to the scan failed the link's checks or the line stayed busy: the modules listed may
   // not be all there are (the information is text 6 then). lineError is the link's last failure
   // ("Answer error: More answers /5").

@@ -147,12 +147,13 @@ std::string writeSceneFile(const std::filesystem::path& path, const Scene& scene
   return writeFileAtomically(path, sceneFileBytes(scene)).error;
 }
 
-std::optional<Scene> readSceneFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return parseSceneFile(bytes.str());
+std::optional<Scene> readSceneFile(const std::filesystem::path& path, std::string* error) {
+  BoundedRead file = readBoundedFile(path, kMaxSceneFileBytes, "scene file");
+  if (!file.ok) {
+    if (error) *error = std::move(file.error);
+    return std::nullopt;
+  }
+  return parseSceneFile(file.bytes);
 }
 
 RoomPoint viewToRoom(const ViewGeometry& g, double x, double y, double z) {

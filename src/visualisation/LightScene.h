@@ -75,7 +75,12 @@ Scene parseSceneFile(const std::string& bytes);
 // Writes the scene atomically (a temporary file renamed over the old one). Empty on success,
 // else why it failed.
 std::string writeSceneFile(const std::filesystem::path& path, const Scene& scene);
-std::optional<Scene> readSceneFile(const std::filesystem::path& path);
+// The scene file is read whole, and only a regular file up to this size: 1 MiB holds some
+// 23,000 lights, far more than a room's channels; anything larger is no scene file.
+inline constexpr std::uintmax_t kMaxSceneFileBytes = std::uintmax_t{1} << 20;
+// Reads the scene file; nothing (and why, naming the file) when it is missing, no regular file
+// or larger than kMaxSceneFileBytes. Never waits on what stands at the path.
+std::optional<Scene> readSceneFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 // The camera and the view: the camera looks along +Z from (camX, camY, camZ); the view is
 // width x height pixels.

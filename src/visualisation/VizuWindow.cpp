@@ -569,8 +569,13 @@ void VizuWindow::save() {
 }
 
 void VizuWindow::load() {
-  const auto scene = readSceneFile(sceneFile().toStdString());
-  if (!scene) return;
+  std::string error;
+  const auto scene = readSceneFile(sceneFile().toStdString(), &error);
+  if (!scene) {
+    // No scene saved yet is no fault; anything else standing there is told.
+    if (QFileInfo::exists(sceneFile()) && services_.bus) services_.bus->message(error);
+    return;
+  }
   removeAllLights();
   picture_.clear();
   if (scene_) scene_->setProperty("floorPicture", QUrl());

@@ -123,5 +123,38 @@ TEST_F(TargetNames, SwitchedOffGroupsAndChannelsAreFoundByTheirAddress) {
   EXPECT_EQ(find(3, 5, kTargetDimmer), "Kuchy\xf2ka");
 }
 
+// The index that the export and the check build once gives, for every row, what the walk of the
+// tree gives: the same first match, the same names, the same letters.
+TEST_F(TargetNames, TheIndexOfAWholeTableGivesWhatTheWalkGives) {
+  std::string other = test::demoRecord(test::demo::kRelay);
+  setField(other, 1, "10999");
+  setField(other, 16 + 31 * 2 + 9, ZAROVNEJ("Later relay", 22));
+  addModule(1, "", other);
+  tree.node(tree.findKey(test::demo::kDali)).tag[3 + 13 - 1] = static_cast<char>('3' + 16);
+  int compared = 0;
+  for (const std::string top : {"Bus", "house", "nowhere"}) {
+    const orv::TargetNames index(tree, top);
+    const int kinds[] = {kTargetDimmer,
+                         kTargetRelay,
+                         kTargetIr,
+                         kTargetWait,
+                         kTargetScene,
+                         5,
+                         kTargetLevelOrUnitLetter,
+                         kTargetRelayOrIrLetter};
+    for (int kind : kinds)
+      for (int bank = -1; bank <= 10; ++bank)
+        for (int address = -1; address <= 99; ++address)
+          for (int parameter : {0, 3, 100}) {
+            ASSERT_EQ(index.name(bank, address, kind, parameter),
+                      find(bank, address, kind, parameter, top))
+                << top << " kind " << kind << " bank " << bank << " address " << address
+                << " parameter " << parameter;
+            ++compared;
+          }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace
 }  // namespace orv

@@ -3,10 +3,14 @@
 #include "firmware/BurnProgramIni.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 
 #include "firmware/RewriteMode.h"
@@ -94,6 +98,54 @@ TEST(BurnProgramFile, StoresAndReadsBackThePathKeepingTheRest) {
   // Only the first 260 characters of a stored path count.
   EXPECT_EQ(storeBurnProgramPath(file, std::string(300, 'p')), "");
   EXPECT_EQ(readBurnProgramPath(file), std::string(kBurnProgramPathLimit, 'p'));
+  fs::remove_all(dir);
+}
+
+// The settings file is read only when it is a regular file of a settings file's size: a FIFO is
+// not waited on, a device or a huge file is not read; the error names the file, and a store
+// leaves such a file as it is.
+TEST(BurnProgramFile, OnlyARegularFileOfASettingsSizeIsRead) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("orv-burn-program-bounds-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / kBurnProgramSettingsFile;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* error;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+      {"200 MB",
+       [&] {
+         std::ofstream(file, std::ios::binary) << "[MAIN]\r\nWayToBurnProgram=/opt/burn\r\n";
+         fs::resize_file(file, 200u << 20);  // sparse: no room taken on the disk
+       },
+       "larger than 1 MiB, so no settings file"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file);
+    c.make();
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    auto reading =
+        std::async(std::launch::async, [&] { return readBurnProgramPath(file, &error); });
+    if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << c.what << ": the reading blocks";
+      std::ofstream{file};
+    }
+    EXPECT_EQ(reading.get(), "") << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    EXPECT_EQ(error.find(file.string() + ": "), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+
+    const fs::file_status before = fs::symlink_status(file);
+    const std::string stored = storeBurnProgramPath(file, "/opt/other");
+    EXPECT_NE(stored.find(c.error), std::string::npos) << c.what << ": " << stored;
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type()) << c.what;
+  }
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,12 @@
 // The light view's scene file: any bytes read as a floor picture and whole light records, and
-// the scene writes back as bytes that read as the same scene again; the channel list of the
-// view is made from the records of the tree without a fault.
+// the scene writes back as bytes that read as the same scene again, and the file of those bytes
+// reads as they do (or is refused for its size); the channel list of the view is made from the
+// records of the tree without a fault.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "FuzzCheck.h"
 #include "visualisation/LightScene.h"
 
@@ -22,6 +28,19 @@ int sceneFileOne(const std::uint8_t* data, std::size_t size) {
   // Compared as bytes: a light's numbers may be NaN, which never equals itself.
   check(sceneFileBytes(again) == written, kName, "the written scene does not write back");
   for (const SceneLight& light : scene.lights) light.channelId();
+
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("orv-fuzz-scene-" + std::to_string(::getpid()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  std::string error;
+  const auto read = readSceneFile(file, &error);
+  std::filesystem::remove(file);
+  if (text.size() > kMaxSceneFileBytes) {
+    check(!read && !error.empty(), kName, "a scene file above the limit was read");
+  } else {
+    check(read && sceneFileBytes(*read) == sceneFileBytes(scene), kName,
+          "the file reads otherwise than its bytes");
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // Configuration files: any bytes read as a file give records without line ends that write back
-// and read again as the same records, and the ARCHIVE lists them without a fault.
+// and read again as the same records; the readers of modules keep only module records, and the
+// ARCHIVE lists the file without a fault exactly when it holds some (or none but empty lines).
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "records/ZarFile.h"
+#include "records/ZarRecords.h"
 #include "startup/BusScan.h"
 #include "startup/DeviceTree.h"
 
@@ -41,11 +43,20 @@ int zarReadOne(const std::uint8_t* data, std::size_t size) {
   const ZarReadResult read = readZarFile(file);
   check(read.ok && read.records == records, kName, "the file reads otherwise than its text");
 
+  const ConfigurationRead config = configurationOf(text, file.string(), RecordCheck::Model);
+  for (const std::string& r : config.records)
+    check(zarRecordProblem(r, RecordCheck::Model).empty(), kName,
+          "a line that is no module record was kept");
+  check(!config.ok || config.records.size() + config.skipped.size() == records.size(), kName,
+        "a line was neither kept nor skipped");
+  check(config.ok || !config.error.empty(), kName, "a file refused without a reason");
+
   DeviceTree tree;
   const int root = tree.add(0, "ORV", "ORV", "ORV1");
   tree.add(tree.add(root, "QVR637", "QVR637", ""), "", "10231", "ONL");
   const ArchiveResult archive = buildArchive(tree, dir);
-  check(archive.unreadableFiles.empty(), kName, "the file was not listed");
+  check(archive.unreadableFiles.empty() == config.ok, kName,
+        "the ARCHIVE took the file otherwise than the readers");
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -357,7 +357,10 @@ TEST_F(MainWindowTest, DamagedArchiveRecordsNeverEndTheProgram) {
   std::vector<int> records;
   for (int i = 1; i <= tree.count(); ++i)
     if (tree.node(i).marker() == "SOU") records.push_back(i);
-  ASSERT_EQ(records.size(), 5u);
+  // The lines without a known model are no records: left out, told once on the status bar.
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(w->statusPanels()->statusText().contains("damaged.zar: 4 lines skipped (line 1: "))
+      << w->statusPanels()->statusText().toStdString();
   prompt.texts.clear();
   for (int i : records) w->tree()->selectNode(i);
   // The cut relay record is reported once as short.

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <random>
+#include <string>
 
 #include "SimTransport.h"
-#include "records/ZarFile.h"
 #include "link/Frame.h"
+#include "records/ZarFile.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 #include "text/Texts.h"
@@ -527,6 +529,29 @@ TEST_F(ArchiveTest, UnreadableFileIsListedAndReported) {
   EXPECT_EQ(r.unreadableFiles[0].name, "broken.zar");
   EXPECT_FALSE(r.unreadableFiles[0].error.empty());
   EXPECT_TRUE(r.listingError.empty());
+}
+
+// Lines without a known model are left out of the listing with one notice for the file; a file
+// of nothing else (noise, text, UTF-16) is reported as not read; empty lines stay modules never
+// read.
+TEST_F(ArchiveTest, LinesOfNoKnownModelAreLeftOutWithOneNotice) {
+  writeFile("mixed.zar", "10231QVR637x\r\nsome text\r\n\xff\xfe\x01\r\n\r\n20001QVD174y\r\n");
+  std::mt19937 random(5);
+  std::string noise(1 << 16, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  writeFile("noise.zar", noise);
+  writeFile("blank.zar", "\r\n\r\n");
+  const ArchiveResult r = buildArchive(tree, folder);
+  EXPECT_EQ(tree.node(tree.findKey("mixedfile")).tag, "DSL2");
+  ASSERT_EQ(r.skippedLines.size(), 1u);
+  EXPECT_EQ(r.skippedLines[0].find("mixed.zar: 2 lines skipped (line 2: "), 0u)
+      << r.skippedLines[0];
+  EXPECT_EQ(tree.node(tree.findKey("blankfile")).tag, "DSL0");
+  ASSERT_EQ(r.unreadableFiles.size(), 1u);
+  EXPECT_EQ(r.unreadableFiles[0].name, "noise.zar");
+  EXPECT_NE(r.unreadableFiles[0].error.find("no module record"), std::string::npos)
+      << r.unreadableFiles[0].error;
+  EXPECT_EQ(tree.childCount(tree.findKey("noisefile")), 0);
 }
 
 // A FIFO, a link to a device that never ends and a file too large for a configuration file are

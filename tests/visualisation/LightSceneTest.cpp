@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "records/DeviceRecord.h"
 #include "startup/BusScan.h"
@@ -113,6 +118,56 @@ TEST_F(SceneFile, AHeaderWithoutItsLineEndGivesThePathThatWritesBack) {
 
 TEST_F(SceneFile, AMissingFileReadsNothing) {
   EXPECT_FALSE(readSceneFile(path()));
+  std::string error;
+  EXPECT_FALSE(readSceneFile(path(), &error));
+  EXPECT_NE(error.find(kSceneFileName), std::string::npos) << error;
+}
+
+// Whatever stands under the scene file's name is read only when it is a regular file of a
+// scene's size: a FIFO is not waited on, a device or a huge file is not read at all.
+TEST_F(SceneFile, OnlyARegularFileOfASceneSizeIsRead) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* error;
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+      {"200 MB",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << sceneFileBytes(Scene{"floor.bmp", {}});
+         fs::resize_file(p, 200u << 20);  // sparse: no room taken on the disk
+       },
+       "larger than 1 MiB, so no scene file"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(path());
+    c.make(path());
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    auto reading = std::async(std::launch::async, [&] { return readSceneFile(path(), &error); });
+    if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << c.what << ": the reading blocks";
+      std::ofstream{path()};  // a writer that closes at once ends the blocked read
+    }
+    EXPECT_FALSE(reading.get()) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    EXPECT_EQ(error.find(path().string() + ": "), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+  // A scene of the largest size is read.
+  fs::remove_all(path());
+  Scene full;
+  full.lights.assign((kMaxSceneFileBytes - kSceneHeaderBytes) / kSceneRecordBytes,
+                     light(1, 2, 0.5f, 1, 2, 3, 0));
+  ASSERT_EQ(writeSceneFile(path(), full), "");
+  const auto back = readSceneFile(path());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->lights.size(), full.lights.size());
 }
 
 TEST(ViewConversion, ViewAndRoomPointsCorrespond) {
