@@ -7,6 +7,7 @@
 #include "platform/QtSettingsStore.h"
 #include "records/ZarFile.h"
 #include "shell/MainWindow.h"
+#include "shell/WidgetMap.h"
 
 int main(int argc, char** argv) {
   orv::ignoreFileSizeSignal();
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     }
   }
   env.arguments = args;
+
+  // A scripted tour with a real mouse asks where the controls lie.
+  if (const QString map = qEnvironmentVariable("ORV_WIDGET_MAP"); !map.isEmpty())
+    orv::startWidgetMap(map);
 
   orv::MainWindow window(env);
   if (!window.startUp(args.join(' '))) return 0;
