@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -27,6 +28,8 @@ namespace {
 constexpr int kAddressCheckCaption = 552;
 // The cursor lies this far below the top of its row.
 constexpr int kCursorDrop = 2;
+// Lines the channel list shows at least.
+constexpr int kListLines = 10;
 
 QString menuCaption(int n) {
   const QString e = qs(RE(n));
@@ -122,6 +125,14 @@ AddressMapWindow::AddressMapWindow(QWidget* parent) : QDialog(parent) {
   list_->setObjectName("AdList");
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   list_->installEventFilter(this);
+  // The heading's columns stand over the list's: its text starts where an item's text does,
+  // inside the list's frame and the item's text margin.
+  heading_->setIndent(list_->frameWidth() +
+                      list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) +
+                      1);
+  // Room for ten lines, so that the list reads as a list and not as a peephole.
+  const QFontMetrics listMetrics(list_->font());
+  list_->setMinimumHeight(kListLines * (listMetrics.lineSpacing() + 1) + 2 * list_->frameWidth());
   layout->addWidget(list_, 1);
   connect(list_, &QListWidget::currentRowChanged, this, &AddressMapWindow::selectLine);
   connect(list_, &QListWidget::itemDoubleClicked, this,
