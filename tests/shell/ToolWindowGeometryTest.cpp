@@ -265,16 +265,28 @@ TEST_P(ToolWindowGeometryTest, ControlUnitWithStartTimeAndClockFramesOpen) {
   select("QVE154");
   clickInWindow("OVLFrCasSOK");
   clickInWindow("OVLcas");
-  auto* frame = window->findChild<QWidget*>("OvlFrCasS");
+  auto* frame = window->findChild<QWidget*>("OvFr");
+  auto* startTime = window->findChild<QWidget*>("OvlFrCasS");
   auto* clock = window->findChild<QWidget*>("OVLNasCas");
-  ASSERT_TRUE(frame && frame->isVisible());
-  ASSERT_TRUE(clock && clock->isVisible());
-  // Each frame has at least the room it asks for.
-  EXPECT_GE(frame->height(), frame->minimumSizeHint().height());
-  EXPECT_GE(clock->height(), clock->minimumSizeHint().height());
-  EXPECT_GE(frame->width(), frame->minimumSizeHint().width());
-  EXPECT_GE(clock->width(), clock->minimumSizeHint().width());
-  check(window->findChild<QWidget*>("OvFr"), "control-unit-frames");
+  ASSERT_TRUE(frame && startTime && clock);
+  ASSERT_TRUE(startTime->isVisible() && clock->isVisible());
+  // The weekly start shows the most: the days and the time boxes.
+  auto* weekly = startTime->findChild<QWidget*>("OVLCasSVyb(0)");
+  ASSERT_NE(weekly, nullptr);
+  QTest::mouseClick(weekly, Qt::LeftButton, {}, QPoint(8, weekly->height() / 2));
+  settle();
+  ASSERT_TRUE(startTime->findChild<QWidget*>("OVLCasSAbs(0)")->isVisible());
+  for (const QSize size : {QSize(1366, 768), window->minimumSize()}) {
+    window->resize(size);
+    settle();
+    SCOPED_TRACE(std::to_string(window->width()) + "x" + std::to_string(window->height()));
+    // Each frame has at least the room it asks for.
+    for (QWidget* w : {startTime, clock}) {
+      EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+      EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    }
+    check(frame, size.width() == 1366 ? "control-unit-frames" : "control-unit-frames-smallest");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolWindowGeometryTest, ::testing::Values(0, 1),
