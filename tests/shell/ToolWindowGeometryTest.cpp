@@ -261,6 +261,35 @@ TEST_P(ToolWindowGeometryTest, PrintPreview) {
   check(preview, "print-preview");
 }
 
+TEST_P(ToolWindowGeometryTest, ThreeDView) {
+  action("menVizu")->trigger();
+  settle();
+  QWidget* view = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Vizu" && w->isVisible()) view = w;
+  // Without an OpenGL renderer (the offscreen platform may have none) the entry only says so.
+  if (!view) GTEST_SKIP() << "no 3D renderer on this platform";
+  check(view, "3d-view");
+}
+
+// A window opened once, closed, and opened again after the language changed takes the room of
+// its new texts.
+TEST_P(ToolWindowGeometryTest, ReopenedAfterTheLanguageChanged) {
+  const int other = GetParam() == 0 ? 1 : 0;
+  action("MenMonZap")->trigger();
+  action("MenMonitor")->trigger();
+  action("menChec")->trigger();
+  settle();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window.get() && w->isVisible()) w->close();
+  settle();
+  window->switchLanguage(other);
+  action("MenMonitor")->trigger();
+  check(shownToolWindow("Monitor"), "monitor-reopened");
+  action("menChec")->trigger();
+  check(shownToolWindow("Ad"), "address-check-reopened");
+}
+
 TEST_P(ToolWindowGeometryTest, ControlUnitWithStartTimeAndClockFramesOpen) {
   select("QVE154");
   clickInWindow("OVLFrCasSOK");
