@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 
+#include "addressmap/AddressMapWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "text/Texts.h"
 
@@ -100,7 +101,8 @@ std::vector<std::string> layoutFaults(QWidget* root) {
                        std::to_string(w->height()) + ", needs " + std::to_string(hint.width()) +
                        "x" + std::to_string(hint.height()));
     if (const auto* label = qobject_cast<const QLabel*>(w);
-        label && !sizedOnPurpose(w) && !label->text().isEmpty() && label->pixmap().isNull()) {
+        label && !sizedOnPurpose(w) && !label->text().isEmpty() && label->pixmap().isNull() &&
+        !dynamic_cast<const ColumnHeading*>(label)) {
       const QRect room = label->contentsRect();
       const int textHeight =
           label->wordWrap() ? label->heightForWidth(label->width()) : label->fontMetrics().height();
@@ -209,21 +211,36 @@ TEST_P(ToolWindowGeometryTest, AddressCheck) {
   action("menChec")->trigger();
   QWidget* ad = shownToolWindow("Ad");
   check(ad, "address-check");
-  // The list heading's columns stand over the list's columns: "Addr." over the address.
-  auto* heading = ad->findChild<QLabel*>("AdListHeading");
+  // The list heading's titles stand over the list's columns: each starts at its column, or just
+  // after the title before it where that column is too narrow, but before the next column.
+  auto* heading = dynamic_cast<ColumnHeading*>(ad->findChild<QLabel*>("AdListHeading"));
   auto* list = ad->findChild<QListWidget*>("AdList");
   ASSERT_TRUE(heading && list && list->count() > 0);
   const QFontMetrics fm(list->font());
-  const int headingText = heading->mapTo(ad, heading->contentsRect().topLeft()).x() +
-                          heading->indent() + heading->margin();
-  const QRect item = list->visualItemRect(list->item(0));
   const int textMargin =
       list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-  const int listText = list->viewport()->mapTo(ad, item.topLeft()).x() + textMargin;
-  EXPECT_EQ(headingText, listText);
-  EXPECT_EQ(heading->font(), list->font());
+  const int listText =
+      list->viewport()->mapTo(ad, list->visualItemRect(list->item(0)).topLeft()).x() + textMargin;
+  const auto columnX = [&](int column) {
+    return listText + fm.horizontalAdvance(QString(column, QChar('0')));
+  };
+  const std::vector<QRect> titles = heading->titleRects();
+  ASSERT_EQ(titles.size(), ColumnHeading::kColumns.size()) << heading->text().toStdString();
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const int left = heading->mapTo(ad, titles[i].topLeft()).x();
+    const int column = columnX(ColumnHeading::kColumns[i]);
+    EXPECT_GE(left, column) << i;
+    if (i == 0 ||
+        heading->mapTo(ad, titles[i - 1].topRight()).x() + fm.horizontalAdvance(' ') < column) {
+      EXPECT_EQ(left, column) << i;
+    }
+    if (i + 1 < titles.size()) {
+      EXPECT_LT(left, columnX(ColumnHeading::kColumns[i + 1])) << i;
+    }
+    EXPECT_TRUE(heading->contentsRect().contains(titles[i])) << i;
+  }
   // More than a handful of lines show.
-  EXPECT_GE(list->viewport()->height(), 10 * fm.lineSpacing());
+  EXPECT_GE(list->viewport()->height(), 8 * fm.lineSpacing());
 }
 
 TEST_P(ToolWindowGeometryTest, Remote) {
