@@ -26,6 +26,7 @@
 #include <string>
 
 #include "addressmap/AddressMapWindow.h"
+#include "shell/RemoteWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "text/Texts.h"
 
@@ -245,7 +246,11 @@ TEST_P(ToolWindowGeometryTest, AddressCheck) {
 
 TEST_P(ToolWindowGeometryTest, Remote) {
   action("menRemote")->trigger();
-  check(shownToolWindow("Remote"), "remote");
+  auto* remote = dynamic_cast<RemoteWindow*>(shownToolWindow("Remote"));
+  ASSERT_NE(remote, nullptr);
+  // A round trip of five digits stands beside "ms", not on it.
+  remote->showPing(99999);
+  check(remote, "remote");
 }
 
 TEST_P(ToolWindowGeometryTest, DaliGroupWindow) {
