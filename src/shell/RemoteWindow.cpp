@@ -218,7 +218,8 @@ void RemoteWindow::build() {
   auto* unit = label("ms", this, kRightEdge - unitWidth, 132, unitWidth);
   unit->setObjectName("PingUnit");
   const int valueWidth = fm.horizontalAdvance("000000") + 4;
-  ping_ = label("", this, unit->x() - 2 - valueWidth, 132, valueWidth);
+  ping_ =
+      label("", this, unit->x() - fm.horizontalAdvance(QChar(0x20)) - valueWidth, 132, valueWidth);
   ping_->setObjectName("PING");
   ping_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const int captionWidth = fm.horizontalAdvance("PING:") + 4;
