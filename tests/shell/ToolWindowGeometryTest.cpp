@@ -87,6 +87,12 @@ QSize leastSize(const QWidget* w) {
   return hint;
 }
 
+bool isEmptyLabel(const QWidget* w) {
+  const auto* l = qobject_cast<const QLabel*>(w);
+  return l && l->text().isEmpty() && l->pixmap().isNull() && !l->autoFillBackground() &&
+         l->frameShape() == QFrame::NoFrame;
+}
+
 // Every fault under `root`, one line each.
 std::vector<std::string> layoutFaults(QWidget* root) {
   std::vector<std::string> faults;
@@ -121,6 +127,8 @@ std::vector<std::string> layoutFaults(QWidget* root) {
     for (std::size_t i = 0; i < shown.size(); ++i)
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
         if (sizedOnPurpose(shown[i]) || sizedOnPurpose(shown[j])) continue;
+        // An empty label shows nothing to cover (the splash's status line in the About box).
+        if (isEmptyLabel(shown[i]) || isEmptyLabel(shown[j])) continue;
         if (shown[i]->geometry().intersects(shown[j]->geometry()))
           faults.push_back(nameOf(shown[i]) + " overlaps " + nameOf(shown[j]));
       }
@@ -281,6 +289,31 @@ TEST_P(ToolWindowGeometryTest, PrintPreview) {
     if (w != window.get() && w->isVisible()) preview = w;
   ASSERT_NE(preview, nullptr);
   check(preview, "print-preview");
+}
+
+// The other windows a menu entry opens by itself.
+TEST_P(ToolWindowGeometryTest, OtherMenuWindows) {
+  const struct {
+    const char* entry;
+    const char* window;
+  } windows[] = {
+      {"menOtevriDir", "Direktory"}, {"menPomOpro", "Uvod"}, {"menPomHelp", "HelpWindow"}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.entry);
+    action(w.entry)->trigger();
+    settle();
+    QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == w.window && top->isVisible()) shown = top;
+    if (!shown) {
+      // Help opens only where its file is installed.
+      EXPECT_STREQ(w.entry, "menPomHelp");
+      continue;
+    }
+    check(shown, w.window);
+    shown->close();
+    settle();
+  }
 }
 
 TEST_P(ToolWindowGeometryTest, ThreeDView) {
