@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -27,6 +29,8 @@ namespace {
 constexpr int kAddressCheckCaption = 552;
 // The cursor lies this far below the top of its row.
 constexpr int kCursorDrop = 2;
+// Lines the channel list shows at least.
+constexpr int kListLines = 8;
 
 QString menuCaption(int n) {
   const QString e = qs(RE(n));
@@ -55,6 +59,68 @@ QFrame* mark(const QString& name, QFrame::Shape shape, QWidget* parent) {
 }
 
 }  // namespace
+
+ColumnHeading::ColumnHeading(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
+
+void ColumnHeading::setColumns(const QFont& listFont, int textLeft) {
+  listFont_ = listFont;
+  textLeft_ = textLeft;
+  updateGeometry();
+  update();
+}
+
+std::vector<QString> ColumnHeading::titles(const QString& text) {
+  const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+  if (words.size() < 6) return {text};
+  std::vector<QString> t(words.begin(), words.begin() + 4);
+  t.push_back(words.mid(4, words.size() - 5).join(' '));
+  t.push_back(words.last());
+  return t;
+}
+
+int ColumnHeading::columnLeft(int i) const {
+  return contentsRect().left() + textLeft_ +
+         QFontMetrics(listFont_).horizontalAdvance(QString(kColumns.at(i), QChar('0')));
+}
+
+std::vector<QRect> ColumnHeading::titleRects() const {
+  const QFontMetrics fm = fontMetrics();
+  const std::vector<QString> t = titles(text());
+  const int top = contentsRect().top();
+  if (t.size() != kColumns.size())
+    return {QRect(columnLeft(0), top, fm.horizontalAdvance(text()), fm.height())};
+  std::vector<QRect> rects;
+  const int gap = fm.horizontalAdvance(' ');
+  int right = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const int x = i == 0 ? columnLeft(0) : std::max(columnLeft(static_cast<int>(i)), right + gap);
+    rects.emplace_back(x, top, fm.horizontalAdvance(t[i]), fm.height());
+    right = rects.back().right() + 1;
+  }
+  return rects;
+}
+
+QSize ColumnHeading::sizeHint() const {
+  const std::vector<QRect> rects = titleRects();
+  const QMargins m = contentsMargins();
+  return {rects.back().right() + 1 + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+}
+
+QSize ColumnHeading::minimumSizeHint() const {
+  return sizeHint();
+}
+
+void ColumnHeading::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(foregroundRole()));
+  const std::vector<QString> t = titles(text());
+  const std::vector<QRect> rects = titleRects();
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    painter.drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter,
+                     rects.size() == t.size() ? t[i] : text());
+}
 
 AddressMapWindow::AddressMapWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("Ad");
@@ -116,12 +182,22 @@ AddressMapWindow::AddressMapWindow(QWidget* parent) : QDialog(parent) {
     }
   }
 
-  heading_ = fixedLabel("AdListHeading", this);
+  heading_ = new ColumnHeading(this);
+  heading_->setObjectName("AdListHeading");
   layout->addWidget(heading_);
   list_ = new QListWidget(this);
   list_->setObjectName("AdList");
   list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   list_->installEventFilter(this);
+  // The heading's titles stand over the list's columns: an item's text starts inside the list's
+  // frame and the item's text margin.
+  heading_->setColumns(
+      list_->font(), list_->frameWidth() +
+                         list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) +
+                         1);
+  // Room for eight lines, so that the list reads as a list and not as a peephole.
+  const QFontMetrics listMetrics(list_->font());
+  list_->setMinimumHeight(kListLines * (listMetrics.lineSpacing() + 1) + 2 * list_->frameWidth());
   layout->addWidget(list_, 1);
   connect(list_, &QListWidget::currentRowChanged, this, &AddressMapWindow::selectLine);
   connect(list_, &QListWidget::itemDoubleClicked, this,

@@ -1,19 +1,52 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QObject>
+#include <QRect>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "addressmap/AddressMap.h"
 #include "widgets/Tool.h"
 
 class QFrame;
-class QLabel;
 class QListWidget;
 class QPushButton;
 
 namespace orv {
+
+// The heading of the channel list: its text (text 155) keeps the caption, but each title of it
+// is drawn over the list's column of that field (bank, address, state, model, serial number,
+// channel), or just after the title before it where the column is narrower than that title.
+class ColumnHeading : public QLabel {
+ public:
+  // The character column where each field of a list line starts.
+  static constexpr std::array<int, 6> kColumns{0, 3, 7, 17, 25, 32};
+
+  explicit ColumnHeading(QWidget* parent = nullptr);
+  // The list's fixed-pitch font and where its text starts, in this label's coordinates.
+  void setColumns(const QFont& listFont, int textLeft);
+  // Where the titles are drawn, in this label's coordinates; one rectangle for the whole text
+  // when it does not have six titles.
+  std::vector<QRect> titleRects() const;
+  // The titles of the text: the first four words, the words between them and the last one, and
+  // the last word ("Serial n.", "Sér. č." are one title).
+  static std::vector<QString> titles(const QString& text);
+  // Where the field of column `i` starts, in this label's coordinates.
+  int columnLeft(int i) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QFont listFont_;
+  int textLeft_ = 0;
+};
 
 // The address check window `Ad`: the two grids of bank and address pairs with their rulers and
 // bank numbers, the rows of relay-type or dimmer-type channels by the selected line, the sorted
@@ -53,7 +86,7 @@ class AddressMapWindow : public QDialog {
   std::array<QFrame*, 2> dimmerMarks_{};  // AdPrikr(0), AdPrikr(1)
   QFrame* dimmerLine_ = nullptr;
   QLabel* legend_ = nullptr;
-  QLabel* heading_ = nullptr;
+  ColumnHeading* heading_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* cursor_ = nullptr;
   QPushButton* ok_ = nullptr;

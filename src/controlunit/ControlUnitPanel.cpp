@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -115,17 +116,29 @@ ControlUnitPanel::ControlUnitPanel(QWidget* parent) : QWidget(parent) {
   first->setObjectName("MenA(0)");
   channels->addAction(first);
 
-  auto* row = new QHBoxLayout(this);
+  // Where the frame is lower or narrower than the keys, the open start-time and clock frames
+  // and the row list need together, the panel scrolls rather than squeezing them.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("OvlScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget;
+  content->setObjectName("OvlContent");
+  auto* row = new QHBoxLayout(content);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(8);
-  auto* keys = new QWidget(this);
+  auto* keys = new QWidget(content);
   keys->setObjectName("OvlKeyColumn");
-  auto* scene = new QWidget(this);
+  auto* scene = new QWidget(content);
   scene->setObjectName("OvlSceneColumn");
   buildKeys(keys);
   buildScene(scene);
   row->addWidget(keys, 0);
   row->addWidget(scene, 1);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
 
   nameTimer_ = new QTimer(this);
   nameTimer_->setObjectName("OVLTimerJmena");
@@ -355,7 +368,8 @@ void ControlUnitPanel::buildRowButtons(QWidget* scene, QVBoxLayout* column) {
   insertCount_->setObjectName("OVLListInsertPocet");
   acceptDigits(insertCount_, 2);
   insertCount_->setAlignment(Qt::AlignRight);
-  insertCount_->setFixedWidth(fontMetrics().horizontalAdvance("00") + 8);
+  insertCount_->setFixedWidth(
+      std::max(fontMetrics().horizontalAdvance("00") + 8, insertCount_->minimumSizeHint().width()));
   add->setMinimumWidth(insertCount_->width() + fontMetrics().horizontalAdvance("    x New") + 16);
   insertCount_->move(3, 3);
   insertCount_->installEventFilter(this);

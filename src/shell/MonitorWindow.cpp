@@ -96,10 +96,6 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
       showStatus_(std::move(showStatus)) {
   setObjectName("Monitor");
   setWindowTitle("Monitor");
-  // 2930 x 2200 twips, rounded up to whole pixels.
-  setMinimumSize(twips(kMinWidthTwips + kTwipsPerPixel - 1),
-                 twips(kMinHeightTwips + kTwipsPerPixel - 1));
-
   command_ = new QLineEdit(shown(std::string(1, STX)), this);
   command_->setObjectName("MonPrik");
   command_->setToolTip(
@@ -162,7 +158,7 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
   connect(filter_, &QLineEdit::textChanged, this,
           [this](const QString& t) { model_.setFilter(t.toStdString()); });
   applyTexts();
-  resize(520, 420);
+  resize(kDefaultWidth, kDefaultHeight);
 }
 
 namespace {
@@ -186,10 +182,12 @@ void MonitorWindow::placeFromSettings() {
   SettingsStore& s = *settings_;
   const int left = storedTwips(s, kPlacementKeys[0], 0);
   const int top = storedTwips(s, kPlacementKeys[1], 0);
-  const int width = storedTwips(s, kPlacementKeys[2], kDefaultSizeTwips);
-  const int height = storedTwips(s, kPlacementKeys[3], kDefaultSizeTwips);
+  // Without a stored size the window opens where every control has its room.
+  const int width = storedTwips(s, kPlacementKeys[2], kDefaultWidth * kTwipsPerPixel);
+  const int height = storedTwips(s, kPlacementKeys[3], kDefaultHeight * kTwipsPerPixel);
   move(twips(left), twips(top));
   // The minimum size holds whatever was stored.
+  keepMinimumSize();
   resize(std::max(twips(width), minimumWidth()), std::max(twips(height), minimumHeight()));
 }
 
@@ -214,6 +212,16 @@ void MonitorWindow::hideEvent(QHideEvent* event) {
 void MonitorWindow::applyTexts() {
   clear_->setText(QString::fromStdString(RE(105)));
   legend_->setText(QString::fromStdString(RE(106)));
+  keepMinimumSize();
+}
+
+void MonitorWindow::keepMinimumSize() {
+  // At least 2930 x 2200 twips (rounded up to whole pixels), and never less than the buttons
+  // and the legend need in the current language.
+  QSize least(twips(kMinWidthTwips + kTwipsPerPixel - 1),
+              twips(kMinHeightTwips + kTwipsPerPixel - 1));
+  if (layout()) least = least.expandedTo(layout()->totalMinimumSize());
+  setMinimumSize(least);
 }
 
 bool MonitorWindow::eventFilter(QObject* watched, QEvent* event) {

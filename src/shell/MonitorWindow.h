@@ -74,7 +74,9 @@ class MonitorWindow : public QWidget {
   void setPlacementStore(SettingsStore* settings) { settings_ = settings; }
   static constexpr int kMinWidthTwips = 2930;
   static constexpr int kMinHeightTwips = 2200;
-  static constexpr int kDefaultSizeTwips = 200;
+  // The size it opens with until a size is stored, in pixels.
+  static constexpr int kDefaultWidth = 560;
+  static constexpr int kDefaultHeight = 420;
 
   QLineEdit* commandBox() const { return command_; }
   QComboBox* repeatBox() const { return repeat_; }
@@ -90,6 +92,7 @@ class MonitorWindow : public QWidget {
   void saveAs();
   void placeFromSettings();
   void storePlacement();
+  void keepMinimumSize();
 
   Link& link_;
   std::function<void(const QString&)> showStatus_;

@@ -80,16 +80,21 @@ void showText(QLineEdit* box, const QString& text) {
   box->setCursorPosition(0);
 }
 
+// The height of a row's boxes and labels, as much as a line box asks for.
+constexpr int kRowHeight = 22;
+// Where the rows end on the right.
+constexpr int kRightEdge = 504;
+
 QLabel* label(const char* caption, QWidget* parent, int x, int y, int w) {
   auto* l = new QLabel(caption, parent);
-  l->setGeometry(x, y, w, 20);
+  l->setGeometry(x, y, w, kRowHeight);
   return l;
 }
 
 QLineEdit* textBox(const QString& name, QWidget* parent, int x, int y, int w, bool readOnly) {
   auto* b = new QLineEdit(parent);
   b->setObjectName(name);
-  b->setGeometry(x, y, w, 20);
+  b->setGeometry(x, y, w, kRowHeight);
   b->setReadOnly(readOnly);
   return b;
 }
@@ -206,10 +211,20 @@ void RemoteWindow::build() {
   dropped_ = label("Dropped: 0", this, 298, 132, 88);
   dropped_->setObjectName("Dropped");
   dropped_->setToolTip("Datagrams from other senders than the connected program, not forwarded");
-  label("PING:             ms", this, 390, 132, 114);
-  ping_ = label("", this, 428, 132, 50);
+  // "PING:", the time and "ms" side by side from the right edge, each as wide as its text, so
+  // that a long time never runs into the unit.
+  const QFontMetrics fm = fontMetrics();
+  const int unitWidth = fm.horizontalAdvance("ms") + 4;
+  auto* unit = label("ms", this, kRightEdge - unitWidth, 132, unitWidth);
+  unit->setObjectName("PingUnit");
+  const int valueWidth = fm.horizontalAdvance("000000") + 4;
+  ping_ =
+      label("", this, unit->x() - fm.horizontalAdvance(QChar(0x20)) - valueWidth, 132, valueWidth);
   ping_->setObjectName("PING");
   ping_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const int captionWidth = fm.horizontalAdvance("PING:") + 4;
+  label("PING:", this, ping_->x() - 2 - captionWidth, 132, captionWidth)
+      ->setObjectName("PingCaption");
 
   watchTimer_ = new QTimer(this);
   watchTimer_->setObjectName("TimZjistSpoj");

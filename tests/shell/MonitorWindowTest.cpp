@@ -186,12 +186,12 @@ class MonitorPlacementTest : public SimLinkFixture {
 TEST_F(MonitorPlacementTest, ShowingReadsThePlacementAndHidingStoresIt) {
   settings.setValue(settings::kPozice, "ML", "1500");
   settings.setValue(settings::kPozice, "MN", "750");
-  settings.setValue(settings::kPozice, "MS", "6000");
+  settings.setValue(settings::kPozice, "MS", "6600");
   settings.setValue(settings::kPozice, "MV", "4500");
   window.setPlacementStore(&settings);
   window.show();
   EXPECT_EQ(window.pos(), QPoint(100, 50));
-  EXPECT_EQ(window.size(), QSize(400, 300));
+  EXPECT_EQ(window.size(), QSize(440, 300));
   window.move(30, 45);
   window.resize(450, 330);
   window.hide();
@@ -201,17 +201,22 @@ TEST_F(MonitorPlacementTest, ShowingReadsThePlacementAndHidingStoresIt) {
   EXPECT_EQ(stored("MV"), "4950");
 }
 
-TEST_F(MonitorPlacementTest, WithoutSettingsItSitsTopLeftAtItsMinimumSize) {
+TEST_F(MonitorPlacementTest, WithoutSettingsItSitsTopLeftWhereEveryControlHasItsRoom) {
   window.setPlacementStore(&settings);
   window.show();
   EXPECT_EQ(window.pos(), QPoint(0, 0));
-  // 200 twips each way is below the minimum of 2930 x 2200 twips.
-  EXPECT_EQ(window.size(), QSize(196, 147));
+  EXPECT_EQ(window.size(), QSize(MonitorWindow::kDefaultWidth, MonitorWindow::kDefaultHeight));
+  // Made as small as it goes, it keeps 2930 x 2200 twips and the room of its buttons and legend.
   window.resize(10, 10);
   EXPECT_GE(window.width() * 15, 2930);
   EXPECT_GE(window.height() * 15, 2200);
+  for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!w->isVisible()) continue;
+    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+  }
   window.hide();
-  EXPECT_EQ(stored("MS"), std::to_string(196 * 15));
+  EXPECT_EQ(stored("MS"), std::to_string(window.width() * 15));
 }
 
 }  // namespace
