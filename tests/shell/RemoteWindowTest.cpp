@@ -272,13 +272,17 @@ TEST_F(RemoteWindowTest, ServerAnswersTheTestTakesItsBoxesAndDropsAndCountsAStra
   // shown escaped.
   client.sendTo(port, datagramOf(frame));
   std::string answer;
+  // While the exchange runs the bus is looked at every 2 ms (on a loaded machine the virtual
+  // clock may pass the answer window before the last datagram arrives, so look during it).
+  bool polledFast = false;
   ASSERT_TRUE(runUntil([&] {
     clock.advanceMs(1);  // the simulated bus answers on the virtual clock
+    polledFast = polledFast || busPoll->interval() == 2;
     answer += payloadOf(client.receive(0));
     return endsAnswer(answer);
   }));
   EXPECT_EQ(answer.substr(0, 9), std::string(1, SOH) + "y20" + demo::kRelay);
-  EXPECT_EQ(busPoll->interval(), 2);  // an exchange runs
+  EXPECT_TRUE(polledFast);
   EXPECT_TRUE(remote->receivedText()->text().startsWith("<xFF><SOH>y20"));
   EXPECT_TRUE(remote->sentText()->text().endsWith("<ETB><ETX>"));
 
