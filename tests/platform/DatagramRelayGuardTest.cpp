@@ -21,6 +21,7 @@
 #include "link/SteadyClock.h"
 #include "platform/DatagramRelayServer.h"
 #include "platform/SerialTransport.h"
+#include "support/EventLoop.h"
 
 namespace orv::test {
 namespace {
@@ -29,16 +30,6 @@ const std::string kFrame = std::string(1, SOH) + "y2012345" + STX + ETB + ETX;
 const std::string kAnswer = std::string(1, SOH) + "y2012345" + STX + "R6;00" + ETB + ETX;
 // What the stranger of the attack sends once it holds the bus.
 const std::string kStrangersFrame = std::string(1, SOH) + "y2060044" + STX + ETB + ETX;
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer t;
-  t.start();
-  for (;;) {
-    if (done()) return true;
-    if (t.elapsed() >= timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-}
 
 // A port of the relay boxes (four digits, as in the attack) picked at random, so parallel tests
 // on this computer rarely meet; `bind` says whether it was free.

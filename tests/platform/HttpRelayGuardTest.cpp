@@ -24,6 +24,7 @@
 #include "platform/HttpRelayServer.h"
 #include "platform/HttpTransport.h"
 #include "platform/SerialTransport.h"
+#include "support/EventLoop.h"
 
 namespace orv::test {
 namespace {
@@ -31,23 +32,6 @@ namespace {
 const std::string kFrame = std::string(1, SOH) + "y2060044" + STX + ETB + ETX;
 const std::string kStale = std::string(1, SOH) + "y2060044" + STX + "STALE" + ETB + ETX;
 const std::string kKey = "k3y-S3cret";
-
-// Runs the event loop for ms.
-void runFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  for (;;) {
-    if (done()) return true;
-    if (t.elapsed() >= timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-}
 
 class HttpRelayGuard : public ::testing::Test {
  protected:

@@ -17,24 +17,13 @@
 #include "platform/DatagramRelayServer.h"
 #include "platform/HttpRelayServer.h"
 #include "platform/SerialTransport.h"
+#include "support/EventLoop.h"
 
 namespace orv::test {
 namespace {
 
 const std::string kFrame = std::string(1, SOH) + "y2012345" + STX + ETB + ETX;
 const std::string kAnswer = std::string(1, SOH) + "y2012345" + STX + "R6;00" + ETB + ETX;
-
-// Runs the event loop until `done` (asked once a turn: it may take what it looks at) or
-// timeoutMs.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer t;
-  t.start();
-  for (;;) {
-    if (done()) return true;
-    if (t.elapsed() >= timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-}
 
 class DatagramServerTest : public ::testing::Test {
  protected:

@@ -83,18 +83,7 @@ class ReachTest : public ::testing::TestWithParam<Case>, protected test::Simulat
  protected:
   void SetUp() override {
     const auto [maker, language, small] = GetParam();
-    ShellEnvironment env;
-    env.settings = &settings;
-    env.prompt = &prompt;
-    env.programFolder = folder.path();
-    env.serialProbe = [](int) { return false; };
-    env.simulate = true;
-    env.clock = &clock;
-    env.restart = [] {};
-    window = std::make_unique<MainWindow>(env);
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(window->startUp(maker ? "/a" : ""));
-    QDir::setCurrent(before);
+    startWindow(maker ? "/a" : "");
     if (maker) window->switchLanguage(language);
     if (small)
       window->resize(kNarrowWidth, kLowHeight);

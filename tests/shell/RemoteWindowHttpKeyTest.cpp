@@ -15,27 +15,12 @@
 #include "platform/HttpRelayServer.h"
 #include "platform/HttpTransport.h"
 #include "shell/RemoteWindow.h"
+#include "support/EventLoop.h"
 
 namespace orv::test {
 namespace {
 
 const std::string kKey = "k3y-S3cret";
-
-void runFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // Clicks a check box or option button of the window where a person would: on its mark.
 void clickAt(QWidget* window, QWidget* control) {

@@ -31,6 +31,7 @@
 #include "platform/DatagramTransport.h"
 #include "platform/HttpTransport.h"
 #include "support/DemoRecords.h"
+#include "support/EventLoop.h"
 
 namespace orv::test {
 namespace {
@@ -46,16 +47,6 @@ quint16 freeRelayPort() {
     if (probe.bind(QHostAddress::LocalHost, port)) return port;
   }
   return 0;
-}
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 // With ORV_SHOTS_DIR set, the window's picture goes there (to look at it, not to compare).

@@ -17,8 +17,9 @@ namespace orv::test {
 // The main window on the simulated demo bus and the virtual clock, with settings in memory,
 // scripted answers and a folder of its own; what the window tests share.
 struct SimulatedWindow {
-  // Starts the maker's edition; the test's current folder is kept.
-  void startWindow() {
+  // Starts the maker's edition (or the edition of the command line given); the test's current
+  // folder is kept.
+  void startWindow(const QString& argumentText = "/a") {
     ShellEnvironment env;
     env.settings = &settings;
     env.prompt = &prompt;
@@ -31,7 +32,7 @@ struct SimulatedWindow {
     env.askText = askText;
     window = std::make_unique<MainWindow>(env);
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(window->startUp("/a"));
+    ASSERT_TRUE(window->startUp(argumentText));
     QDir::setCurrent(before);
   }
 
