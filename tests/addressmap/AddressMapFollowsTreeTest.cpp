@@ -91,9 +91,10 @@ class AddressMapFollowsTreeTest : public ::testing::Test, public test::Simulated
     const AddressMapContents want = addressMapContents(check);
     QStringList wanted;
     for (const std::string& line : want.list) wanted << qs(line);
-    EXPECT_EQ(shownLines(ad), wanted);
-    for (int i = 0; i < kOccupancyRows; ++i) EXPECT_EQ(ad->row(i)->text(), qs(want.rows[i])) << i;
-    EXPECT_EQ(window->statusPanels()->panel(2)->text(), qs(check.statusText));
+    EXPECT_EQ(shownLines(ad).join("\n").toStdString(), wanted.join("\n").toStdString());
+    for (int i = 0; i < kOccupancyRows; ++i)
+      EXPECT_EQ(ad->row(i)->text().toStdString(), want.rows[i]) << i;
+    EXPECT_EQ(window->statusPanels()->panel(2)->text().toStdString(), check.statusText);
   }
 
   bool listsSerial(AddressMapWindow* ad, const QString& serial) const {
@@ -112,7 +113,7 @@ TEST_F(AddressMapFollowsTreeTest, RemoveInterfaceAndSendToArchiveShowInTheOpenWi
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ad));
   ASSERT_TRUE(listsSerial(ad, kStranger));
   ASSERT_TRUE(shownLines(ad).join("\n").contains("CONFLICT"));
-  ASSERT_EQ(window->statusPanels()->panel(2)->text(), "conflict");
+  ASSERT_EQ(window->statusPanels()->panel(2)->text().toStdString(), "conflict");
 
   // "Remove interface" on the copy: no conflict is left.
   clickNode(nodeOf(kStranger));
@@ -121,7 +122,7 @@ TEST_F(AddressMapFollowsTreeTest, RemoveInterfaceAndSendToArchiveShowInTheOpenWi
   expectFollowsTheTree(ad);
   EXPECT_FALSE(listsSerial(ad, kStranger));
   EXPECT_FALSE(shownLines(ad).join("\n").contains("CONFLICT"));
-  EXPECT_EQ(window->statusPanels()->panel(2)->text(), "OK");
+  EXPECT_EQ(window->statusPanels()->panel(2)->text().toStdString(), "OK");
 
   // "Send to archive" on the file's root: the bus's modules alone, read again.
   clickNode(1);
