@@ -258,8 +258,9 @@ int MainWindow::scanBus(bool archive) {
   if (area_.ulozFr->isVisibleTo(this))
     options.shownSerial = header()->serial()->text().toStdString();
   options.folder = std::filesystem::current_path();
-  // Nothing the editors show belongs to the tree about to be built.
+  // Nothing the editors or the pointer's text show belongs to the tree about to be built.
   forgetShownModule();
+  status_->setStatusText({});
   const ScanResult result = ZobrazDisk(link(), treeModel(), options);
   if (!result.information.empty()) area_.popisUvod->setText(qs(result.information));
   for (const char* name : {"menUloz", "menUlozAs", "menExport"})
@@ -574,6 +575,7 @@ void MainWindow::leaveBus() {
   onlineFile_->closed();
   showFileState();
   area_.popisUvod->clear();
+  status_->setStatusText({});
   treeChanged();
 }
 

@@ -19,6 +19,7 @@
 #include "SimulatedWindow.h"
 #include "editors/RelayPanel.h"
 #include "shell/RemoteWindow.h"
+#include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"
 #include "text/Cp1250.h"
 #include "widgets/ChangeMarks.h"
@@ -150,6 +151,12 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
 
   std::optional<QString> typedDevice;  // what "Other device..." is answered
 
+  // With ORV_SHOTS_DIR set, the window's picture goes there (to look at, not to compare).
+  void shoot(const char* name) {
+    const QString dir = qEnvironmentVariable("ORV_SHOTS_DIR");
+    if (!dir.isEmpty()) window->grab().save(dir + "/" + name);
+  }
+
   std::string localRecord(const std::string& serial) {
     sim::SimBus* bus = window->ports().simulatedBus();
     if (!bus || !bus->module(serial)) return {};
@@ -171,6 +178,7 @@ TEST_P(ReloadTest, HidesAndEmptiesTheEditorsUntilAModuleIsSelectedAgain) {
   }
   settle();
   ASSERT_NE(nodeOf(demo::kRelay), 0) << "the bus was scanned again";
+  shoot(GetParam() ? "after-f5.png" : "after-reload.png");
   expectEditorsAsAtStart(rows);
   // A language switch compares nothing left over.
   window->action("menRec(1)")->trigger();
@@ -222,6 +230,9 @@ TEST_F(StaleStateTest, DisconnectDropsTheRemoteRecordsAndReadsTheOwnBusAgain) {
     EXPECT_EQ(node.record(), localRecord(node.text)) << node.text;
   }
   EXPECT_GT(modules, 2);
+  shoot("after-disconnect.png");
+  // Not even the status bar still shows the remote module's names under the pointer's text.
+  EXPECT_FALSE(window->statusPanels()->statusText().contains("Remote hall"));
   expectEditorsAsAtStart(rows);
   expectRelayShownAgain(localName);
 
