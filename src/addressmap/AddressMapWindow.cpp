@@ -249,6 +249,17 @@ void AddressMapWindow::showCheck(const AddressCheckResult& check) {
   }
 }
 
+void AddressMapWindow::followCheck(const AddressCheckResult& check) {
+  const QListWidgetItem* selected = list_->currentItem();
+  const QString kept = selected ? selected->text() : QString();
+  showCheck(check);
+  if (kept.isEmpty()) return;
+  const QList<QListWidgetItem*> same = list_->findItems(kept, Qt::MatchExactly);
+  if (same.isEmpty()) return;
+  list_->setCurrentItem(same.front());
+  selectLine(list_->row(same.front()));
+}
+
 void AddressMapWindow::showDimmerRows(bool dimmers) {
   for (int b = 0; b < kBanks; ++b) {
     rows_[kRelayRowLabel + b]->setVisible(!dimmers);
@@ -344,6 +355,11 @@ void AddressMapTool::createActions(const ToolContext& context) {
 
 void AddressMapTool::applyTexts() {
   if (window_) window_->applyTexts();
+}
+
+void AddressMapTool::treeChanged() {
+  if (window_ && window_->isVisible() && context_.tree)
+    window_->followCheck(KontrolAdr(*context_.tree));
 }
 
 AddressMapWindow* AddressMapTool::open() {

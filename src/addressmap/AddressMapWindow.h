@@ -59,6 +59,9 @@ class AddressMapWindow : public QDialog {
 
   // Fills the rows and the list from the check and selects the first line.
   void showCheck(const AddressCheckResult& check);
+  // The check again while the window is open: the line selected before stays selected when
+  // the list still holds it, else the first line.
+  void followCheck(const AddressCheckResult& check);
   // Selects a list line: its rows shown, the cursor over its cell.
   void selectLine(int row);
   // The line's channel chosen (double-click, Enter): handed on, then the window closes.
@@ -101,6 +104,8 @@ class AddressMapTool : public QObject, public Tool {
  public:
   void createActions(const ToolContext& context) override;
   void applyTexts() override;
+  // An open window follows the tree: every change shows at once, not after reopening.
+  void treeChanged() override;
   AddressMapWindow* open();
   AddressMapWindow* window() const { return window_; }
 

@@ -102,6 +102,21 @@ void EditorHost::clear() {
   for (ModuleEditor* e : editors_) e->clear();
 }
 
+void EditorHost::reset() {
+  leave();
+  clear();
+  // A previous value left from the module shown before would mark the emptied controls as
+  // changed as soon as anything compares them again (a language switch, a tick).
+  for (QWidget* w : root_->findChildren<QWidget*>())
+    if (hasPreviousValue(w)) {
+      setPreviousValue(w, {});
+      markControl(w, false);
+    }
+  SmazZmenu(root_);
+  shownModel_.clear();
+  onBus_ = false;
+}
+
 ModuleEditorValues EditorHost::values(const std::string& stored) const {
   ModuleEditorValues v;
   v.model = shownModel_;

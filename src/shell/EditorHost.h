@@ -54,6 +54,9 @@ class EditorHost {
   bool showPrevious(const std::string& record);
   // Empties every editor (`PrVymaz`).
   void clear();
+  // As at start, when no module is shown any more (the tree was rebuilt): on-line states
+  // ended, every editor emptied, previous values and change marks gone, no model shown.
+  void reset();
   // The model of the record shown last.
   const std::string& shownModel() const { return shownModel_; }
 

@@ -576,6 +576,8 @@ void MainWindow::showConflicts(const AddressCheckResult& result) {
   QLabel* panel = status_->panel(2);
   panel->setText(qs(result.statusText));
   panel->setToolTip(qs(result.statusToolTip));
+  // An open address check window follows the tree.
+  tools_.treeChanged();
 }
 
 }  // namespace orv

@@ -104,6 +104,10 @@ class MainWindow : public QMainWindow {
   bool startUp(const QString& argumentText);
   // The F5 "&Reload": end steps without leaving, then start-up again with the file marker.
   void reload();
+  // The link is about to talk to another bus (a relay taken or left): the on-line states end on
+  // this one, a changed online file is offered for saving, and nothing read through it stays
+  // (no module shown, an empty tree) until the next scan fills the tree from the new bus.
+  void leaveBus();
 
   Session& session() { return *session_; }
   SettingsStore& settings() { return *env_.settings; }
@@ -246,6 +250,11 @@ class MainWindow : public QMainWindow {
   void showPending();
   // A module whose read failed: no editor shows it and nothing is offered for download.
   void showUnread();
+  // The tree is rebuilt: the editors as at start (hidden, empty, no previous values or marks)
+  // and no node shown, until a module is selected again.
+  void forgetShownModule();
+  // The address check over the tree as it is now; its texts and the tools follow it.
+  void treeChanged();
   // The texts of the address check in status panel 2.
   void showConflicts(const AddressCheckResult& result);
   // Writes the edited module in its write order (the module-changed part of the download).
@@ -284,6 +293,7 @@ class MainWindow : public QMainWindow {
   bool ending_ = false;
   QStringList languageMessages_;
   int rememberedIndex_ = 1;  // the tree's remembered node index
+  int treeRebuilds_ = 0;     // counts rebuilds: a selection that saw one shows nothing
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
   int releasedPort_ = 0;     // the port handed to another program
   std::function<void(long long)> pingDisplay_;

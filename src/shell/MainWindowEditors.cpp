@@ -8,6 +8,7 @@
 #include "editors/HeaderPanel.h"
 #include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
+#include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "shell/MainWindow.h"
@@ -92,6 +93,24 @@ void MainWindow::showUnread() {
   area_.popisUvod->clear();
   pending_ = {};
   showPending();
+}
+
+void MainWindow::forgetShownModule() {
+  host_->reset();
+  area_.ram->hide();
+  area_.ulozFr->hide();
+  showPanelSet(kPanelsNone);
+  area_.stFr[3]->hide();
+  session_->setCurrentNode(0);
+  // The old index names another node of the new tree: selecting it must be handled.
+  rememberedIndex_ = 0;
+  pending_ = {};
+  showPending();
+  ++treeRebuilds_;
+}
+
+void MainWindow::treeChanged() {
+  session_->addressConflicts();  // its display hands the result on to the tools
 }
 
 bool MainWindow::Zmena(bool wholeList) {

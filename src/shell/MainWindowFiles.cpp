@@ -233,6 +233,7 @@ bool MainWindow::finishSerialEdit(int node, const std::string& text) {
     tree()->refreshNode(change.node);
   }
   SaveOrMarkConfigFile(false);
+  treeChanged();
   return true;
 }
 
@@ -248,6 +249,7 @@ void MainWindow::removeInterfaceNode(int node) {
     Tre_NodeClick(next);
   }
   SaveOrMarkConfigFile(false);
+  treeChanged();
 }
 
 }  // namespace orv

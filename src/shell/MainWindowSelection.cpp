@@ -61,7 +61,14 @@ void MainWindow::Tre_NodeClick(int index) {
   area_.ram->hide();
   area_.popisUvod->setText("Loading...");
   session_->clock().processEvents();
+  const int rebuilds = treeRebuilds_;
   showNode(index);
+  if (treeRebuilds_ != rebuilds) {
+    // Reading the module rebuilt the tree: the index names another node now.
+    forgetShownModule();
+    tblik_->start();
+    return;
+  }
 
   rememberedIndex_ = index;
   showPending();

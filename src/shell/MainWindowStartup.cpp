@@ -258,6 +258,9 @@ int MainWindow::scanBus(bool archive) {
   if (area_.ulozFr->isVisibleTo(this))
     options.shownSerial = header()->serial()->text().toStdString();
   options.folder = std::filesystem::current_path();
+  // Nothing the editors or the pointer's text show belongs to the tree about to be built.
+  forgetShownModule();
+  status_->setStatusText({});
   const ScanResult result = ZobrazDisk(link(), treeModel(), options);
   if (!result.information.empty()) area_.popisUvod->setText(qs(result.information));
   for (const char* name : {"menUloz", "menUlozAs", "menExport"})
@@ -277,6 +280,7 @@ int MainWindow::scanBus(bool archive) {
   // The scan marks the first node as selected without handling it as a selection: the
   // information label keeps what the scan put there (the texts of an empty bus).
   if (result.selectedNode) selectQuietly(result.selectedNode);
+  treeChanged();
   if (!ports().isOpen()) offerPortMenu();
   return result.modules;
 }
@@ -304,7 +308,7 @@ void MainWindow::readAllModules() {
   const ReadAllResult result = ObnovTagONL(link(), session_->prompt(), treeModel(), hooks);
   QApplication::restoreOverrideCursor();
   for (int i = 1; i <= treeModel().count(); ++i) tree()->refreshNode(i);
-  session_->addressConflicts();
+  treeChanged();
   // Modules left unread keep their nodes as they were; the status line names them once.
   QStringList unread;
   for (const FailedModule& f : result.failed) unread << qs(f.serial);
@@ -433,6 +437,10 @@ void MainWindow::showUnitFlags(int index, bool query) {
 
 void MainWindow::selectPort(int n) {
   using namespace settings;
+  // Another bus: the one left hears the end of the on-line states, and a changed online file
+  // is offered for saving before the scan closes it.
+  host_->leave();
+  SaveOrMarkConfigFile(true);
   session_->closePort();
   // The port chosen is the one the next start and a reload open again.
   env_.simulate = n == BusPorts::kSimulatedPort;
@@ -446,7 +454,9 @@ void MainWindow::selectPort(int n) {
   }
   if (const std::string error = session_->openPort(n); !error.empty()) message(error);
   showPortEntries();
+  // As F5 does: the tree from the new bus, every module read through it.
   scanBus(false);
+  readAllModules();
 }
 
 void MainWindow::chooseOtherDevice() {
@@ -551,14 +561,26 @@ void MainWindow::reload() {
     link().LinkQuery(headerQuery(shownTag.substr(3, 5)), false);
   const int selected = tree()->currentNode();
   if (treeModel().valid(selected)) treeModel().node(selected).tag.clear();
+  forgetShownModule();
   treeModel().clear();
   tree()->rebuild();
-  session_->setCurrentNode(0);
-  area_.ram->hide();
   header()->serial()->setText(kFileMarker);
   session_->closePort();
   endProgram(kReloadCancelValue);
   if (!startUp(env_.arguments.join(' '))) close();
+}
+
+void MainWindow::leaveBus() {
+  host_->leave();
+  SaveOrMarkConfigFile(true);
+  forgetShownModule();
+  treeModel().clear();
+  tree()->rebuild();
+  onlineFile_->closed();
+  showFileState();
+  area_.popisUvod->clear();
+  status_->setStatusText({});
+  treeChanged();
 }
 
 void MainWindow::requestRestart() {

@@ -388,7 +388,7 @@ void RemoteWindow::applyMinimize() {
 
 // ---- Roles ----
 
-void RemoteWindow::endRole() {
+bool RemoteWindow::endRole() {
   handshakeTimer_->stop();
   sweepTimer_->stop();
   sweep_.reset();
@@ -397,17 +397,22 @@ void RemoteWindow::endRole() {
   httpServer_.reset();
   server_.reset();
   refreshPause_.reset();
-  if (host_.link && host_.link->transport() != host_.serialLine) {
+  const bool cameBack = host_.link && host_.link->transport() != host_.serialLine;
+  if (cameBack) {
+    if (host_.leaveBus) host_.leaveBus();
     host_.link->setTransport(host_.serialLine);
     host_.link->setTransportMode(TransportMode::Serial);
   }
   client_.reset();
   http_.reset();
   handshakeDone_ = false;
+  return cameBack;
 }
 
 void RemoteWindow::chooseRole(Role role) {
-  endRole();
+  // Back from a relay to the port: the records of the remote bus are gone, the own bus is
+  // scanned again (the serving program answers tag requests from this tree).
+  if (endRole() && role == Role::Server && host_.reload) host_.reload();
   role_ = role;
   for (QLineEdit* shown : {vysle_, prijma_, errors_}) shown->clear();
   optServer_[0]->setChecked(role == Role::Server);
@@ -429,6 +434,8 @@ void RemoteWindow::chooseRole(Role role) {
 void RemoteWindow::startClient() {
   Link& link = *host_.link;
   if (host_.mainWindow) host_.mainWindow->show();
+  // Nothing read from the own bus may be taken for the remote bus's.
+  if (host_.leaveBus) host_.leaveBus();
   if (www_->isChecked()) {
     http_ = std::make_unique<HttpTransport>(*host_.clock);
     applyUrl();
@@ -439,6 +446,8 @@ void RemoteWindow::startClient() {
     http_->setObserver(std::move(o));
     link.setTransport(http_.get());
     link.setTransportMode(klientaMode(2, link.transportMode()));
+    // No handshake to wait for: the tree is filled through the relay at once.
+    if (host_.reload) host_.reload();
     return;
   }
   client_ = std::make_unique<DatagramTransport>(*host_.clock);
@@ -575,7 +584,7 @@ void RemoteWindow::showPing(long long ms) {
 }
 
 void RemoteWindow::disconnectRemote() {
-  endRole();
+  const bool cameBack = endRole();
   role_ = Role::None;
   for (QRadioButton* o : optServer_) {
     o->setAutoExclusive(false);
@@ -585,6 +594,8 @@ void RemoteWindow::disconnectRemote() {
   if (host_.menuEntry) host_.menuEntry->setChecked(false);
   if (host_.mainWindow) host_.mainWindow->show();
   closeTimer_->start(kClosingDelayMs);
+  // The remote installation's records went with the relay: the own bus is scanned again.
+  if (cameBack && host_.reload) host_.reload();
 }
 
 // ---- Port sweep ----
@@ -663,6 +674,7 @@ void RemoteTool::triggered(bool checked) {
     host.settings = &main_->settings();
     host.mainWindow = main_;
     host.reload = [m = main_] { m->reload(); };
+    host.leaveBus = [m = main_] { m->leaveBus(); };
     host.menuEntry = entry_;
     // A tag request is answered from the tree: the module's record, read again for piece 0.
     host.records = [m = main_](const std::string& serial, bool reread) -> std::string {

@@ -49,6 +49,8 @@ class RemoteWindow : public QWidget {
     SettingsStore* settings = nullptr;
     QWidget* mainWindow = nullptr;
     std::function<void()> reload;  // F5: the bus scanned again (through the relay)
+    // The link is about to leave the bus it talks to: nothing read through it may stay.
+    std::function<void()> leaveBus;
     HttpRelayServer::RecordSource records;
     QAction* menuEntry = nullptr;  // "Remote connect...", checked while the window is in use
   };
@@ -116,7 +118,8 @@ class RemoteWindow : public QWidget {
 
  private:
   void build();
-  void endRole();
+  // Ends the running role; true when the link came back from a relay to the session's port.
+  bool endRole();
   void showBoxes();
   PortBoxes portBoxes() const;
   void setSlowHost(bool slow);

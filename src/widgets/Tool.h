@@ -53,6 +53,8 @@ class Tool {
   virtual void nodeSelected(int index) { (void)index; }
   // The language changed: captions again.
   virtual void applyTexts() {}
+  // The tree's nodes or records changed and the address check ran over them again.
+  virtual void treeChanged() {}
 };
 
 // The window's tools, in the order they were registered.
@@ -67,6 +69,9 @@ class ToolRegistry {
   }
   void applyTexts() {
     for (auto& t : tools_) t->applyTexts();
+  }
+  void treeChanged() {
+    for (auto& t : tools_) t->treeChanged();
   }
 
  private:

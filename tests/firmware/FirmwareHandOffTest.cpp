@@ -18,6 +18,7 @@
 #include "shell/SimulatedWindow.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
+#include "widgets/ChangeMarks.h"
 
 namespace orv {
 namespace {
@@ -108,6 +109,27 @@ TEST_F(FirmwareHandOff, RunsTheProgramWithThePortClosedThenScansAgain) {
   EXPECT_NE(window->treeModel().findKey("QVE154"), 0);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.front(), RE(174));
+}
+
+// The rescan after the burn program rebuilds the tree: the control unit's panel does not stay.
+TEST_F(FirmwareHandOff, TheEditorsAreEmptyAndHiddenAfterTheRescan) {
+  storePath(program);
+  selectFirst("QVE154");
+  ASSERT_TRUE(window->widget("OvFr")->isVisible());
+  prompt.answers = {Answer::Yes};
+
+  runEntry();
+
+  ASSERT_EQ(starts(), 1);
+  for (const char* frame : {"Ram", "ReFr", "OvFr", "IRFr", "StFr(1)", "StFr(2)", "ULOZfr"})
+    EXPECT_FALSE(window->widget(frame)->isVisible()) << frame;
+  for (QWidget* w : window->widget("EditorColumn")->findChildren<QWidget*>())
+    EXPECT_FALSE(isMarked(w)) << w->objectName().toStdString();
+  EXPECT_EQ(window->currentNode(), 0);
+  // Selecting the unit again shows it.
+  selectFirst("QVE154");
+  EXPECT_TRUE(window->widget("OvFr")->isVisible());
+  EXPECT_TRUE(window->widget("Ram")->isVisible());
 }
 
 TEST_F(FirmwareHandOff, TheSecondCodeIsTriedWhenTheFirstIsRefused) {

@@ -621,8 +621,17 @@ TEST_F(RemoteClientTest, DatagramClientShakesHandsAndTheReloadScansTheBusThrough
   EXPECT_NE(tree.findKey("QVR637"), 0);
   EXPECT_FALSE(remote->pingLabel()->text().isEmpty());
   EXPECT_EQ(remote->droppedDatagrams(), 0);
+  window->tree()->selectNode(tree.children(tree.findKey("QVR637")).front());
+  ASSERT_TRUE(window->widget("ReFr")->isVisible());
 
+  // Disconnect: nothing of the relay's bus stays; this program has no port, so no module.
   remote->disconnectRemote();
+  EXPECT_EQ(window->link().transport(), window->ports().transport());
+  for (int i = 1; i <= tree.count(); ++i)
+    EXPECT_NE(tree.node(i).marker(), "ONL") << tree.node(i).text;
+  EXPECT_EQ(tree.findKey("QVR637"), 0);
+  EXPECT_EQ(window->currentNode(), 0);
+  EXPECT_FALSE(window->widget("ReFr")->isVisible());
   serving.stop = true;
   serving.wait();
   EXPECT_EQ(serving.dropped, 0);

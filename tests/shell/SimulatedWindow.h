@@ -30,6 +30,7 @@ struct SimulatedWindow {
     env.restart = [] {};
     env.chooseFile = chooseFile;
     env.askText = askText;
+    env.askDevicePath = askDevicePath;
     window = std::make_unique<MainWindow>(env);
     const QString before = QDir::currentPath();
     ASSERT_TRUE(window->startUp(argumentText));
@@ -50,6 +51,8 @@ struct SimulatedWindow {
   // The file dialogs and the input box (nullptr: the real ones).
   std::function<std::optional<QString>(bool save, const QString& proposal)> chooseFile;
   std::function<std::optional<QString>(const QString& label, const QString& proposal)> askText;
+  // "Other device...": the path typed (nullptr: the input box).
+  std::function<std::optional<QString>(const QString& current)> askDevicePath;
 
   QTemporaryDir folder;
   sim::VirtualClock clock;
