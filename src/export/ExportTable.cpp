@@ -165,6 +165,8 @@ class ModuleRows {
     const KeyAreaShape shape = keyAreaShape(r_.firmwareChar());
     for (int key = 1; key <= shape.keys; ++key) {
       const std::string area = r_.keyArea(key);
+      // A key row on a full page starts the next one; it heads its rows itself.
+      if (pageFull()) sink_.newPage();
       leadingCells();
       sink_.cell(std::to_string(key), kStyleBoldLeft);
       cueHeadings();
@@ -172,18 +174,21 @@ class ModuleRows {
       sink_.cell(keyNameOf(area), kStyleBoldLeft);
       endRow();
       for (int r = 0; r < shape.rows; ++r) {
-        if (sink_.paged() && sink_.pageLines() > kPageLineLimit) {
+        const std::string row = cueRowAt(area, r);
+        if (blankRow(row)) break;
+        // The continuation header goes only above a row that follows it.
+        if (pageFull()) {
           sink_.newPage();
           sink_.emptyCells(kKeyNameCells);
           cueHeadings();
           sink_.endRow();
         }
-        const std::string row = cueRowAt(area, r);
-        if (blankRow(row)) break;
         cueRow(row, r + 1);
       }
     }
   }
+
+  bool pageFull() const { return sink_.paged() && sink_.pageLines() > kPageLineLimit; }
 
   void cueRow(const std::string& row, int rowNumber) {
     sink_.emptyCells(4);

@@ -272,6 +272,47 @@ TEST_F(ExportTable, CueRowsOfEveryTypeKeepThirteenColumns) {
   EXPECT_EQ(grid.rowsWith(4, "9")[0][12].text, relay.name(3));
 }
 
+TEST_F(ExportTable, ContinuationHeaderComesOnlyAboveACueRow) {
+  // Key 1 runs over a page with n rows; the keys after it have none, so for some n the page
+  // fills up on their key rows, and the next page starts with a key row, which heads its own
+  // rows.
+  const std::string record = test::demoRecord(test::demo::kUnit);
+  const DeviceRecord unit(record);
+  const KeyAreaShape shape = keyAreaShape(unit.firmwareChar());
+  const auto isCueRow = [](const TableGrid::Row& row) {
+    return row.size() == 13u && row[3].style == -1 && row[5].text == "DIM." &&
+           row[4].text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  for (int n = 60; n <= shape.rows; ++n) {
+    std::string text = record;
+    for (int key = 1; key <= shape.keys; ++key)
+      setField(text, unit.layout().blockPos(key),
+               withCueRows(unit.keyArea(key),
+                           std::vector<std::string>(key == 1 ? n : 0, "01010500"), shape));
+    tree.clear();
+    bus = tree.add(0, "ORV", "ORV", "ORV");
+    addModule(bus, text);
+    TableGrid grid(kPageLineLimit);
+    EXPORTS(tree, bus, grid, {});
+    for (std::size_t i = 1; i + 1 < grid.rows.size(); ++i) {
+      const auto& row = grid.rows[i];
+      if (row.size() < 5 || row[3].style != -1 || row[4].text != "Cue") continue;
+      EXPECT_EQ(grid.rows[i - 1][0].text, "PAGE") << n << " rows, row " << i;
+      EXPECT_TRUE(isCueRow(grid.rows[i + 1]))
+          << n << " rows: under the continuation header: " << grid.rows[i + 1][0].text << " "
+          << (grid.rows[i + 1].size() > 4 ? grid.rows[i + 1][4].text : "");
+    }
+    // Every cue row of key 1 is there, and every key row.
+    int cueRows = 0, keyRows = 0;
+    for (const auto& row : grid.rows) {
+      if (isCueRow(row)) ++cueRows;
+      if (row.size() > 4 && row[3].style == kStyleBoldLeft) ++keyRows;
+    }
+    EXPECT_EQ(cueRows, n);
+    EXPECT_EQ(keyRows, shape.keys);
+  }
+}
+
 TEST_F(ExportTable, PagedTableBreaksBeforeAModuleThatWouldOverflowThePage) {
   for (int i = 0; i < 12; ++i) {
     std::string relay = test::demoRecord(test::demo::kRelay);
