@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "controlunit/KeyArea.h"
 #include "export/TableGrid.h"
 #include "records/DeviceRecord.h"
+#include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
@@ -202,6 +205,54 @@ TEST_F(ExportTable, DaliGroupsAreReadAfterTheInputCharactersAndGroupsAboveTwoNam
     EXPECT_EQ(row[4].text, std::to_string(g));
     for (int i = 5; i <= 11; ++i) EXPECT_EQ(row[i].style, -1) << g << " " << i;
     EXPECT_EQ(row[12].text, dali.name(g));
+  }
+}
+
+TEST_F(ExportTable, DaliInputsAreDescribedOnTheRowsOfTheirGroupsAsTheEditorShowsThem) {
+  const std::string demo = test::demoRecord(test::demo::kDali);
+  // Input 2 of the moved record made solid state 0/60/90 (function character 64 + 2).
+  DeviceRecord solid(test::daliInputsOnGroupsThreeAndSeven(demo));
+  solid.set(7, BlockField::Function, "B");
+  solid.set(7, BlockField::Minimum, "00");
+  solid.set(7, BlockField::Inter, "60");
+  solid.set(7, BlockField::Maximum, "90");
+  using Cells = std::vector<std::string>;  // columns 6 to 12
+  const Cells dimmer1 = {"dimmer", "1", "1,0s", "3s", "10%", "", "99%"};
+  const Cells dimmer2 = {"dimmer", "2", "1,0s", "3s", "10%", "", "99%"};
+  const struct {
+    std::string name, record;
+    std::map<int, Cells> described;  // group row -> its cells; every other row has none
+  } cases[] = {
+      {"inputs on groups 1 and 2", demo, {{1, dimmer1}, {2, dimmer2}}},
+      {"inputs on groups 3 and 7",
+       test::daliInputsOnGroupsThreeAndSeven(demo),
+       {{3, dimmer1}, {7, dimmer2}}},
+      {"input 2 solid state",
+       solid.text(),
+       {{3, dimmer1}, {7, {"solid state", "2", "1,0s", "3s", "0%", "60%", "90%"}}}},
+  };
+  for (const auto& c : cases) {
+    tree.clear();
+    bus = tree.add(0, "ORV", "ORV", "ORV");
+    addModule(bus, c.record);
+    const TableGrid grid = table(bus);
+    ASSERT_EQ(grid.rows.size(), 1u + 1u + 15u + 1u) << c.name;
+    // The editor shows the same groups on its two input rows.
+    const ModuleEditorValues editor = decodeRecord(c.record, {','});
+    ASSERT_EQ(c.described.count(editor.dali.group1), 1u) << c.name;
+    ASSERT_EQ(c.described.count(editor.dali.group2), 1u) << c.name;
+    const DeviceRecord r(c.record);
+    for (int g = 1; g <= 15; ++g) {
+      const auto& row = grid.rows[static_cast<std::size_t>(g + 1)];
+      ASSERT_EQ(row.size(), 13u) << c.name << " group " << g;
+      EXPECT_EQ(row[4].text, std::to_string(g));
+      EXPECT_EQ(row[12].text, r.name(g)) << c.name << " group " << g;
+      Cells cells;
+      for (int i = 5; i <= 11; ++i) cells.push_back(row[static_cast<std::size_t>(i)].text);
+      const auto described = c.described.find(g);
+      EXPECT_EQ(cells, described == c.described.end() ? Cells(7) : described->second)
+          << c.name << " group " << g;
+    }
   }
 }
 

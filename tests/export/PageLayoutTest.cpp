@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <cmath>
+#include <map>
 
 #include "controlunit/KeyArea.h"
 #include "export/PagePainter.h"
@@ -307,6 +309,30 @@ TEST(PageLayout, ContinuationHeaderStandsAboveTheRowsItHeads) {
     }
     EXPECT_GE(continuations, 1) << g.name;
   }
+}
+
+TEST(PageLayout, DaliInputsArePrintedOnTheRowsOfTheirGroups) {
+  // Inputs on groups 3 and 7, input 2 solid state 0/60/90.
+  DeviceRecord gateway(test::daliInputsOnGroupsThreeAndSeven(test::demoRecord(test::demo::kDali)));
+  gateway.set(7, BlockField::Function, "B");
+  gateway.set(7, BlockField::Minimum, "00");
+  gateway.set(7, BlockField::Inter, "60");
+  gateway.set(7, BlockField::Maximum, "90");
+  DeviceTree tree;
+  tree.add(0, "ORV", "ORV", "ORV");
+  addModule(tree, gateway.text());
+  const std::vector<Geometry> geometries = everyGeometry();
+  const std::vector<DrawnPage> pages = drawnPages(*geometries.back().surface, tree, 1);
+  ASSERT_EQ(pages.size(), 1u);
+  // The function texts of the page by the channel number on their row.
+  std::map<std::string, std::string> functions;
+  const auto channels = columnTexts(pages[0], 4);
+  for (const DrawnText* f : columnTexts(pages[0], 5))
+    for (const DrawnText* ch : channels)
+      if (std::abs(ch->ink.bottom() - f->ink.bottom()) < kRowHeightMm / 2)
+        functions[ch->text.toStdString()] = f->text.toStdString();
+  EXPECT_EQ(functions, (std::map<std::string, std::string>{
+                           {"Ch.", "Function"}, {"3", "dimmer"}, {"7", "solid state"}}));
 }
 
 // With ORV_PAGE_SHOTS set to a folder: the pages of the long installation as the preview draws
