@@ -216,6 +216,9 @@ TEST_F(ExportTable, DaliInputsAreDescribedOnTheRowsOfTheirGroupsAsTheEditorShows
   solid.set(7, BlockField::Minimum, "00");
   solid.set(7, BlockField::Inter, "60");
   solid.set(7, BlockField::Maximum, "90");
+  // Both inputs on group 3.
+  std::string shared = test::daliInputsOnGroupsThreeAndSeven(demo);
+  setField(shared, kDaliInput1Pos, "33");
   using Cells = std::vector<std::string>;  // columns 6 to 12
   const Cells dimmer1 = {"dimmer", "1", "1,0s", "3s", "10%", "", "99%"};
   const Cells dimmer2 = {"dimmer", "2", "1,0s", "3s", "10%", "", "99%"};
@@ -230,6 +233,7 @@ TEST_F(ExportTable, DaliInputsAreDescribedOnTheRowsOfTheirGroupsAsTheEditorShows
       {"input 2 solid state",
        solid.text(),
        {{3, dimmer1}, {7, {"solid state", "2", "1,0s", "3s", "0%", "60%", "90%"}}}},
+      {"both inputs on group 3", shared, {{3, {"dimmer", "1+2", "1,0s", "3s", "10%", "", "99%"}}}},
   };
   for (const auto& c : cases) {
     tree.clear();

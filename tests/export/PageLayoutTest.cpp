@@ -311,8 +311,8 @@ TEST(PageLayout, ContinuationHeaderStandsAboveTheRowsItHeads) {
   }
 }
 
-TEST(PageLayout, DaliInputsArePrintedOnTheRowsOfTheirGroups) {
-  // Inputs on groups 3 and 7, input 2 solid state 0/60/90.
+// A DALI gateway with its inputs on groups 3 and 7, input 2 solid state 0/60/90.
+DeviceTree gatewayOnGroupsThreeAndSeven() {
   DeviceRecord gateway(test::daliInputsOnGroupsThreeAndSeven(test::demoRecord(test::demo::kDali)));
   gateway.set(7, BlockField::Function, "B");
   gateway.set(7, BlockField::Minimum, "00");
@@ -321,6 +321,11 @@ TEST(PageLayout, DaliInputsArePrintedOnTheRowsOfTheirGroups) {
   DeviceTree tree;
   tree.add(0, "ORV", "ORV", "ORV");
   addModule(tree, gateway.text());
+  return tree;
+}
+
+TEST(PageLayout, DaliInputsArePrintedOnTheRowsOfTheirGroups) {
+  const DeviceTree tree = gatewayOnGroupsThreeAndSeven();
   const std::vector<Geometry> geometries = everyGeometry();
   const std::vector<DrawnPage> pages = drawnPages(*geometries.back().surface, tree, 1);
   ASSERT_EQ(pages.size(), 1u);
@@ -336,7 +341,7 @@ TEST(PageLayout, DaliInputsArePrintedOnTheRowsOfTheirGroups) {
 }
 
 // With ORV_PAGE_SHOTS set to a folder: the pages of the long installation as the preview draws
-// them at zoom 2 and 4, to look at.
+// them at zoom 2 and 4, and a DALI gateway with its inputs on groups 3 and 7, to look at.
 TEST(PageShots, LongInstallationPages) {
   const QByteArray folder = qgetenv("ORV_PAGE_SHOTS");
   if (folder.isEmpty()) GTEST_SKIP() << "ORV_PAGE_SHOTS not set";
@@ -351,6 +356,10 @@ TEST(PageShots, LongInstallationPages) {
       EXPECT_TRUE(
           surface.image().save(out.filePath(QString("page%1-zoom%2.png").arg(page).arg(zoom))));
     }
+  PreviewSurface gateway(1, 4);
+  drawTable(gateway, gatewayOnGroupsThreeAndSeven(), 1, {1, {','}}, kLongDate, 1);
+  gateway.finish();
+  EXPECT_TRUE(gateway.image().save(out.filePath("dali-inputs-zoom4.png")));
 }
 
 }  // namespace
