@@ -6,6 +6,7 @@
 #include "controlunit/KeyArea.h"
 #include "controlunit/TargetNames.h"
 #include "records/DeviceRecord.h"
+#include "records/ModuleValues.h"
 #include "startup/DeviceTree.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
@@ -130,30 +131,80 @@ class ModuleRows {
 
   void levelRows() {
     constexpr int kDescribedRows = 2;
+    const bool gateway = r_.layout().blockKind == BlockKind::DaliGroup;
+    // The gateway's two inputs have no blocks of their own: each is described on the row of
+    // the group it is on, from the editor's own reading of the record (which also falls back
+    // to groups 1 and 2 as the editor does), with the input's number in the Par. column.
+    const ModuleEditorValues shown =
+        gateway ? decodeRecord(r_.text(), settings_.format) : ModuleEditorValues{};
     for (int i = 1; i <= r_.layout().channels; ++i) {
       leadingCells();
       addressCell(i, true);
       sink_.cell(std::to_string(i), kStyleRight);
-      if (i > kDescribedRows) {
+      if (gateway) {
+        const bool input1 = i == shown.dali.group1;
+        const bool input2 = i == shown.dali.group2;
+        if (input1 || input2)
+          levelCells(input1 ? shown.dali.input1 : shown.dali.input2, shown.choices.functions,
+                     input1 && input2 ? "1+2"
+                     : input1         ? "1"
+                                      : "2");
+        else
+          sink_.emptyCells(7);
+      } else if (i > kDescribedRows) {
         sink_.emptyCells(7);
       } else {
-        const int code = std::max(0, r_.number(i, BlockField::Function));
-        sink_.cell(textBytes(kLevelFunctionText + code), kStyleCentred);
-        sink_.emptyCells(1);
-        const char separator = settings_.format.decimalSeparator;
-        sink_.cell(tenthsText(std::max(0, r_.number(i, BlockField::FadeShort)), separator) + "s",
-                   kStyleRight);
-        sink_.cell(number(r_.number(i, BlockField::FadeLong)) + "s", kStyleRight);
-        sink_.cell(number(r_.number(i, BlockField::Minimum)) + "%", kStyleRight);
-        if (code == 2)
-          sink_.cell(number(r_.number(i, BlockField::Inter)) + "%", kStyleRight);
-        else
-          sink_.emptyCells(1);
-        sink_.cell(number(r_.number(i, BlockField::Maximum)) + "%", kStyleRight);
+        levelCells(recordLevels(i), {}, {});
       }
       sink_.cell(r_.name(i), kStyleLeft);
       endRow();
     }
+  }
+
+  // Block i's function, levels and fades as the record holds them; a field that is no number
+  // shows as 0.
+  LevelRowValues recordLevels(int i) const {
+    LevelRowValues row;
+    row.function = std::max(0, r_.number(i, BlockField::Function));
+    row.minimum = std::max(0, r_.number(i, BlockField::Minimum));
+    row.inter = std::max(0, r_.number(i, BlockField::Inter));
+    row.maximum = std::max(0, r_.number(i, BlockField::Maximum));
+    row.shortFade = tenthsText(std::max(0, r_.number(i, BlockField::FadeShort)),
+                               settings_.format.decimalSeparator);
+    row.longFade = std::max(0, r_.number(i, BlockField::FadeLong));
+    return row;
+  }
+
+  // Columns 6 to 12 of a described level row: function, `par` (column 7), short and long
+  // fade, minimum, intermediate (solid state only) and maximum. With `choices` the function
+  // is the item data of the editor's list, and one the list does not hold (a group that keeps
+  // its address only) leaves the cell empty, as the editor's list shows no entry.
+  void levelCells(const LevelRowValues& row, const std::vector<FunctionChoice>& choices,
+                  const std::string& par) {
+    constexpr int kSolidState = 2;
+    int code = row.function;
+    if (!choices.empty()) {
+      const auto c = std::find_if(choices.begin(), choices.end(), [&](const FunctionChoice& f) {
+        return f.itemData == row.function;
+      });
+      code = c == choices.end() ? -1 : c->text - kLevelFunctionText;
+    }
+    if (code >= 0)
+      sink_.cell(textBytes(kLevelFunctionText + code), kStyleCentred);
+    else
+      sink_.emptyCells(1);
+    if (par.empty())
+      sink_.emptyCells(1);
+    else
+      sink_.cell(par, kStyleRight);
+    sink_.cell(row.shortFade + "s", kStyleRight);
+    sink_.cell(number(row.longFade) + "s", kStyleRight);
+    sink_.cell(number(row.minimum) + "%", kStyleRight);
+    if (code == kSolidState)
+      sink_.cell(number(row.inter) + "%", kStyleRight);
+    else
+      sink_.emptyCells(1);
+    sink_.cell(number(row.maximum) + "%", kStyleRight);
   }
 
   void cueHeadings() {
@@ -165,6 +216,8 @@ class ModuleRows {
     const KeyAreaShape shape = keyAreaShape(r_.firmwareChar());
     for (int key = 1; key <= shape.keys; ++key) {
       const std::string area = r_.keyArea(key);
+      // A key row on a full page starts the next one; it heads its rows itself.
+      if (pageFull()) sink_.newPage();
       leadingCells();
       sink_.cell(std::to_string(key), kStyleBoldLeft);
       cueHeadings();
@@ -172,18 +225,21 @@ class ModuleRows {
       sink_.cell(keyNameOf(area), kStyleBoldLeft);
       endRow();
       for (int r = 0; r < shape.rows; ++r) {
-        if (sink_.paged() && sink_.pageLines() > kPageLineLimit) {
+        const std::string row = cueRowAt(area, r);
+        if (blankRow(row)) break;
+        // The continuation header goes only above a row that follows it.
+        if (pageFull()) {
           sink_.newPage();
           sink_.emptyCells(kKeyNameCells);
           cueHeadings();
           sink_.endRow();
         }
-        const std::string row = cueRowAt(area, r);
-        if (blankRow(row)) break;
         cueRow(row, r + 1);
       }
     }
   }
+
+  bool pageFull() const { return sink_.paged() && sink_.pageLines() > kPageLineLimit; }
 
   void cueRow(const std::string& row, int rowNumber) {
     sink_.emptyCells(4);

@@ -31,8 +31,13 @@ constexpr double kDateX = 145;
 constexpr double kPageNumberX = 170;
 constexpr double kFrameLeft = -1, kFrameBottom = 9;
 constexpr double kSeparatorLineRight = 178, kSeparatorLineLeft = -1;
-constexpr double kCentredShiftMm = 1;  // centred cells sit 1 mm left of the middle
-constexpr double kRightInsetMm = 2;    // right-aligned cells end 2 mm inside the column
+constexpr double kCentredShiftMm = 1;     // centred cells sit 1 mm left of the middle
+constexpr double kRightInsetMm = 2;       // right-aligned cells end 2 mm inside the column
+constexpr double kColumnLineShiftMm = 1;  // column lines lie 1 mm left of the column edges
+// A text keeps this far from a line or from the next header text, so that neighbours never
+// run together whatever the font's widths.
+constexpr double kTextGapMm = 0.5;
+constexpr double kHeaderGapMm = 1.5;
 
 double columnLeft(int index) {
   return kColumnEdgesMm[std::clamp(index, 0, kExportColumns - 1)];
@@ -68,13 +73,28 @@ double PageTable::textWidthMm(const QString& s, bool bold) const {
   return metrics.horizontalAdvance(s) / surface_.pixelsPerMm();
 }
 
-// Text whose top lies at y.
-void PageTable::text(double xMm, double yMm, const QString& s, bool bold) {
-  if (!painter_) return;
+// Text whose top lies at y, kept between `left` and `right`: it moves inside them, and a text
+// wider than they are is narrowed to their width, so that it never runs into its neighbour.
+void PageTable::text(double xMm, double yMm, const QString& s, bool bold, double left,
+                     double right) {
+  if (!painter_ || s.isEmpty()) return;
   const QFont font = tableFont(surface_.fontPixels(), bold);
   painter_->setFont(font);
   const QFontMetricsF metrics(font, painter_->device());
-  painter_->drawText(at(xMm, yMm) + QPointF(0, metrics.ascent()), s);
+  const double width = textWidthMm(s, bold);
+  const double room = std::max(0.0, right - left);
+  double narrowed = 1;
+  if (width > room) {
+    narrowed = room / width;
+    xMm = left;
+  } else {
+    xMm = std::clamp(xMm, left, right - width);
+  }
+  painter_->save();
+  painter_->translate(at(xMm, yMm) + QPointF(0, metrics.ascent()));
+  painter_->scale(narrowed, 1);
+  painter_->drawText(QPointF(0, 0), s);
+  painter_->restore();
 }
 
 void PageTable::start() {
@@ -95,10 +115,14 @@ void PageTable::pageHeader() {
   if (logo.isValid())
     logo.render(painter_,
                 QRectF(at(kLogoX, kLogoY), at(kLogoX + kLogoWidth, kLogoY + kLogoHeight)));
-  text(kNodeTextX, kHeaderTextY, nodeText_, true);
-  text(kDateX, kHeaderTextY, printed_.toString(QStringLiteral("d.M.yy h:mm")), false);
+  // Each header text has the room up to the next one, so the date never runs into the page
+  // number however wide the font draws it.
+  text(kNodeTextX, kHeaderTextY, nodeText_, true, kNodeTextX, kDateX - kHeaderGapMm);
+  text(kDateX, kHeaderTextY, printed_.toString(QStringLiteral("d.M.yy h:mm")), false, kDateX,
+       kPageNumberX - kHeaderGapMm);
   const QString total = total_ > 0 ? QString::number(total_) : QStringLiteral("?");
-  text(kPageNumberX, kHeaderTextY, QString::number(page_) + "/" + total, true);
+  text(kPageNumberX, kHeaderTextY, QString::number(page_) + "/" + total, true, kPageNumberX,
+       kTableRightMm - kTextGapMm);
   painter_->drawRect(QRectF(at(kFrameLeft, 0), at(kTableRightMm, kFrameBottom)));
 }
 
@@ -114,7 +138,9 @@ void PageTable::cell(const std::string& bytes, int style) {
     x = (style & kStyleCentred) ? left + (columnRight(column) - left - width) / 2 - kCentredShiftMm
                                 : columnRight(column) - width - kRightInsetMm;
   }
-  text(x, y_, s, bold);
+  // Between the column's lines, a little inside them.
+  text(x, y_, s, bold, left - kColumnLineShiftMm + kTextGapMm,
+       columnRight(column) - kColumnLineShiftMm - kTextGapMm);
 }
 
 void PageTable::emptyCells(int count) {
@@ -139,7 +165,7 @@ void PageTable::separator() {
 void PageTable::columnLines() {
   if (!painter_) return;
   for (int c = 0; c <= kExportColumns; ++c) {
-    const double x = (c < kExportColumns ? kColumnEdgesMm[c] : kTableRightMm) - 1;
+    const double x = (c < kExportColumns ? kColumnEdgesMm[c] : kTableRightMm) - kColumnLineShiftMm;
     painter_->drawLine(at(x, y_ - kSeparatorExtraMm), at(x, kFrameBottom));
   }
 }

@@ -23,6 +23,7 @@ inline constexpr double kRowHeightMm = 3.5;
 inline constexpr double kSeparatorExtraMm = 2;
 inline constexpr double kTableTopMm = 10;
 inline constexpr double kPrinterFontPoints = 9;
+inline constexpr double kMmPerPoint = 25.4 / 72;
 
 // Where the pages of the table go. Page numbers count from 1.
 class PageSurface {
@@ -65,7 +66,7 @@ class PageTable : public TableSink {
   void pageHeader();
   void columnLines();
   QPointF at(double xMm, double yMm) const;
-  void text(double xMm, double yMm, const QString& s, bool bold);
+  void text(double xMm, double yMm, const QString& s, bool bold, double left, double right);
   double textWidthMm(const QString& s, bool bold) const;
 
   PageSurface& surface_;
@@ -99,7 +100,9 @@ class DeviceSurface : public PageSurface {
 };
 
 // The preview's page picture: 200 x 270 units of `zoom` pixels with the origin 9 units from
-// the left and 6 from the top, the font at 2 + 2 x zoom points; only page `shown` is drawn.
+// the left and 6 from the top; only page `shown` is drawn. The font is the printer's, at the
+// page's scale: a larger one would not fit the 3.5 mm rows and the columns, and the preview
+// would show texts running together that print apart.
 class PreviewSurface : public PageSurface {
  public:
   PreviewSurface(int shown, int zoom);
@@ -108,7 +111,7 @@ class PreviewSurface : public PageSurface {
   void finish() override;
   double pixelsPerMm() const override { return zoom_; }
   QPointF originPx() const override { return {9.0 * zoom_, 6.0 * zoom_}; }
-  double fontPixels() const override { return (2 + 2 * zoom_) * 96.0 / 72.0; }
+  double fontPixels() const override { return kPrinterFontPoints * kMmPerPoint * zoom_; }
   const QImage& image() const { return image_; }
 
  private:

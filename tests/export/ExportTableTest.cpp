@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "controlunit/KeyArea.h"
 #include "export/TableGrid.h"
 #include "records/DeviceRecord.h"
+#include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
@@ -205,6 +208,58 @@ TEST_F(ExportTable, DaliGroupsAreReadAfterTheInputCharactersAndGroupsAboveTwoNam
   }
 }
 
+TEST_F(ExportTable, DaliInputsAreDescribedOnTheRowsOfTheirGroupsAsTheEditorShowsThem) {
+  const std::string demo = test::demoRecord(test::demo::kDali);
+  // Input 2 of the moved record made solid state 0/60/90 (function character 64 + 2).
+  DeviceRecord solid(test::daliInputsOnGroupsThreeAndSeven(demo));
+  solid.set(7, BlockField::Function, "B");
+  solid.set(7, BlockField::Minimum, "00");
+  solid.set(7, BlockField::Inter, "60");
+  solid.set(7, BlockField::Maximum, "90");
+  // Both inputs on group 3.
+  std::string shared = test::daliInputsOnGroupsThreeAndSeven(demo);
+  setField(shared, kDaliInput1Pos, "33");
+  using Cells = std::vector<std::string>;  // columns 6 to 12
+  const Cells dimmer1 = {"dimmer", "1", "1,0s", "3s", "10%", "", "99%"};
+  const Cells dimmer2 = {"dimmer", "2", "1,0s", "3s", "10%", "", "99%"};
+  const struct {
+    std::string name, record;
+    std::map<int, Cells> described;  // group row -> its cells; every other row has none
+  } cases[] = {
+      {"inputs on groups 1 and 2", demo, {{1, dimmer1}, {2, dimmer2}}},
+      {"inputs on groups 3 and 7",
+       test::daliInputsOnGroupsThreeAndSeven(demo),
+       {{3, dimmer1}, {7, dimmer2}}},
+      {"input 2 solid state",
+       solid.text(),
+       {{3, dimmer1}, {7, {"solid state", "2", "1,0s", "3s", "0%", "60%", "90%"}}}},
+      {"both inputs on group 3", shared, {{3, {"dimmer", "1+2", "1,0s", "3s", "10%", "", "99%"}}}},
+  };
+  for (const auto& c : cases) {
+    tree.clear();
+    bus = tree.add(0, "ORV", "ORV", "ORV");
+    addModule(bus, c.record);
+    const TableGrid grid = table(bus);
+    ASSERT_EQ(grid.rows.size(), 1u + 1u + 15u + 1u) << c.name;
+    // The editor shows the same groups on its two input rows.
+    const ModuleEditorValues editor = decodeRecord(c.record, {','});
+    ASSERT_EQ(c.described.count(editor.dali.group1), 1u) << c.name;
+    ASSERT_EQ(c.described.count(editor.dali.group2), 1u) << c.name;
+    const DeviceRecord r(c.record);
+    for (int g = 1; g <= 15; ++g) {
+      const auto& row = grid.rows[static_cast<std::size_t>(g + 1)];
+      ASSERT_EQ(row.size(), 13u) << c.name << " group " << g;
+      EXPECT_EQ(row[4].text, std::to_string(g));
+      EXPECT_EQ(row[12].text, r.name(g)) << c.name << " group " << g;
+      Cells cells;
+      for (int i = 5; i <= 11; ++i) cells.push_back(row[static_cast<std::size_t>(i)].text);
+      const auto described = c.described.find(g);
+      EXPECT_EQ(cells, described == c.described.end() ? Cells(7) : described->second)
+          << c.name << " group " << g;
+    }
+  }
+}
+
 // The demo control unit with key `key`'s rows replaced.
 std::string unitWithRows(int key, const std::vector<std::string>& rows) {
   const std::string record = test::demoRecord(test::demo::kUnit);
@@ -270,6 +325,47 @@ TEST_F(ExportTable, CueRowsOfEveryTypeKeepThirteenColumns) {
   // The target's name: relay channel 3, and the relay channel whose key a "07" row enables.
   EXPECT_EQ(grid.rowsWith(4, "2")[0][12].text, relay.name(3));
   EXPECT_EQ(grid.rowsWith(4, "9")[0][12].text, relay.name(3));
+}
+
+TEST_F(ExportTable, ContinuationHeaderComesOnlyAboveACueRow) {
+  // Key 1 runs over a page with n rows; the keys after it have none, so for some n the page
+  // fills up on their key rows, and the next page starts with a key row, which heads its own
+  // rows.
+  const std::string record = test::demoRecord(test::demo::kUnit);
+  const DeviceRecord unit(record);
+  const KeyAreaShape shape = keyAreaShape(unit.firmwareChar());
+  const auto isCueRow = [](const TableGrid::Row& row) {
+    return row.size() == 13u && row[3].style == -1 && row[5].text == "DIM." &&
+           row[4].text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  for (int n = 60; n <= shape.rows; ++n) {
+    std::string text = record;
+    for (int key = 1; key <= shape.keys; ++key)
+      setField(text, unit.layout().blockPos(key),
+               withCueRows(unit.keyArea(key),
+                           std::vector<std::string>(key == 1 ? n : 0, "01010500"), shape));
+    tree.clear();
+    bus = tree.add(0, "ORV", "ORV", "ORV");
+    addModule(bus, text);
+    TableGrid grid(kPageLineLimit);
+    EXPORTS(tree, bus, grid, {});
+    for (std::size_t i = 1; i + 1 < grid.rows.size(); ++i) {
+      const auto& row = grid.rows[i];
+      if (row.size() < 5 || row[3].style != -1 || row[4].text != "Cue") continue;
+      EXPECT_EQ(grid.rows[i - 1][0].text, "PAGE") << n << " rows, row " << i;
+      EXPECT_TRUE(isCueRow(grid.rows[i + 1]))
+          << n << " rows: under the continuation header: " << grid.rows[i + 1][0].text << " "
+          << (grid.rows[i + 1].size() > 4 ? grid.rows[i + 1][4].text : "");
+    }
+    // Every cue row of key 1 is there, and every key row.
+    int cueRows = 0, keyRows = 0;
+    for (const auto& row : grid.rows) {
+      if (isCueRow(row)) ++cueRows;
+      if (row.size() > 4 && row[3].style == kStyleBoldLeft) ++keyRows;
+    }
+    EXPECT_EQ(cueRows, n);
+    EXPECT_EQ(keyRows, shape.keys);
+  }
 }
 
 TEST_F(ExportTable, PagedTableBreaksBeforeAModuleThatWouldOverflowThePage) {
