@@ -1,0 +1,66 @@
+// Captions without a number in the text table, English and Czech side by side.
+#include "text/OwnTexts.h"
+
+#include "text/Texts.h"
+
+namespace orv {
+
+const std::vector<OwnTextEntry>& ownTextTable() {
+  static const std::vector<OwnTextEntry> table = {
+      {OwnText::RemoteConnectEntry, "Remote connect...", "Vzdálené připojení..."},
+      {OwnText::ReloadEntry, "&Reload", "&Znovu načíst"},
+      {OwnText::HelpEntry, "Help", "Nápověda"},
+      {OwnText::OtherDevice, "Other device…", "Jiné zařízení…"},
+      {OwnText::SimulatedBus, "Simulated bus", "Simulovaná sběrnice"},
+      {OwnText::RemoteConnect, "Remote connect", "vzdáleného připojení"},
+      {OwnText::DisplayFlag, "Display:", "Displej:"},
+      {OwnText::TimingFlag, "Timing:", "Časování:"},
+      {OwnText::ParameterColumn, "Parameter", "Parametr"},
+      {OwnText::SceneTitle, "Scene ", "Scéna "},
+      {OwnText::SettingSceneToInterfaces, "SETTING SCENE TO INTERFACES...",
+       "NASTAVUJI SCÉNU V ZAŘÍZENÍCH..."},
+      // Windows-1250 lines up the names under the header one character per letter.
+      {OwnText::TargetMenuHeader, "Channel   Name", "Kanál     Název"},
+      {OwnText::IrSubmenuHeader, "Param.   Name", "Param.   Název"},
+      {OwnText::KeyButton, "Key", "Klávesa"},
+      {OwnText::KeyDisabled, "Key disambled", "Klávesa zakázána"},
+      {OwnText::RelayTime, "Time:", "Čas:"},
+      {OwnText::RelayOn, "On", "Zapnout"},
+      {OwnText::RelayOff, "Off", "Vypnout"},
+      {OwnText::IrCommand, "IR command:", "IR příkaz:"},
+      {OwnText::SceneNumber, "Scene:", "Scéna:"},
+      {OwnText::WaitFrame, "Wait", "Čekání"},
+      {OwnText::SceneFrame, "Scene", "Scéna"},
+      {OwnText::OnLine, "On-line", "Přímo v zařízení"},
+      {OwnText::SettingScene, "SETTING SCENE...", "NASTAVUJI SCÉNU..."},
+      {OwnText::CueFrame, "Cue ", "Řádek "},
+      {OwnText::RoomCaption, "Room:", "Místnost:"},
+      {OwnText::IrCommandColumn, "Command", "Příkaz"},
+      {OwnText::IrContentColumn, "Content", "Obsah"},
+      {OwnText::IrSendChannel, ".channel", ".kanál"},
+      {OwnText::IrSend, "send IR", "vyslat IR"},
+      {OwnText::AboutProduct, "ORV configuration tool", "ORV – konfigurační program"},
+      {OwnText::AboutMaker, "Modules for building automation", "Moduly pro automatizaci budov"},
+      {OwnText::AboutRights, "All rights reserved", "Všechna práva vyhrazena"},
+      {OwnText::DirectoryCaption, "Directory", "Složka"},
+      {OwnText::DirectoryCancel, "Cancel", "Zrušit"},
+      {OwnText::DirectoryDefault, "Default", "Výchozí"},
+      {OwnText::DaliCaption, "Ballasts groups configuration", "Nastavení skupin předřadníků"},
+      {OwnText::AddressNewBallastsOnly, "Address new ballasts only",
+       "Adresovat jen nové předřadníky"},
+      {OwnText::AddressNewBallastsOnlyTip,
+       "Configurate gives short addresses only to ballasts without one, the lowest free ones, "
+       "and keeps the others",
+       "Konfigurace přidělí krátké adresy jen předřadníkům bez adresy, nejnižší volné, a "
+       "ostatní ponechá"},
+  };
+  return table;
+}
+
+std::string ownText(OwnText id) {
+  for (const OwnTextEntry& e : ownTextTable())
+    if (e.id == id) return languageOffset() == kCzech ? e.czech : e.english;
+  return {};
+}
+
+}  // namespace orv
