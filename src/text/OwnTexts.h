@@ -47,6 +47,11 @@ enum class OwnText {
   AboutProduct,
   AboutMaker,
   AboutRights,
+  // Traffic monitor.
+  MonitorCommandTip,
+  MonitorRepeatTip,
+  MonitorSave,
+  MonitorSaveAs,
   // Working-folder window.
   DirectoryCaption,
   DirectoryCancel,

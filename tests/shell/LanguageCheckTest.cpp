@@ -122,9 +122,8 @@ void collectMenu(const QMenu* menu, const QString& where, Texts& out) {
   for (const QAction* a : menu->actions()) {
     ++n;
     if (!a->isVisible() || a->isSeparator()) continue;
-    const QString place = where + "/" + (a->objectName().isEmpty()
-                                             ? QString("entry%1").arg(n)
-                                             : a->objectName());
+    const QString place =
+        where + "/" + (a->objectName().isEmpty() ? QString("entry%1").arg(n) : a->objectName());
     out[place + ":text"] = a->text();
     if (a->menu()) collectMenu(a->menu(), place, out);
   }
@@ -231,9 +230,16 @@ class LanguageCheckTest : public ::testing::Test, public test::SimulatedWindow {
 
   // A tool window opened from its menu entry in the language now chosen, then closed.
   Texts toolWindow(const char* entry) {
-    window->action(entry)->trigger();
-    QApplication::processEvents();
+    // Read before events run: the folder window closes as soon as it loses the focus.
+    QAction* action = window->action(entry);
+    if (action->isCheckable() && action->isChecked()) action->trigger();
+    action->trigger();
     Texts out = collectWindows();
+    if (qEnvironmentVariableIsSet("LANGUAGE_CHECK_DUMP"))
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) std::printf("open: %s %s\n", entry, qPrintable(top->objectName()));
+    // A ticked entry (the monitor) closes its window when picked again.
+    if (action->isCheckable() && action->isChecked()) action->trigger();
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top != window.get() && top->isVisible() && !qobject_cast<QMenu*>(top)) top->close();
     QApplication::processEvents();
@@ -262,6 +268,9 @@ class LanguageCheckTest : public ::testing::Test, public test::SimulatedWindow {
     EXPECT_TRUE(toEnglish.isEmpty()) << what.toStdString() << ", the same back in English:\n"
                                      << toEnglish.join('\n').toStdString();
     EXPECT_GT(english.size(), 10u) << what.toStdString();
+    if (qEnvironmentVariableIsSet("LANGUAGE_CHECK_DUMP"))
+      for (const auto& [where, text] : english)
+        std::printf("%s | %s | %s\n", qPrintable(what), qPrintable(where), qPrintable(text));
   }
 };
 
@@ -281,7 +290,7 @@ TEST_F(LanguageCheckTest, EveryModulePanelChangesItsTextsWithTheLanguage) {
 
 TEST_F(LanguageCheckTest, EveryToolWindowChangesItsTextsWithTheLanguage) {
   startWindow();
-  const char* entries[] = {"menOtevriDir", "menChec", "MenMonZap", "menPomOpro"};
+  const char* entries[] = {"menOtevriDir", "menChec", "MenMonitor", "menPomOpro"};
   std::map<std::string, Texts> english, czech, back;
   for (const char* entry : entries) english[entry] = toolWindow(entry);
   chooseLanguage(1);
