@@ -212,7 +212,9 @@ class LanguageCheckTest : public ::testing::Test, public test::SimulatedWindow {
     auto* list = window->findChild<QTreeView*>("OVLlist");
     if (!list || !list->isVisible() || !list->model() || list->model()->rowCount() == 0) return;
     const QRect row = list->visualRect(list->model()->index(0, 1));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    auto* edit = window->findChild<QAbstractButton*>("OVLListEdit");
+    if (edit) QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     QApplication::processEvents();
   }
 
