@@ -303,5 +303,63 @@ TEST_F(LanguageCheckTest, EveryToolWindowChangesItsTextsWithTheLanguage) {
     expectSwitched(english[entry], czech[entry], back[entry], entry);
 }
 
+// The channel list that opens when a cue row's target is picked in the tree names its columns
+// in the language chosen.
+TEST_F(LanguageCheckTest, TargetChannelPopupFollowsTheLanguage) {
+  startWindow();
+  const DeviceTree& tree = window->treeModel();
+  const int relay = tree.children(tree.findKey("QVR637")).front();
+  auto* popup = window->findChild<QMenu*>("MenAdPop");
+  ASSERT_NE(popup, nullptr);
+  for (int language : {0, 1, 0}) {
+    chooseLanguage(language);
+    ASSERT_NE(selectFirst("QVE154"), 0);
+    QApplication::processEvents();
+    openFirstCueRow();
+    auto* set = window->findChild<QAbstractButton*>("OVLUka");
+    ASSERT_TRUE(set && set->isVisible());
+    QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
+    ASSERT_TRUE(set->isChecked());
+    window->tree()->selectNode(relay);  // the person clicks the relay module in the tree
+    QApplication::processEvents();
+    ASSERT_FALSE(popup->actions().isEmpty());
+    EXPECT_EQ(popup->actions().front()->text().toStdString(),
+              language == 0 ? "Channel   Name" : "Kanál     Název");
+    popup->close();
+    if (set->isChecked()) QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
+  }
+}
+
+// Records every text the splash's status line paints.
+class PaintedTexts : public QObject {
+ public:
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      if (auto* l = qobject_cast<QLabel*>(watched)) texts << l->text();
+    return false;
+  }
+};
+
+// Over a relay the port part of the scanning text names the remote connection, whatever the
+// port was (here the simulated bus, whose name is longer than "COM1").
+TEST_F(LanguageCheckTest, SplashNamesTheRemoteConnectionInPlaceOfThePort) {
+  startWindow();
+  auto* status = window->splash()->findChild<QLabel*>("UvodPop");
+  ASSERT_NE(status, nullptr);
+  // What the status line paints; the splash is on the screen already, so it paints at once.
+  PaintedTexts shown;
+  window->splash()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->splash()));
+  status->installEventFilter(&shown);
+  window->link().setTransportMode(TransportMode::Datagram);
+  window->action("Reset")->trigger();
+  status->removeEventFilter(&shown);
+  EXPECT_TRUE(shown.texts.contains("Scanning connected interfaces on port Remote connect"))
+      << shown.texts.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace orv
