@@ -67,6 +67,13 @@ const std::map<QString, const char*> kSameInBothLanguages = {
     {"mm:ss", "form of a relay time"},
     {"hh:mm", "form of a relay time"},
     {"ORV", "product name"},
+    {"PING:             ms", "the name of the test message and its unit"},
+    {"URL:", "abbreviation, the same in Czech"},
+    {"ID", "abbreviation, the same in Czech"},
+    {"M.", "module kind letter column of the 3D view's channel list, given so for both"},
+    {"Param", "abbreviation, the same in Czech"},
+    {"R", "colour channel"},
+    {"G", "colour channel"},
     {"Stream 1", "audio input name as printed on the amplifier"},
     {"Local 1", "audio input name as printed on the amplifier"},
     {"Stream 2", "audio input name as printed on the amplifier"},
@@ -82,8 +89,10 @@ bool isNameOrNumber(const QString& text) {
   static const QRegularExpression plain(
       R"(^[\s\d.,:;/()\[\]+\-–=<>#*_^%°xX]*(ms|s|min|h|V|°C|QV[A-Z]\d{3})?[\s\d.,:;/()%°\-]*$)");
   static const QRegularExpression model(R"(^[\s\d.\-]*QV[A-Z]\d{3}[\s\d.\-]*$)");
-  // Firmware codes ("KT4404."), room letters, the version line, mail and web addresses.
-  static const QRegularExpression code(R"(^(KT[0-9x]{4}\.|[A-O]|Ver\.: [\d.]+|\S+@\S+|www\.\S+)$)");
+  // Firmware codes ("KT4404."), room letters, the version line, the 3D view's name (given so
+  // for both languages, like its menu entry) with its version, mail and web addresses.
+  static const QRegularExpression code(
+      R"(^(KT[0-9x]{4}\.|[A-O]|Ver\.: [\d.]+|Vizualizace( \d+)?|\S+@\S+|www\.\S+)$)");
   return plain.match(text).hasMatch() || model.match(text).hasMatch() ||
          code.match(text).hasMatch();
 }
@@ -292,7 +301,8 @@ TEST_F(LanguageCheckTest, EveryModulePanelChangesItsTextsWithTheLanguage) {
 
 TEST_F(LanguageCheckTest, EveryToolWindowChangesItsTextsWithTheLanguage) {
   startWindow();
-  const char* entries[] = {"menOtevriDir", "menChec", "MenMonitor", "menPomOpro"};
+  const char* entries[] = {"menOtevriDir", "menChec",   "MenMonitor",
+                           "menPomOpro",   "menRemote", "menVizu"};
   std::map<std::string, Texts> english, czech, back;
   for (const char* entry : entries) english[entry] = toolWindow(entry);
   chooseLanguage(1);
