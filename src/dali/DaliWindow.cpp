@@ -204,7 +204,7 @@ void DaliWindow::DaliConfigure(bool full) {
     for (int n : *found) ballasts_->addItem(QStringLiteral("%1").arg(n, 2, 10, QChar('0')));
     if (!found->empty()) selectBallast(0);
     send(daliText::recallMaxAll());
-    Hlaska(std::to_string(found->size()) + kDaliBallastsSuffix);
+    Hlaska(std::to_string(found->size()) + ownText(OwnText::DaliBallastsSuffix));
     if (blink_->isChecked()) timer_->start();
   }
   DaliEnableControls(true);

@@ -87,6 +87,18 @@ enum class OwnText {
   VizuFloorX,
   VizuFloorY,
   VizuDistance,
+  // DALI window, IR library, print preview.
+  DaliBallastsSuffix,
+  IrLibraryCaption,
+  IrLibraryAdd,
+  IrLibraryDelete,
+  PreviewCaption,
+  PreviewPrevious,
+  PreviewNext,
+  PreviewZoomIn,
+  PreviewZoomOut,
+  PreviewPrint,
+  PreviewSavePdf,
   // Working-folder window.
   DirectoryCaption,
   DirectoryCancel,

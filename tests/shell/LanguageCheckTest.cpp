@@ -313,6 +313,47 @@ TEST_F(LanguageCheckTest, EveryToolWindowChangesItsTextsWithTheLanguage) {
     expectSwitched(english[entry], czech[entry], back[entry], entry);
 }
 
+// The windows a module's panel or its Functions menu opens: the DALI window, the IR library and
+// the print preview.
+TEST_F(LanguageCheckTest, WindowsOfTheModulePanelsChangeTheirTextsWithTheLanguage) {
+  startWindow();
+  struct Opener {
+    const char* model;
+    const char* control;  // a button of the panel, or an entry of the Functions menu
+  };
+  const Opener openers[] = {
+      {"QVF162", "StKonfig(0)"}, {"QVW281", "IRknihov"}, {"QVR637", "menPOPs(7)"}};
+  const auto open = [this](const Opener& o) {
+    EXPECT_NE(selectFirst(o.model), 0);
+    QApplication::processEvents();
+    if (auto* button = window->findChild<QAbstractButton*>(o.control)) {
+      EXPECT_TRUE(button->isVisible()) << o.control;
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    } else if (QAction* entry = window->action(o.control)) {
+      entry->trigger();
+    } else {
+      ADD_FAILURE() << o.control;
+    }
+    QApplication::processEvents();
+    Texts out = collectWindows();
+    if (auto* button = window->findChild<QAbstractButton*>(o.control);
+        button && button->isChecked())
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != window.get() && top->isVisible() && !qobject_cast<QMenu*>(top)) top->close();
+    QApplication::processEvents();
+    return out;
+  };
+  std::map<std::string, Texts> english, czech, back;
+  for (const Opener& o : openers) english[o.control] = open(o);
+  chooseLanguage(1);
+  for (const Opener& o : openers) czech[o.control] = open(o);
+  chooseLanguage(0);
+  for (const Opener& o : openers) back[o.control] = open(o);
+  for (const Opener& o : openers)
+    expectSwitched(english[o.control], czech[o.control], back[o.control], o.control);
+}
+
 // The channel list that opens when a cue row's target is picked in the tree names its columns
 // in the language chosen.
 TEST_F(LanguageCheckTest, TargetChannelPopupFollowsTheLanguage) {
