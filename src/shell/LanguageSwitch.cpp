@@ -89,7 +89,8 @@ void MainWindow::applyFixedCaptions() {
   const int other = languageIndex_ == 1 ? kEnglish : kCzech;
   if (conflicts->toolTip() == qs(textByNumber(other + 101)))
     conflicts->setToolTip(qs(RE(101)));
-  else if (const QString count = qs(textByNumber(other + 100)); conflicts->toolTip().startsWith(count))
+  else if (const QString count = qs(textByNumber(other + 100));
+           conflicts->toolTip().startsWith(count))
     conflicts->setToolTip(qs(RE(100)) + conflicts->toolTip().mid(count.size()));
   // Entries the language data does not name.
   action("menRemote")->setText(qs(ownText(OwnText::RemoteConnectEntry)));

@@ -193,8 +193,8 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Step 11.
   const QString scanning = link().transportMode() != TransportMode::Serial
-                              ? remoteScanningText()
-                              : scanningText(port.value_or(0));
+                               ? remoteScanningText()
+                               : scanningText(port.value_or(0));
   splash_->setStatus(scanning);
 
   // Steps 12 to 14: the scan and the reading of every module found.
