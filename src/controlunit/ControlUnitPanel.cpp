@@ -36,6 +36,7 @@
 #include "startup/DeviceTree.h"
 #include "startup/NodeKind.h"
 #include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/BusActivity.h"
 #include "widgets/ChangeMarks.h"
@@ -46,6 +47,11 @@
 namespace orv {
 
 namespace {
+
+// The row list's column titles: bank and address keep their abbreviations in both languages.
+QStringList listHeadings() {
+  return {"", qs(RE(112)).trimmed(), "Adr.", qs(ownText(OwnText::ParameterColumn)), qs(RE(123))};
+}
 
 constexpr int kKeysPerPage = 12;
 // LED label colours by state: button face, light yellow, black, green; blinking swaps the
@@ -249,7 +255,7 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   list_->setAllColumnsShowFocus(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setHeaderLabels({"", "B.", "Adr.", "Parametr", "N\u00e1zev"});
+  list_->setHeaderLabels(listHeadings());
   QHeaderView* header = list_->header();
   header->setStretchLastSection(true);
   const QFontMetrics fm = list_->fontMetrics();
@@ -511,7 +517,7 @@ void ControlUnitPanel::showKey(int key) {
 }
 
 void ControlUnitPanel::showTitle() {
-  title_->setText("Scene " + leds_[currentKey_]->text() + " - " +
+  title_->setText(qs(ownText(OwnText::SceneTitle)) + leds_[currentKey_]->text() + " - " +
                   qs(cp1250ToUtf8(keyNameOf(areas_[currentKey_]))));
 }
 
@@ -637,6 +643,8 @@ void ControlUnitPanel::applyTexts() {
   splitCaption(captionOf(555), fadeCaptions_[1], fadeUnits_[1]);
   for (int i = 0; i < kMaxKeys; ++i)
     leds_[i]->setToolTip(qs(RE(kLedToolTips + (ledStates_[i] & 3))));
+  list_->setHeaderLabels(listHeadings());
+  if (!title_->text().isEmpty()) showTitle();
 }
 
 void ControlUnitPanel::leave() {
@@ -949,7 +957,7 @@ void ControlUnitPanel::replayScene() {
   setCursor(Qt::WaitCursor);
   editor_->setCovered(true);
   if (auto* status = window() ? window()->findChild<QLabel*>("StatusBarPanel(1)") : nullptr)
-    status->setText("SETTING SCENE TO INTERFACES...");
+    status->setText(qs(ownText(OwnText::SettingSceneToInterfaces)));
   // Every row as the edit frame would send it on opening; waits are not waited out.
   const std::string area = areas_[currentKey_];
   const int rows = static_cast<int>(cueRowsOf(area, shape_).size());

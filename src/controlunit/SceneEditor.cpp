@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "records/RecordText.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/QtText.h"
@@ -109,10 +110,10 @@ void SceneEditor::build() {
   column->addLayout(target);
 
   auto* keyRow = new QHBoxLayout;
-  key_ = new QPushButton("Key", this);
+  key_ = new QPushButton(this);
   key_->setObjectName("OVLkey");
   key_->setCheckable(true);
-  keyState_ = new QCheckBox("Key disambled", this);
+  keyState_ = new QCheckBox(this);
   keyState_->setObjectName("OVLkeyStav");
   keyRow->addWidget(key_);
   keyRow->addWidget(keyState_);
@@ -120,9 +121,8 @@ void SceneEditor::build() {
   column->addLayout(keyRow);
 
   const char* frameNames[5] = {"OVLparamS", "OVLparamR", "OVLparamI", "OVLparamW", "OVLparamP"};
-  const QString frameTitles[5] = {captionOf(530), captionOf(529), "Infra", "Wait", "Scene"};
   for (int i = 0; i < 5; ++i) {
-    frames_[i] = new QGroupBox(frameTitles[i], this);
+    frames_[i] = new QGroupBox(this);
     frames_[i]->setObjectName(frameNames[i]);
     column->addWidget(frames_[i]);
   }
@@ -145,9 +145,8 @@ void SceneEditor::build() {
   // Relay: time, on, off.
   {
     auto* g = new QGridLayout(frames_[kEntryRelay]);
-    const char* captions[3] = {"Time:", "On", "Off"};
     for (int i = 0; i < 3; ++i) {
-      relayOptions_[i] = new QRadioButton(captions[i], frames_[kEntryRelay]);
+      relayOptions_[i] = new QRadioButton(frames_[kEntryRelay]);
       relayOptions_[i]->setObjectName(QString("OvlRelPrep(%1)").arg(i));
       connect(relayOptions_[i], &QRadioButton::clicked, this, &SceneEditor::relayOptionChosen);
     }
@@ -163,7 +162,9 @@ void SceneEditor::build() {
   // IR: command number and "TEST".
   {
     auto* g = new QHBoxLayout(frames_[kEntryIr]);
-    g->addWidget(new QLabel("IR command:", frames_[kEntryIr]));
+    auto* irCaption = new QLabel(frames_[kEntryIr]);
+    irCaption->setObjectName("OVLinfPopis");
+    g->addWidget(irCaption);
     ir_ = box("OVLinfParam", frames_[kEntryIr], 2);
     acceptDigits(ir_, 2);
     irTest_ = new QPushButton("TEST", frames_[kEntryIr]);
@@ -181,7 +182,9 @@ void SceneEditor::build() {
     g->addWidget(new QLabel("s", frames_[kEntryWait]));
     g->addStretch();
     auto* p = new QHBoxLayout(frames_[kEntryScene]);
-    p->addWidget(new QLabel("Scene:", frames_[kEntryScene]));
+    auto* sceneCaption = new QLabel(frames_[kEntryScene]);
+    sceneCaption->setObjectName("OVLparamPPopis");
+    p->addWidget(sceneCaption);
     scene_ = box("OVLparamPscen", frames_[kEntryScene], 4);
     acceptDigitsAnd(scene_, '.', 4, '.');
     p->addWidget(scene_);
@@ -189,7 +192,7 @@ void SceneEditor::build() {
   }
 
   auto* bottom = new QHBoxLayout;
-  onLine_ = new QCheckBox("On-line", this);
+  onLine_ = new QCheckBox(this);
   onLine_->setObjectName("OVLonStmivac");
   close_ = new QPushButton(captionOf(527), this);
   close_->setObjectName("Command2");
@@ -198,7 +201,7 @@ void SceneEditor::build() {
   bottom->addWidget(close_);
   column->addLayout(bottom);
   column->addStretch();
-  cover_ = new QLabel("SETTING SCENE...", this);
+  cover_ = new QLabel(this);
   cover_->setObjectName("OVLFrzaslepka");
   cover_->setAlignment(Qt::AlignCenter);
   cover_->setAutoFillBackground(true);
@@ -230,8 +233,23 @@ void SceneEditor::applyTexts() {
   levelCaption_->setText(captionOf(515).section('%', 0, 0).trimmed());
   bankCaption_->setText(captionOf(520));
   set_->setText(captionOf(522));
+  addressCaption_->setText(captionOf(521));
+  close_->setText(captionOf(527));
   frames_[kEntryDimmer]->setTitle(captionOf(530));
   frames_[kEntryRelay]->setTitle(captionOf(529));
+  // The type list keeps "Infra" in every language, and so does its frame.
+  frames_[kEntryIr]->setTitle(type_->itemText(kEntryIr));
+  frames_[kEntryWait]->setTitle(qs(ownText(OwnText::WaitFrame)));
+  frames_[kEntryScene]->setTitle(qs(ownText(OwnText::SceneFrame)));
+  key_->setText(qs(ownText(OwnText::KeyButton)));
+  keyState_->setText(qs(ownText(OwnText::KeyDisabled)));
+  const OwnText relayCaptions[3] = {OwnText::RelayTime, OwnText::RelayOn, OwnText::RelayOff};
+  for (int i = 0; i < 3; ++i) relayOptions_[i]->setText(qs(ownText(relayCaptions[i])));
+  findChild<QLabel*>("OVLinfPopis")->setText(qs(ownText(OwnText::IrCommand)));
+  findChild<QLabel*>("OVLparamPPopis")->setText(qs(ownText(OwnText::SceneNumber)));
+  onLine_->setText(qs(ownText(OwnText::OnLine)));
+  cover_->setText(qs(ownText(OwnText::SettingScene)));
+  if (rowShown_ > 0) setTitle(qs(ownText(OwnText::CueFrame)) + QString::number(rowShown_));
 }
 
 void SceneEditor::setShape(const KeyAreaShape& shape, char decimalSeparator) {
@@ -285,7 +303,8 @@ void SceneEditor::open(int rowNumber) {
   if (!host_.row) return;
   const CueListItem row = host_.row();
   show();
-  setTitle(QString("Cue %1").arg(rowNumber));
+  rowShown_ = rowNumber;
+  setTitle(qs(ownText(OwnText::CueFrame)) + QString::number(rowNumber));
   {
     FillGuard guard(filling_);
     type_->setCurrentIndex(typeEntryOfIcon(row.icon));

@@ -144,6 +144,7 @@ class SceneEditor : public QGroupBox {
   QCheckBox* onLine_ = nullptr;
   QLabel* cover_ = nullptr;
   QPushButton* close_ = nullptr;
+  int rowShown_ = 0;  // the row the frame shows, for its caption
 };
 
 }  // namespace orv

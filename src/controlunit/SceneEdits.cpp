@@ -6,6 +6,8 @@
 
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
+#include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 
 namespace orv {
 
@@ -139,7 +141,7 @@ TargetMenu targetMenu(const std::string& record) {
   if (letter == '\0' || kPickableLetters.find(letter) == std::string_view::npos) return menu;
   const DeviceRecord r(record);
   menu.pickable = true;
-  menu.header = kTargetMenuHeader;
+  menu.header = utf8ToCp1250(ownText(OwnText::TargetMenuHeader));
   const char bank = r.bank().digit;
   menu.bank = bank >= '0' && bank <= '9' ? bank - '0' : 0;
   const int channels = r.model() == kModelDaliGateway ? kDaliGroups : std::max(0, r.channelDigit());
@@ -158,7 +160,7 @@ TargetMenu targetMenu(const std::string& record) {
         const ChannelAddress a = r.address(c);
         TargetEntry channel =
             entryOf("  " + addressText(a) + "    " + nameCell(r.name(c), kNameWidth), a.value);
-        channel.submenu.push_back(entryOf(kIrSubmenuHeader));
+        channel.submenu.push_back(entryOf(utf8ToCp1250(ownText(OwnText::IrSubmenuHeader))));
         for (int e = 1; e <= r.layout().listEntries; ++e) {
           const std::string payload = r.irSubField(e, '2');
           if (payload.find_first_not_of(' ') == std::string::npos) continue;

@@ -75,11 +75,9 @@ struct TargetMenu {
   int typeEntry = kEntryDimmer;
   int bank = 0;
   int unitAddress = -1;  // a control unit: its unit address goes into the address box
-  std::string header;    // "Kanál     Název" (Windows-1250), or the IR submenu's
+  std::string header;    // "Kanál     Název" in Czech (Windows-1250), or the IR submenu's
   std::vector<TargetEntry> entries;
 };
-inline const std::string kTargetMenuHeader = "Kan\xe1l     N\xe1zev";
-inline const std::string kIrSubmenuHeader = "Param.   N\xe1zev";
 TargetMenu targetMenu(const std::string& record);
 
 }  // namespace orv

@@ -19,17 +19,16 @@
 #include "startup/BusServices.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
 namespace orv {
 namespace {
 
-constexpr const char* kCaption = "Ballasts groups configuration";
 constexpr int kTwipsPerPixel = 15;
 constexpr int kLeftOffsetTwips = 3000;
 constexpr int kTopOffsetTwips = 400;
-constexpr const char* kNewOnlyCaption = "Address new ballasts only";
 
 // The group list entry of group g (1 to 15): its name, or "#", a space and the number.
 QString groupEntry(const QStringList& names, int g) {
@@ -96,11 +95,8 @@ void DaliWindow::build() {
   close_ = new QPushButton(this);
   close_->setObjectName("butOK");
   connect(close_, &QPushButton::clicked, this, &QDialog::close);
-  newOnly_ = new QCheckBox(kNewOnlyCaption, this);
+  newOnly_ = new QCheckBox(this);
   newOnly_->setObjectName("DaliNewOnly");
-  newOnly_->setToolTip(
-      "Configurate gives short addresses only to ballasts without one, the lowest free ones, "
-      "and keeps the others");
   statusLabel_ = new QLabel(this);
   statusLabel_->setObjectName("DaliStatus");
 
@@ -140,7 +136,7 @@ void DaliWindow::build() {
 }
 
 void DaliWindow::applyTexts() {
-  setWindowTitle(kCaption);
+  setWindowTitle(qs(ownText(OwnText::DaliCaption)));
   headings_[0]->setText(qs(RE(181)));
   headings_[1]->setText(qs(RE(182)));
   arrows_[0]->setText(qs(RE(183)));
@@ -149,10 +145,12 @@ void DaliWindow::applyTexts() {
   for (int i = 0; i < 7; ++i) buttons_[i]->setText(qs(RE(186 + i)));
   reset_->setText(qs(RE(202)));
   close_->setText(qs(RE(193)));
+  newOnly_->setText(qs(ownText(OwnText::AddressNewBallastsOnly)));
+  newOnly_->setToolTip(qs(ownText(OwnText::AddressNewBallastsOnlyTip)));
 }
 
 void DaliWindow::Hlaska(const std::string& text) {
-  setWindowTitle(text.empty() ? QString(kCaption) : qs(text));
+  setWindowTitle(qs(text.empty() ? ownText(OwnText::DaliCaption) : text));
   statusLabel_->setText(qs(text));
   if (context_.status) context_.status(text);
   // The procedures do not return to the event loop: the window shows its state at once.
@@ -206,7 +204,7 @@ void DaliWindow::DaliConfigure(bool full) {
     for (int n : *found) ballasts_->addItem(QStringLiteral("%1").arg(n, 2, 10, QChar('0')));
     if (!found->empty()) selectBallast(0);
     send(daliText::recallMaxAll());
-    Hlaska(std::to_string(found->size()) + kDaliBallastsSuffix);
+    Hlaska(std::to_string(found->size()) + ownText(OwnText::DaliBallastsSuffix));
     if (blink_->isChecked()) timer_->start();
   }
   DaliEnableControls(true);

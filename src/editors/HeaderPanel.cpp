@@ -11,6 +11,7 @@
 
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
@@ -184,10 +185,11 @@ void HeaderPanel::buildUnitBox(QGridLayout* grid) {
   row->addSpacing(8);
   row->addWidget(addressLabel);
   row->addWidget(unitAddress_);
-  const char* flagCaptions[2] = {"Display:", "Timing:"};
   for (int bit = 0; bit < 2; ++bit) {
     row->addSpacing(8);
-    row->addWidget(new QLabel(flagCaptions[bit], unitBox_));
+    auto* flagCaption = new QLabel(unitBox_);
+    flagCaption->setObjectName(QString("OVLtestPopis(%1)").arg(bit));
+    row->addWidget(flagCaption);
     unitFlags_[bit] = new QLabel(unitBox_);
     unitFlags_[bit]->setObjectName(QString("OVLtest(%1)").arg(bit));
     row->addWidget(unitFlags_[bit]);
@@ -333,8 +335,11 @@ void HeaderPanel::connectTo(const EditorSignals& notify) {
 void HeaderPanel::applyTexts() {
   for (int i = 0; i < 6; ++i)
     findChild<QLabel*>(QString("Popis(%1)").arg(i))->setText(qs(RE(20 + i)));
-  for (int bit = 0; bit < 2; ++bit)
+  for (int bit = 0; bit < 2; ++bit) {
+    findChild<QLabel*>(QString("OVLtestPopis(%1)").arg(bit))
+        ->setText(qs(ownText(bit == 0 ? OwnText::DisplayFlag : OwnText::TimingFlag)));
     if (!unitFlags_[bit]->text().isEmpty()) unitFlags_[bit]->setText(qs(RE(140 + bit)));
+  }
 }
 
 void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {

@@ -27,6 +27,7 @@
 #include "records/RecordLayout.h"
 #include "startup/PanelSets.h"
 #include "text/LanguageData.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
@@ -267,7 +268,7 @@ void LevelPanel::buildRow(int k) {
   }
 
   // Row 4: on-line dimming at the right (the amplifier's lists take the left).
-  r.onLine = new QCheckBox("On-line", r.frame);
+  r.onLine = new QCheckBox(r.frame);
   r.onLine->setObjectName(name("onStmivac", k - 1));
   r.onLine->setEnabled(false);
   r.levelLabel = new QLabel("0 %", r.frame);
@@ -320,7 +321,7 @@ void LevelPanel::buildAmplifier() {
   amplifier_->setObjectName("AmplifierLists");
   auto* row = new QHBoxLayout(amplifier_);
   row->setContentsMargins(0, 0, 0, 0);
-  roomCaption_ = new QLabel("Room:", amplifier_);
+  roomCaption_ = new QLabel(amplifier_);
   roomCaption_->setObjectName("AmplifierRoomCaption");
   roomList_ = new QComboBox(amplifier_);
   roomList_->setObjectName("StmComboQVBAdresaZesilovace");
@@ -368,6 +369,8 @@ void LevelPanel::retranslate() {
     for (int i = 0; i < r.function->count(); ++i)
       r.function->setItemText(i, qs(RE(r.function->itemData(i, kTextRole).toInt())));
   }
+  for (Row& r : rows_) r.onLine->setText(qs(ownText(OwnText::OnLine)));
+  roomCaption_->setText(qs(ownText(OwnText::RoomCaption)));
   inputCaption_->setText(audioInputCaption());
   setFrameTitles();
   alignColumns();

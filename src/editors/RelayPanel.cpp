@@ -22,6 +22,7 @@
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
@@ -126,7 +127,6 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
 
   onLine_ = new QCheckBox(this);
   onLine_->setObjectName("onRele");
-  onLine_->setText("On-line");
   grid->addWidget(onLine_, kRows + 1, kColName, 1, 2, Qt::AlignRight);
   connect(onLine_, &QCheckBox::toggled, this, &RelayPanel::onLineToggled);
 
@@ -678,6 +678,7 @@ void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
 }
 
 void RelayPanel::applyTexts() {
+  onLine_->setText(qs(ownText(OwnText::OnLine)));
   for (int i = 0; i <= 2; ++i)
     findChild<QLabel*>(QString("RePop(%1)").arg(i))->setText(qs(RE(90 + i)));
   // "Function      Time      Label": the spaces placed the words over their columns.

@@ -15,6 +15,9 @@
 
 #include "export/PagePainter.h"
 #include "startup/DeviceTree.h"
+#include "text/OwnTexts.h"
+#include "text/Texts.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 
@@ -70,7 +73,7 @@ PrintPreviewWindow::PrintPreviewWindow(const DeviceTree& tree, int node,
       settings_(settings),
       printed_(QDateTime::currentDateTime()) {
   setObjectName("Uka");
-  setWindowTitle("Preview");
+  setWindowTitle(qs(ownText(OwnText::PreviewCaption)));
   setWindowState(Qt::WindowMaximized);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -88,18 +91,21 @@ PrintPreviewWindow::PrintPreviewWindow(const DeviceTree& tree, int node,
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  previous_ = add(1, QStyle::SP_ArrowLeft, "Previous page", [this] { previousPage(); });
-  next_ = add(2, QStyle::SP_ArrowRight, "Next page", [this] { nextPage(); });
+  previous_ = add(1, QStyle::SP_ArrowLeft, qs(ownText(OwnText::PreviewPrevious)),
+                  [this] { previousPage(); });
+  next_ = add(2, QStyle::SP_ArrowRight, qs(ownText(OwnText::PreviewNext)), [this] { nextPage(); });
   bar->addSeparator();
-  zoomIn_ = add(4, QStyle::SP_ArrowUp, "Zoom in", [this] { zoomIn(); });
-  zoomOut_ = add(5, QStyle::SP_ArrowDown, "Zoom out", [this] { zoomOut(); });
+  zoomIn_ = add(4, QStyle::SP_ArrowUp, qs(ownText(OwnText::PreviewZoomIn)), [this] { zoomIn(); });
+  zoomOut_ =
+      add(5, QStyle::SP_ArrowDown, qs(ownText(OwnText::PreviewZoomOut)), [this] { zoomOut(); });
   bar->addSeparator();
-  add(7, QStyle::SP_DialogApplyButton, "Print", [this] { printWithDialog(); });
-  QAction* pdf =
-      add(8, QStyle::SP_DialogSaveButton, "Save as PDF", [this] { saveAsPdfWithDialog(); });
+  add(7, QStyle::SP_DialogApplyButton, qs(ownText(OwnText::PreviewPrint)),
+      [this] { printWithDialog(); });
+  QAction* pdf = add(8, QStyle::SP_DialogSaveButton, qs(ownText(OwnText::PreviewSavePdf)),
+                     [this] { saveAsPdfWithDialog(); });
   pdf->setObjectName("SavePdf");
   bar->addSeparator();
-  add(9, QStyle::SP_DialogCloseButton, "Close", [this] { reject(); });
+  add(9, QStyle::SP_DialogCloseButton, qs(RE(193)), [this] { reject(); });
 
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -17,6 +17,7 @@
 #include "infrared/IrPanel.h"
 #include "records/RecordText.h"
 #include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -67,7 +68,6 @@ NodePath pathOf(QTreeWidgetItem* item) {
 IrLibraryWindow::IrLibraryWindow(IrPanel* panel)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), panel_(panel) {
   setObjectName("IList");
-  setWindowTitle("IR list");
   auto* grid = new QGridLayout(this);
   tree_ = new QTreeWidget(this);
   tree_->setObjectName("ILtre");
@@ -84,10 +84,10 @@ IrLibraryWindow::IrLibraryWindow(IrPanel* panel)
   grid->addWidget(text_, 1, 1);
   learn_ = new QPushButton(this);
   learn_->setObjectName("ILnovslo");
-  add_ = new QPushButton("Add to IR list", this);
+  add_ = new QPushButton(this);
   add_->setObjectName("IRadd");
   add_->setEnabled(false);
-  delete_ = new QPushButton("Delete", this);
+  delete_ = new QPushButton(this);
   delete_->setObjectName("IRclear");
   grid->addWidget(learn_, 2, 1);
   grid->addWidget(add_, 3, 1);
@@ -131,6 +131,9 @@ void IrLibraryWindow::applyTexts() {
   stop_->setText(qs(RE(194)));
   learn_->setText(qs(RE(195)));
   lastLabel_->setText(qs(RE(196)));
+  setWindowTitle(qs(ownText(OwnText::IrLibraryCaption)));
+  add_->setText(qs(ownText(OwnText::IrLibraryAdd)));
+  delete_->setText(qs(ownText(OwnText::IrLibraryDelete)));
 }
 
 void IrLibraryWindow::open(const QString& captureText) {

@@ -27,6 +27,7 @@
 #include "records/ZarFile.h"
 #include "startup/BusServices.h"
 #include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/BusActivity.h"
 #include "widgets/ChangeMarks.h"
@@ -38,6 +39,12 @@
 namespace orv {
 
 namespace {
+
+// The IR list's column titles: number, repeat count, name, command, content.
+QStringList irListHeadings() {
+  return {"#", "x", qs(RE(123)), qs(ownText(OwnText::IrCommandColumn)),
+          qs(ownText(OwnText::IrContentColumn))};
+}
 
 constexpr int kAddressMaximum = 99;
 constexpr int kRepeatMaximum = 9;
@@ -122,6 +129,13 @@ void IrPanel::buildChannels(QWidget* holder) {
   grid->setColumnStretch(3, 1);
 }
 
+void IrPanel::applyTexts() {
+  list_->setHeaderLabels(irListHeadings());
+  for (int c = 0; c < 2; ++c)
+    sendChannel_->setItemText(c, QString::number(c + 1) + qs(ownText(OwnText::IrSendChannel)));
+  send_->setText(qs(ownText(OwnText::IrSend)));
+}
+
 void IrPanel::buildList(QWidget* holder) {
   auto* box = new QVBoxLayout(holder);
   box->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +144,7 @@ void IrPanel::buildList(QWidget* holder) {
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setColumnCount(kIrListColumns);
-  list_->setHeaderLabels({"#", "x", "Name", "Command", "Obsah"});
+  list_->setHeaderLabels(irListHeadings());
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMinimumHeight(list_->fontMetrics().height() * 8);
   const QFontMetrics fm = list_->fontMetrics();
@@ -164,8 +178,8 @@ void IrPanel::buildProperties(QWidget* holder) {
   remove_->setObjectName("IRzazn(2)");
   sendChannel_ = new QComboBox(buttons);
   sendChannel_->setObjectName("IRzaznKan");
-  sendChannel_->addItems({"1.channel", "2.channel"});
-  send_ = new QPushButton("send IR", buttons);
+  sendChannel_->addItems({QString(), QString()});
+  send_ = new QPushButton(buttons);
   send_->setObjectName("IRzazn(0)");
   libraryButton_ = new QPushButton(buttons);
   libraryButton_->setObjectName("IRknihov");

@@ -36,6 +36,7 @@ class IrPanel : public QWidget, public ModuleEditor {
   void connectTo(const EditorSignals& notify) override { notify_ = notify; }
   void setServices(BusServices* bus) override { bus_ = bus; }
   void showValues(const ModuleEditorValues& shown) override;
+  void applyTexts() override;
   bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
   void addDownloadCommands(std::vector<std::string>& commands) const override;

@@ -11,12 +11,15 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "text/OwnTexts.h"
+#include "widgets/QtText.h"
+
 namespace orv {
 
 DirectoryWindow::DirectoryWindow(const QString& programFolder, QWidget* parent)
     : QDialog(parent, Qt::Tool), programFolder_(programFolder) {
   setObjectName("Direktory");
-  setWindowTitle("Directory");
+  setWindowTitle(qs(ownText(OwnText::DirectoryCaption)));
   model_ = new QFileSystemModel(this);
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model_->setRootPath(QDir::rootPath());
@@ -31,9 +34,9 @@ DirectoryWindow::DirectoryWindow(const QString& programFolder, QWidget* parent)
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("Command1");
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QString::fromUtf8("Zrušit"), this);
+  auto* cancel = new QPushButton(qs(ownText(OwnText::DirectoryCancel)), this);
   cancel->setObjectName("Zrus");
-  auto* byDefault = new QPushButton("Default", this);
+  auto* byDefault = new QPushButton(qs(ownText(OwnText::DirectoryDefault)), this);
   byDefault->setObjectName("Command2");
 
   auto* lists = new QHBoxLayout;
@@ -62,7 +65,7 @@ DirectoryWindow::DirectoryWindow(const QString& programFolder, QWidget* parent)
 
 void DirectoryWindow::showFolder(const QString& path) {
   folder_ = QDir(path).absolutePath();
-  setWindowTitle("Directory: " + QDir::toNativeSeparators(folder_));
+  setWindowTitle(qs(ownText(OwnText::DirectoryCaption)) + ": " + QDir::toNativeSeparators(folder_));
   const QModelIndex index = model_->index(folder_);
   if (index.isValid() && folders_->currentIndex() != index) {
     folders_->setCurrentIndex(index);

@@ -15,6 +15,7 @@
 #include "startup/NodeKind.h"
 #include "startup/PanelSets.h"
 #include "text/LanguageData.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -83,6 +84,19 @@ void MainWindow::applyFixedCaptions() {
   host_->applyTexts();
   tools_.applyTexts();
   status_->komun()->setToolTip(qs(RE(102)));
+  // The conflict panel's tip was written in the language of its check.
+  QLabel* conflicts = status_->panel(2);
+  const int other = languageIndex_ == 1 ? kEnglish : kCzech;
+  if (conflicts->toolTip() == qs(textByNumber(other + 101)))
+    conflicts->setToolTip(qs(RE(101)));
+  else if (const QString count = qs(textByNumber(other + 100));
+           conflicts->toolTip().startsWith(count))
+    conflicts->setToolTip(qs(RE(100)) + conflicts->toolTip().mid(count.size()));
+  // Entries the language data does not name.
+  action("menRemote")->setText(qs(ownText(OwnText::RemoteConnectEntry)));
+  action("Reset")->setText(qs(ownText(OwnText::ReloadEntry)));
+  action("menPomHelp")->setText(qs(ownText(OwnText::HelpEntry)));
+  showPortEntries();
   help_->applyTexts();
   // The shown module's caption in the new language ("x relay max. ", "x dimmer"...).
   const int node = session_->currentNode();

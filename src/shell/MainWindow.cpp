@@ -28,6 +28,7 @@
 #include "shell/StatusPanels.h"
 #include "shell/Subsystems.h"
 #include "startup/TreeTexts.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/QtText.h"
@@ -428,9 +429,9 @@ void MainWindow::buildMenus() {
   QAction* device = addEntry(ports, "menComDevice", QString());
   device->setCheckable(true);
   device->setVisible(false);
-  addEntry(ports, "menComOther", QString::fromUtf8("Other device…"));
+  addEntry(ports, "menComOther", qs(ownText(OwnText::OtherDevice)));
   ports->addSeparator();
-  QAction* sim = addEntry(ports, "menComSim", "Simulated bus");
+  QAction* sim = addEntry(ports, "menComSim", qs(ownText(OwnText::SimulatedBus)));
   sim->setCheckable(true);
   QAction* parity = addEntry(options, "menDetek", caption(540));
   parity->setCheckable(true);
@@ -446,8 +447,8 @@ void MainWindow::buildMenus() {
     a->setObjectName(QString("menMod(%1)").arg(i));
     a->setCheckable(true);
   }
-  addEntry(options, "menRemote", "Remote connect...");
-  addEntry(options, "Reset", "&Reload", QKeySequence(Qt::Key_F5));
+  addEntry(options, "menRemote", qs(ownText(OwnText::RemoteConnectEntry)));
+  addEntry(options, "Reset", qs(ownText(OwnText::ReloadEntry)), QKeySequence(Qt::Key_F5));
 
   QMenu* language = addMenu(nullptr, "menReci", caption(550));
   const char* languages[2] = {"English", "Česky"};
@@ -465,7 +466,7 @@ void MainWindow::buildMenus() {
   addEntry(tools, "MenMonitor", "Monitor", QKeySequence(Qt::Key_F7))->setVisible(false);
 
   QMenu* help = addMenu(nullptr, "menPom", caption(542));
-  addEntry(help, "menPomHelp", "Help", QKeySequence(Qt::Key_F1));
+  addEntry(help, "menPomHelp", qs(ownText(OwnText::HelpEntry)), QKeySequence(Qt::Key_F1));
   addEntry(help, "menPomOpro", caption(543));
 }
 

@@ -36,10 +36,21 @@
 #include "startup/TreeTexts.h"
 #include "text/Cp1250.h"
 #include "text/LanguageData.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
 namespace orv {
+
+// The splash's scanning text over a relay: the port part of "...on port COM1..." (the last
+// seven characters) names the remote connection; cut at the table's "COM" so a text whose
+// port number has another length still reads right.
+static QString remoteScanningText() {
+  const QString table = qs(RE(4));
+  const QString serial = table + "1...";
+  const qsizetype port = table.endsWith("COM") ? table.size() - 3 : serial.size() - 7;
+  return serial.left(port) + qs(ownText(OwnText::RemoteConnect));
+}
 namespace {
 
 constexpr int kReloadCancelValue = 9999;
@@ -181,9 +192,9 @@ bool MainWindow::startUp(const QString& argumentText) {
   showPortEntries();
 
   // Step 11.
-  QString scanning = scanningText(port.value_or(0));
-  if (link().transportMode() != TransportMode::Serial)
-    scanning = scanning.left(scanning.size() - 7) + "Remote connect";
+  const QString scanning = link().transportMode() != TransportMode::Serial
+                               ? remoteScanningText()
+                               : scanningText(port.value_or(0));
   splash_->setStatus(scanning);
 
   // Steps 12 to 14: the scan and the reading of every module found.
@@ -229,11 +240,9 @@ void MainWindow::showPortEntries() {
   device->setVisible(!p.device().isEmpty());
   device->setText(p.menuText(BusPorts::kDevicePort));
   device->setChecked(p.current() == BusPorts::kDevicePort);
-  const bool czech = languageIndex_ == 1;
-  action("menComOther")->setText(QString::fromUtf8(czech ? "Jiné zařízení…" : "Other device…"));
+  action("menComOther")->setText(qs(ownText(OwnText::OtherDevice)));
   QAction* simulated = action("menComSim");
-  simulated->setText(czech ? QString::fromUtf8("Simulovaná sběrnice")
-                           : p.menuText(BusPorts::kSimulatedPort));
+  simulated->setText(qs(ownText(OwnText::SimulatedBus)));
   simulated->setChecked(p.current() == BusPorts::kSimulatedPort);
 }
 

@@ -21,6 +21,7 @@
 #include "records/ZarFile.h"
 #include "shell/MainLayout.h"
 #include "startup/SettingsStore.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -98,13 +99,10 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
   setWindowTitle("Monitor");
   command_ = new QLineEdit(shown(std::string(1, STX)), this);
   command_->setObjectName("MonPrik");
-  command_->setToolTip(
-      QString::fromUtf8("Delete=nechá před STX, Enter=odeslat, 2xklik na okno níže vloží příkaz"));
   command_->installEventFilter(this);
   repeat_ = new QComboBox(this);
   repeat_->setObjectName("MonKolik");
   repeat_->addItems({"1x", "2x"});
-  repeat_->setToolTip(QString::fromUtf8("Kolikrát se příkaz vyšle"));
   filter_ = new QLineEdit(this);
   filter_->setObjectName("MonFilter");
   filter_->setPlaceholderText("Filter: serial number, command character, > < = E C");
@@ -119,9 +117,9 @@ MonitorWindow::MonitorWindow(Link& link, std::function<void(const QString&)> sho
 
   clear_ = new QPushButton(this);
   clear_->setObjectName("MonClr");
-  auto* save = new QPushButton("Save to monitor.txt", this);
+  auto* save = new QPushButton(this);
   save->setObjectName("MonSave");
-  auto* saveAs = new QPushButton(QString::fromUtf8("Save as …"), this);
+  auto* saveAs = new QPushButton(this);
   saveAs->setObjectName("MonSaveAs");
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("MonOK");
@@ -212,6 +210,12 @@ void MonitorWindow::hideEvent(QHideEvent* event) {
 void MonitorWindow::applyTexts() {
   clear_->setText(QString::fromStdString(RE(105)));
   legend_->setText(QString::fromStdString(RE(106)));
+  command_->setToolTip(QString::fromStdString(ownText(OwnText::MonitorCommandTip)));
+  repeat_->setToolTip(QString::fromStdString(ownText(OwnText::MonitorRepeatTip)));
+  findChild<QPushButton*>("MonSave")->setText(
+      QString::fromStdString(ownText(OwnText::MonitorSave)));
+  findChild<QPushButton*>("MonSaveAs")
+      ->setText(QString::fromStdString(ownText(OwnText::MonitorSaveAs)));
   keepMinimumSize();
 }
 

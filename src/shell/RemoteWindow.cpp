@@ -28,13 +28,13 @@
 #include "startup/ReadAllModules.h"
 #include "startup/SettingsStore.h"
 #include "widgets/BusActivity.h"
+#include "widgets/OwnCaptions.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 
 namespace {
 
-constexpr const char* kCaption = "Remote connect";
-constexpr const char* kActiveCaption = "Remote connect (Active)";
 constexpr const char* kTesting = "TESTING CONNECT ...";
 constexpr const char* kWaiting = "WAITING TO CONNECT ...";
 constexpr const char* kSweepText = "Set ports in server.. Press Space to stop";
@@ -107,6 +107,17 @@ QString localAddress() {
   return QHostAddress(QHostAddress::LocalHost).toString();
 }
 
+// The window's captions in the current language (they are built in English).
+void applyOwnTexts(QWidget* window) {
+  retranslateOwnTexts(
+      window, {OwnText::RemoteCaption, OwnText::RemoteActiveCaption, OwnText::RemoteServer,
+               OwnText::RemoteClient, OwnText::RemoteMinimize, OwnText::RemoteDisconnect,
+               OwnText::RemoteOutputPort, OwnText::RemoteInputPort, OwnText::RemoteFindPorts,
+               OwnText::RemoteAllowedClient, OwnText::RemoteAllowedClientTip, OwnText::RemoteHost,
+               OwnText::RemoteLocal, OwnText::RemoteHttp, OwnText::RemoteDropped,
+               OwnText::RemoteDroppedTip});
+}
+
 }  // namespace
 
 RemoteWindow::RemoteWindow(Host host, QWidget* parent)
@@ -114,8 +125,9 @@ RemoteWindow::RemoteWindow(Host host, QWidget* parent)
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       host_(std::move(host)) {
   setObjectName("Remote");
-  setWindowTitle(kCaption);
+  setWindowTitle(qs(ownText(OwnText::RemoteCaption)));
   build();
+  applyOwnTexts(this);
   resize(twips(kWidthTwips), twips(kHeightTwips));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().topLeft());
@@ -575,7 +587,7 @@ int RemoteWindow::droppedDatagrams() const {
 }
 
 void RemoteWindow::showDropped(int dropped) {
-  dropped_->setText(QString("Dropped: %1").arg(dropped));
+  dropped_->setText(qs(ownText(OwnText::RemoteDropped)) + QString::number(dropped));
 }
 
 void RemoteWindow::showPing(long long ms) {
@@ -634,7 +646,7 @@ void RemoteWindow::stopSweep(bool answered) {
 
 void RemoteWindow::noteTraffic() {
   watch_.seen(host_.clock->nowMs());
-  setWindowTitle(kActiveCaption);
+  setWindowTitle(qs(ownText(OwnText::RemoteActiveCaption)));
   if (client_) showDropped(client_->droppedDatagrams());
   watchTimer_->start(static_cast<int>(watch_.remainingMs(host_.clock->nowMs())));
 }
@@ -646,11 +658,15 @@ void RemoteWindow::checkLinkWatch() {
     return;
   }
   watchTimer_->stop();
-  setWindowTitle(kCaption);
+  setWindowTitle(qs(ownText(OwnText::RemoteCaption)));
   errors_->clear();
 }
 
 // ---- The menu entry ----
+
+void RemoteTool::applyTexts() {
+  if (window_) applyOwnTexts(window_);
+}
 
 void RemoteTool::createActions(const ToolContext& context) {
   main_ = qobject_cast<MainWindow*>(context.window);
@@ -695,6 +711,7 @@ void RemoteTool::triggered(bool checked) {
     main_->setPingDisplay([w = window_](long long ms) { w->showPing(ms); });
   }
   window_->load();
+  applyOwnTexts(window_);
   window_->show();
   window_->raise();
 }

@@ -180,6 +180,7 @@ class RemoteTool : public QObject, public Tool {
   Q_OBJECT
  public:
   void createActions(const ToolContext& context) override;
+  void applyTexts() override;
   RemoteWindow* window() const { return window_; }
 
  private:

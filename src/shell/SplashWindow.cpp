@@ -8,6 +8,8 @@
 #include <QUrl>
 
 #include "shell/MainLayout.h"
+#include "text/OwnTexts.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 namespace {
@@ -84,6 +86,9 @@ void SplashWindow::setStatus(const QString& text) {
 void SplashWindow::showAbout() {
   about_ = true;
   status_->clear();
+  labels_[1]->setText(qs(ownText(OwnText::AboutProduct)));
+  labels_[2]->setText(qs(ownText(OwnText::AboutMaker)));
+  labels_[5]->setText(qs(ownText(OwnText::AboutRights)));
   for (auto* l : labels_) l->show();
   ok_->show();
   ok_->setDefault(true);

@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QTreeWidget>
 
 #include "platform/ProgramFiles.h"
 #include "startup/BusServices.h"
 #include "startup/DeviceTree.h"
 #include "startup/DeviceTreeView.h"
+#include "text/Texts.h"
+#include "widgets/OwnCaptions.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 
@@ -15,6 +19,24 @@ void VisualisationTool::createActions(const ToolContext& context) {
   QAction* entry = context.window->findChild<QAction*>("menVizu");
   if (!entry) return;
   QObject::connect(entry, &QAction::triggered, context.window, [this] { openView(); });
+}
+
+namespace {
+// The view's captions in the current language (they are built in English).
+void applyOwnTexts(QWidget* window) {
+  retranslateOwnTexts(
+      window, {OwnText::VizuTurn, OwnText::VizuOnline, OwnText::VizuLoad, OwnText::VizuSave,
+               OwnText::VizuFloorPicture, OwnText::VizuHeight, OwnText::VizuAmbient,
+               OwnText::VizuDirection, OwnText::VizuCone, OwnText::VizuPenumbra, OwnText::VizuType,
+               OwnText::VizuConstant, OwnText::VizuLinear, OwnText::VizuQuadratic,
+               OwnText::VizuFloorX, OwnText::VizuFloorY, OwnText::VizuDistance});
+  if (auto* list = window->findChild<QTreeWidget*>("Lis"))
+    list->headerItem()->setText(4, qs(RE(123)));
+}
+}  // namespace
+
+void VisualisationTool::applyTexts() {
+  if (window_) applyOwnTexts(window_);
 }
 
 void VisualisationTool::openView() {
@@ -40,6 +62,7 @@ void VisualisationTool::openView() {
     }
     window_ = window;
   }
+  applyOwnTexts(window_);
   window_->showMaximized();
   window_->raise();
   window_->open();

@@ -11,6 +11,7 @@ namespace orv {
 class VisualisationTool : public Tool {
  public:
   void createActions(const ToolContext& context) override;
+  void applyTexts() override;
 
  private:
   void openView();

@@ -31,6 +31,7 @@
 #include "startup/BusServices.h"
 #include "startup/DeviceTreeView.h"
 #include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 #include "widgets/QtText.h"
 
 static void initVisualisationResources() {
@@ -310,7 +311,7 @@ void VizuWindow::buildControls(QWidget* side) {
   form->addRow("Floor X", wrap_[0]);
   form->addRow("Floor Y", wrap_[1]);
 
-  turning_ = new QCheckBox(QString::fromUtf8("Točit"), side);
+  turning_ = new QCheckBox(qs(ownText(OwnText::VizuTurn)), side);
   turning_->setObjectName("Tocit");
   turnStep_ = bar("TocitTheta", -1000, 1000, 1000, side);
   connect(turning_, &QCheckBox::toggled, this,

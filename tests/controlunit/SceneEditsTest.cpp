@@ -5,6 +5,8 @@
 #include "records/DeviceRecord.h"
 #include "support/DemoRecords.h"
 
+#include "text/Texts.h"
+
 namespace orv {
 namespace {
 
@@ -228,7 +230,14 @@ TEST(SceneEdits, TargetMenuListsEachKindsChannels) {
   ASSERT_GT(learnt, 0);
   const auto& sub = w.entries[0].submenu;
   ASSERT_EQ(static_cast<int>(sub.size()), learnt + 1);
-  EXPECT_EQ(sub[0].text, kIrSubmenuHeader);
+  EXPECT_EQ(sub[0].text, "Param.   Name");
+  // The headers follow the language, in the modules' code page.
+  setLanguageOffset(kCzech);
+  const TargetMenu czech = targetMenu(ir.text());
+  setLanguageOffset(kEnglish);
+  EXPECT_EQ(czech.header, "Kan\xe1l     N\xe1zev");
+  EXPECT_EQ(czech.entries[0].submenu[0].text, "Param.   N\xe1zev");
+  EXPECT_EQ(w.header, "Channel   Name");
   EXPECT_EQ(sub[1].text, zeroFilled(sub[1].irEntry, 2) + "  " + ir.irDescription(sub[1].irEntry));
   EXPECT_EQ(sub[1].address, ir.address(1).value);
 
