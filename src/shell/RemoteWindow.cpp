@@ -128,6 +128,7 @@ RemoteWindow::RemoteWindow(Host host, QWidget* parent)
   setWindowTitle(qs(ownText(OwnText::RemoteCaption)));
   build();
   applyOwnTexts(this);
+  fitRows();
   resize(twips(kWidthTwips), twips(kHeightTwips));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().topLeft());
@@ -140,6 +141,31 @@ RemoteWindow::~RemoteWindow() {
   if (isVisible() && host_.settings) store();
   host_.link = nullptr;
   endRole();
+}
+
+// The captions of the port and address rows are as wide as their texts in the window's
+// language; the boxes after them share what is left of the row.
+void RemoteWindow::fitRows() {
+  constexpr int kGap = 6;
+  const auto fit = [](QLabel* l, int x) {
+    l->setGeometry(x, l->y(), l->sizeHint().width(), kRowHeight);
+    return x + l->width();
+  };
+  int x = fit(outputLabel_, 4);
+  mas_[0]->move(x, mas_[0]->y());
+  x = fit(inputLabel_, mas_[0]->geometry().right() + 1 + kGap);
+  mas_[1]->move(x, mas_[1]->y());
+  const int rest = mas_[1]->geometry().right() + 1 + kGap;
+  x = fit(allowedLabel_, rest);
+  allowed_->setGeometry(x, allowed_->y(), std::max(0, kRightEdge - x), kRowHeight);
+  find_->setGeometry(rest, find_->y(), std::max(0, kRightEdge - rest), find_->height());
+
+  const int captions = hostLabel_->sizeHint().width() + localLabel_->sizeHint().width();
+  const int box = std::max(0, (kRightEdge - 4 - captions - kGap) / 2);
+  x = fit(hostLabel_, 4);
+  mas_[2]->setGeometry(x, mas_[2]->y(), box, kRowHeight);
+  x = fit(localLabel_, x + box + kGap);
+  local_->setGeometry(x, local_->y(), std::max(0, kRightEdge - x), kRowHeight);
 }
 
 void RemoteWindow::build() {
@@ -160,9 +186,9 @@ void RemoteWindow::build() {
   zavre_->setGeometry(400, 3, 104, 24);
   connect(zavre_, &QPushButton::clicked, this, &RemoteWindow::disconnectRemote);
 
-  label("Output port:", this, 4, 32, 84);
+  outputLabel_ = label("Output port:", this, 4, 32, 84);
   mas_[0] = textBox("Mas(0)", this, 88, 32, 48, false);
-  label("Input port:", this, 142, 32, 72);
+  inputLabel_ = label("Input port:", this, 142, 32, 72);
   mas_[1] = textBox("Mas(1)", this, 214, 32, 48, false);
   find_ = new QCheckBox("set this ports in server", this);
   find_->setObjectName("Find");
@@ -183,10 +209,10 @@ void RemoteWindow::build() {
       "other client is connected");
   connect(allowed_, &QLineEdit::editingFinished, this, &RemoteWindow::allowedClientEdited);
 
-  label("Remote IP or name:", this, 4, 56, 122);
+  hostLabel_ = label("Remote IP or name:", this, 4, 56, 122);
   mas_[2] = textBox("Mas(2)", this, 126, 56, 140, false);
   mas_[2]->setAutoFillBackground(true);
-  label("Your IP or name:", this, 272, 56, 104);
+  localLabel_ = label("Your IP or name:", this, 272, 56, 104);
   local_ = new QComboBox(this);
   local_->setObjectName("Mas(3)");
   local_->setEditable(true);

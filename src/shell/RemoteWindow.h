@@ -118,6 +118,7 @@ class RemoteWindow : public QWidget {
 
  private:
   void build();
+  void fitRows();
   // Ends the running role; true when the link came back from a relay to the session's port.
   bool endRole();
   void showBoxes();
@@ -152,6 +153,11 @@ class RemoteWindow : public QWidget {
   QLabel* ping_ = nullptr;
   QCheckBox* find_ = nullptr;
   QLabel* allowedLabel_ = nullptr;
+  // The port and address rows' captions, placed by fitRows.
+  QLabel* outputLabel_ = nullptr;
+  QLabel* inputLabel_ = nullptr;
+  QLabel* hostLabel_ = nullptr;
+  QLabel* localLabel_ = nullptr;
   QLineEdit* allowed_ = nullptr;
   QCheckBox* minim_ = nullptr;
   QPushButton* zavre_ = nullptr;

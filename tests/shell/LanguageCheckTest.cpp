@@ -67,7 +67,7 @@ const std::map<QString, const char*> kSameInBothLanguages = {
     {"mm:ss", "form of a relay time"},
     {"hh:mm", "form of a relay time"},
     {"ORV", "product name"},
-    {"PING:             ms", "the name of the test message and its unit"},
+    {"PING:", "the name of the round-trip measurement"},
     {"URL:", "abbreviation, the same in Czech"},
     {"ID", "abbreviation, the same in Czech"},
     {"M.", "module kind letter column of the 3D view's channel list, given so for both"},
