@@ -74,7 +74,8 @@ void BurnProgramHandOff::perform(HandOffAction action) {
     case HandOffAction::ShowNotSupported:
     case HandOffAction::ShowSwitchFailed:
       if (action == HandOffAction::ShowSwitchFailed && refresh) refresh->start();
-      context_.prompt->message(RE(s.text()));
+      // Both end the hand-off as a failure.
+      context_.prompt->error(RE(s.text()));
       s.next();
       break;
     case HandOffAction::StopRefresh:
@@ -106,7 +107,7 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       // A path that cannot be stored is asked for again next time; this run goes on with it.
       const std::string error = storeBurnProgramPath(localPath(settingsFile()),
                                                      QFile::encodeName(program_).toStdString());
-      if (!error.empty()) context_.prompt->message(RE(74), error);
+      if (!error.empty()) context_.prompt->error(RE(74), error);
       s.next();
       break;
     }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "files/ConfigFile.h"
+#include "files/Transfer.h"
 #include "link/Link.h"
 #include "link/LinkObserver.h"
 #include "platform/BusPorts.h"
@@ -198,8 +199,9 @@ class MainWindow : public QMainWindow {
   void openCommand();    // "Open ..."
   void saveCommand();    // "Save"
   void saveAsCommand();  // "&Save as ..."
-  // Operation 1: the online file's modules that are on the bus get its settings.
-  void transferOnlineFile();
+  // Operation 1: the online file's modules that are on the bus get its settings; what was
+  // written, nothing when no file is online.
+  std::optional<TransferSummary> transferOnlineFile();
   void saveToNewFile();     // operation 2
   void sendToArchive();     // operation 3
   void deleteOnlineFile();  // operation 6
