@@ -2,8 +2,12 @@
 // file to the modules, and an export that no program could open.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -130,18 +134,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndMessagesTest, AnExportNoProgramCanOpenIsNamedInAnError) {
   clickNode(1);
   const QString path = folder.filePath("bus.csv");
-  // The save dialog, answered as a person does: the name typed, Enter.
+  // The save dialog, answered as a person does: the name typed, "Save" clicked once the dialog
+  // offers it (it looks at the folder first). A dialog that stays open is closed, so that the
+  // test fails instead of waiting.
   bool answered = false;
+  int ticks = 0;
   QTimer typer;
   QObject::connect(&typer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || answered) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+      // The dialog's own question (the scripted prompt asks nothing modally): a failure.
+      if (modal && answered) {
+        ADD_FAILURE() << "the save dialog asked: " << modal->windowTitle().toStdString();
+        modal->close();
+      }
+      return;
+    }
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (!name) return;
-    answered = true;
-    name->clear();
-    QTest::keyClicks(name, path);
-    QTest::keyClick(name, Qt::Key_Return);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    if (!name || !buttons) return;
+    if (!answered) {
+      answered = true;
+      name->clear();
+      QTest::keyClicks(name, path);
+      if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
+      return;
+    }
+    QAbstractButton* save = nullptr;
+    for (QAbstractButton* b : buttons->buttons())
+      if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) save = b;
+    if (save && save->isEnabled()) {
+      QTest::mouseClick(save, Qt::LeftButton);
+    } else if (++ticks > 500) {
+      ADD_FAILURE() << "the dialog stayed open with " << name->text().toStdString();
+      dialog->reject();
+    }
   });
   typer.start(20);
   prompt.forget();
