@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "SimBus.h"
 #include "SimulatedWindow.h"
+#include "shell/MessageBoxPrompt.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
@@ -185,6 +187,42 @@ TEST_F(EndMessagesTest, AnExportNoProgramCanOpenIsNamedInAnError) {
       << prompt.texts.front();
   EXPECT_NE(prompt.texts.front().find("could not be opened"), std::string::npos)
       << prompt.texts.front();
+}
+
+// The program's message boxes: a message shows the information icon, a failure the error icon,
+// under the program's name or the title given.
+TEST(MessageBoxPromptIcons, AFailureShowsTheErrorIcon) {
+  struct Case {
+    std::function<void(Prompt&)> tell;
+    QMessageBox::Icon icon;
+    QString title;
+  };
+  const QString program = QApplication::applicationDisplayName();
+  const Case cases[] = {
+      {[](Prompt& p) { p.message("done"); }, QMessageBox::Information, program},
+      {[](Prompt& p) { p.error("failed"); }, QMessageBox::Critical, program},
+      {[](Prompt& p) { p.error("Error", "failed"); }, QMessageBox::Critical, "Error"},
+      {[](Prompt& p) { p.message("Note", "done"); }, QMessageBox::Information, "Note"},
+  };
+  for (const Case& c : cases) {
+    QWidget parent;
+    MessageBoxPrompt prompt(&parent);
+    std::optional<QMessageBox::Icon> shown;
+    QString title;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shown = box->icon();
+      title = box->windowTitle();
+      box->accept();
+    });
+    closer.start(10);
+    c.tell(prompt);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, c.icon) << title.toStdString();
+    EXPECT_EQ(title, c.title);
+  }
 }
 
 }  // namespace
