@@ -63,4 +63,18 @@ TransferOutcome transferModule(Link& link, const std::string& record,
   return {TransferResult::Written, {}};
 }
 
+void TransferSummary::add(const std::string& serial, const TransferOutcome& outcome) {
+  switch (outcome.result) {
+    case TransferResult::Written:
+      ++written;
+      break;
+    case TransferResult::NotOnBus:
+      notWritten.push_back(RE(97) + serial);
+      break;
+    case TransferResult::Failed:
+      notWritten.push_back(serial + ": " + outcome.reason);
+      break;
+  }
+}
+
 }  // namespace orv

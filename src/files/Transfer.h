@@ -29,4 +29,13 @@ struct TransferOutcome {
 TransferOutcome transferModule(Link& link, const std::string& record,
                                const std::function<void(int, int)>& progress = {});
 
+// What a transfer of several modules did, for the message at its end: how many modules were
+// written, and one line for each that was not (text 97 and the serial number for a module that
+// did not answer, else the serial number and the reason).
+struct TransferSummary {
+  int written = 0;
+  std::vector<std::string> notWritten;
+  void add(const std::string& serial, const TransferOutcome& outcome);
+};
+
 }  // namespace orv

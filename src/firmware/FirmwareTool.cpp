@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/BusServices.h"
+#include "startup/DataFolders.h"
 #include "startup/DeviceTree.h"
 #include "text/Texts.h"
 
@@ -38,9 +40,23 @@ BurnProgramHandOff::BurnProgramHandOff(const ToolContext& context, QObject* pare
   setObjectName("FirmwareHandOff");
 }
 
+QString BurnProgramHandOff::settingsFolder() const {
+  if (context_.userFilesFolder) return context_.userFilesFolder();
+  return userFilesFolder(context_.programFolder ? context_.programFolder() : QString());
+}
+
 QString BurnProgramHandOff::settingsFile() const {
-  return programFilePath(context_.programFolder ? context_.programFolder() : QString(),
-                         kBurnProgramSettingsFile);
+  return QDir(settingsFolder()).filePath(kBurnProgramSettingsFile);
+}
+
+QString BurnProgramHandOff::settingsFileToRead() const {
+  // Before, the file lay beside the program, or in the user's configuration folder when the
+  // program's folder could not be written.
+  const QString program = context_.programFolder ? context_.programFolder() : QString();
+  std::vector<std::filesystem::path> earlier{localPath(userConfigurationFolder())};
+  if (!program.isEmpty()) earlier.insert(earlier.begin(), localPath(program));
+  return QFile::decodeName(
+      userFileToRead(localPath(settingsFolder()), kBurnProgramSettingsFile, earlier).c_str());
 }
 
 void BurnProgramHandOff::start(const std::string& record) {
@@ -74,7 +90,8 @@ void BurnProgramHandOff::perform(HandOffAction action) {
     case HandOffAction::ShowNotSupported:
     case HandOffAction::ShowSwitchFailed:
       if (action == HandOffAction::ShowSwitchFailed && refresh) refresh->start();
-      context_.prompt->message(RE(s.text()));
+      // Both end the hand-off as a failure.
+      context_.prompt->error(RE(s.text()));
       s.next();
       break;
     case HandOffAction::StopRefresh:
@@ -93,7 +110,7 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       s.next();
       break;
     case HandOffAction::ReadProgramPath:
-      program_ = QFile::decodeName(readBurnProgramPath(localPath(settingsFile())).c_str());
+      program_ = QFile::decodeName(readBurnProgramPath(localPath(settingsFileToRead())).c_str());
       s.programFound(isProgramFile(program_));
       break;
     case HandOffAction::ChooseProgram: {
@@ -104,9 +121,10 @@ void BurnProgramHandOff::perform(HandOffAction action) {
     }
     case HandOffAction::StoreProgramPath: {
       // A path that cannot be stored is asked for again next time; this run goes on with it.
+      QDir().mkpath(settingsFolder());
       const std::string error = storeBurnProgramPath(localPath(settingsFile()),
                                                      QFile::encodeName(program_).toStdString());
-      if (!error.empty()) context_.prompt->message(RE(74), error);
+      if (!error.empty()) context_.prompt->error(RE(74), error);
       s.next();
       break;
     }

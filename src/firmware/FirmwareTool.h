@@ -28,8 +28,10 @@ class BurnProgramHandOff : public QObject {
   void start(const std::string& record);
   bool running() const { return sequence_.has_value(); }
 
-  // The settings file of the burn program's path.
+  // The settings file of the burn program's path, in the folder of the user's files, where it
+  // is written; the one read (the earlier place while that folder has none).
   QString settingsFile() const;
+  QString settingsFileToRead() const;
   // Replaces the open-file dialog (tests): the chosen path, or empty for Cancel.
   void setProgramChooser(std::function<QString()> choose) { choose_ = std::move(choose); }
 
@@ -42,6 +44,7 @@ class BurnProgramHandOff : public QObject {
   void perform(HandOffAction action);
   QString chooseProgram();
   void endProgram();
+  QString settingsFolder() const;
 
   ToolContext context_;
   std::optional<HandOffSequence> sequence_;

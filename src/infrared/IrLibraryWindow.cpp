@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "infrared/IrCode.h"
 #include "infrared/IrList.h"
@@ -138,7 +139,7 @@ void IrLibraryWindow::applyTexts() {
 
 void IrLibraryWindow::open(const QString& captureText) {
   applyTexts();
-  library_ = readIrLibrary(panel_->libraryPath());
+  library_ = readIrLibrary(panel_->libraryReadPath());
   opened_ = true;
   panel_->libraryChanged();
   rebuildTree();
@@ -256,7 +257,11 @@ void IrLibraryWindow::endSetting() {
 }
 
 void IrLibraryWindow::write() {
-  const std::string error = writeIrLibrary(panel_->libraryPath(), library_);
+  // The user's folder is made on first use when the program has not made it yet.
+  const std::filesystem::path path = panel_->libraryPath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::string error = writeIrLibrary(path, library_);
   if (!error.empty()) QMessageBox::warning(this, windowTitle(), qs(error));
   panel_->libraryChanged();
 }

@@ -26,6 +26,7 @@
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
 #include "startup/BusServices.h"
+#include "startup/DataFolders.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
@@ -368,8 +369,18 @@ std::string IrPanel::libraryPath() const {
   return (folder / kIrLibraryFileName).string();
 }
 
+std::string IrPanel::libraryReadPath() const {
+  if (libraryFolder_.empty()) return libraryPath();
+  std::error_code ec;
+  const std::filesystem::path current = std::filesystem::current_path(ec);
+  return userFileToRead(libraryFolder_, kIrLibraryFileName,
+                        ec ? std::vector<std::filesystem::path>{}
+                           : std::vector<std::filesystem::path>{current})
+      .string();
+}
+
 void IrPanel::loadLibraryLines() {
-  const ZarReadResult read = readZarFile(libraryPath());
+  const ZarReadResult read = readZarFile(libraryReadPath());
   libraryLines_ = read.ok ? read.records : std::vector<std::string>{};
 }
 

@@ -70,9 +70,12 @@ class IrPanel : public QWidget, public ModuleEditor {
   int selectedRow() const;
   void selectRow(int row);
 
-  // The library's folder (`ircommand.txt` lies in it); the current folder when empty.
+  // The library's folder (`ircommand.txt` is written there); the current folder when empty.
   void setLibraryFolder(const std::string& folder);
   std::string libraryPath() const;
+  // The library as it is read: from its folder once it is there, until then from the current
+  // folder, where it was kept before it had a folder of its own.
+  std::string libraryReadPath() const;
   // The library file changed: the "Command" column again.
   void libraryChanged();
   IrLibraryWindow* libraryWindow() const { return library_; }

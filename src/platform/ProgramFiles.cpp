@@ -45,16 +45,31 @@ QString workingFolder(const QString& programFolder, const QString& documentsFold
                              QFile::encodeName(programFolder).toStdString())) &&
                          own.entryList({"*.zar", "*.ZAR"}, QDir::Files).isEmpty();
   if (!installed) return programFolder;
-  QString documents = documentsFolder;
-  if (documents.isEmpty())
-    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty()) documents = QDir::homePath();
-  const QString folder = QDir(documents).filePath("ORV");
+  const QString folder = userDocumentsFolder(documentsFolder);
   if (QFileInfo(folder).isDir()) return folder;
   if (!QDir().mkpath(folder)) return programFolder;
   const QString demo = programDataFile(programFolder, "demo.zar");
   if (QFileInfo::exists(demo)) QFile::copy(demo, QDir(folder).filePath("demo.zar"));
   return folder;
+}
+
+QString userDocumentsFolder(const QString& documentsFolder) {
+  QString documents = documentsFolder;
+  if (documents.isEmpty())
+    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  return QDir(documents).filePath("ORV");
+}
+
+QString userFilesFolder(const QString& programFolder, const QString& documentsFolder) {
+  const QString folder = programFolder.isEmpty() && QCoreApplication::instance()
+                             ? QCoreApplication::applicationDirPath()
+                             : programFolder;
+  const QFileInfo info(folder);
+  const std::filesystem::path chosen =
+      userFilesFolder(QFile::encodeName(folder).toStdString(), info.isDir() && info.isWritable(),
+                      QFile::encodeName(userDocumentsFolder(documentsFolder)).toStdString());
+  return QFile::decodeName(chosen.c_str());
 }
 
 }  // namespace orv

@@ -27,4 +27,13 @@ QString userConfigurationFolder();
 // made, in the program's folder.
 QString workingFolder(const QString& programFolder, const QString& documentsFolder = {});
 
+// "ORV" in the user's documents folder (`documentsFolder`; empty: the system's), whether it
+// exists or not.
+QString userDocumentsFolder(const QString& documentsFolder = {});
+
+// Where the program in `programFolder` writes the files it keeps for its user (see
+// userFilesFolder of the data folders): "ORV" in the documents for an installed copy or a folder
+// that cannot be written, else the program's own folder. The folder is not made here.
+QString userFilesFolder(const QString& programFolder, const QString& documentsFolder = {});
+
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidgetItem>
@@ -14,6 +15,7 @@
 #include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
+#include "files/Transfer.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/RelayTime.h"
@@ -62,6 +64,31 @@ bool applyPresetValue(QObject* control, PresetValue kind, const std::string& val
   return true;  // a control this panel does not have keeps nothing
 }
 
+// The two messages the text table has no number for, in the window's language.
+const char* inLanguage(const char* english, const char* czech) {
+  return languageOffset() == kCzech ? czech : english;
+}
+
+// The end of "Transfer this configuration to the interface": how many modules were written,
+// then each that was not.
+std::string transferEndText(const TransferSummary& summary) {
+  std::string text =
+      inLanguage("Transfer finished. Modules written: ", "Přenos dokončen. Zapsané moduly: ") +
+      std::to_string(summary.written) + ".";
+  if (summary.notWritten.empty()) return text;
+  text += "\r";
+  text += inLanguage("Not written: ", "Nezapsané moduly: ");
+  text += std::to_string(summary.notWritten.size()) + ".";
+  for (const std::string& line : summary.notWritten) text += "\r" + line;
+  return text;
+}
+
+std::string notOpenedText(const QUrl& url) {
+  const std::string path = QDir::toNativeSeparators(url.toLocalFile()).toStdString();
+  return languageOffset() == kCzech ? "Soubor " + path + " se nepodařilo otevřít."
+                                    : "The file " + path + " could not be opened.";
+}
+
 }  // namespace
 
 void FunctionsMenu::createActions(const ToolContext& context) {
@@ -88,7 +115,7 @@ void FunctionsMenu::createActions(const ToolContext& context) {
     menu_->addAction(a);
   }
   chooseExportPath = exportSaveDialog(window_);
-  openExported = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  openExported = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   // "Export..." of the File menu exports the whole tree's first root.
   if (QAction* fileExport = window_->findChild<QAction*>("menExport"))
     QObject::connect(fileExport, &QAction::triggered, menu_, [this] { exportTable(1); });
@@ -253,7 +280,13 @@ void FunctionsMenu::run(int entry) {
       w.sendToOnline(node);
       break;
     case menpop::kTransfer:
-      w.transferOnlineFile();
+      if (const auto summary = w.transferOnlineFile()) {
+        // A module that was not written is a failure of the whole transfer.
+        if (summary->notWritten.empty())
+          w.session().prompt().message(transferEndText(*summary));
+        else
+          w.session().prompt().error(transferEndText(*summary));
+      }
       break;
     case menpop::kSaveToFile:
       w.saveToNewFile();
@@ -297,8 +330,12 @@ void FunctionsMenu::printPreview(int node) {
 
 bool FunctionsMenu::exportTable(int node) {
   if (!tree_->valid(node)) return false;
-  return runExport(chooseExportPath, window_->session().prompt(), *tree_, node, exportSettings(),
-                   openExported);
+  Prompt& prompt = window_->session().prompt();
+  // The file is written either way; the user learns that no program could show it.
+  const auto open = [this, &prompt](const QUrl& url) {
+    if (openExported && !openExported(url)) prompt.error(notOpenedText(url));
+  };
+  return runExport(chooseExportPath, prompt, *tree_, node, exportSettings(), open);
 }
 
 void FunctionsMenu::applyTexts() {

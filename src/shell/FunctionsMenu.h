@@ -35,9 +35,9 @@ class FunctionsMenu : public Tool {
   // "Export ...": the save dialog, the file, then the file opened.
   bool exportTable(int node);
   // The export's save dialog and what opens the written file (the desktop's default
-  // application); tests put their own in.
+  // application; false when none could open it); tests put their own in.
   ChooseExportPath chooseExportPath;
-  std::function<void(const QUrl&)> openExported;
+  std::function<bool(const QUrl&)> openExported;
 
  private:
   ExportSettings exportSettings() const;

@@ -21,6 +21,7 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "infrared/IrPanel.h"
+#include "platform/ProgramFiles.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/MonitorWindow.h"
@@ -113,6 +114,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
   context.link = &session_->link();
   context.programFolder = [this] { return env_.programFolder; };
+  context.userFilesFolder = [this] {
+    return userFilesFolder(programFolder(), env_.documentsFolder);
+  };
   context.releasePort = [this] {
     releasedPort_ = ports().current();
     session_->closePort();
@@ -289,6 +293,7 @@ void MainWindow::buildWorkArea() {
                                                  settings::kIrColumnWidth + std::to_string(i), "0"))
                           .toInt();
     ir->setColumnWidths(widths);
+    ir->setLibraryFolder(userFilesFolder(programFolder(), env_.documentsFolder).toStdString());
   }
   for (QWidget* f : {static_cast<QWidget*>(a.reFr), static_cast<QWidget*>(a.ovFr),
                      static_cast<QWidget*>(a.irFr)})

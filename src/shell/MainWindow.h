@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "files/ConfigFile.h"
+#include "files/Transfer.h"
 #include "link/Link.h"
 #include "link/LinkObserver.h"
 #include "platform/BusPorts.h"
@@ -50,6 +51,7 @@ struct ShellEnvironment {
   SettingsStore* settings = nullptr;     // required
   Prompt* prompt = nullptr;              // nullptr: message boxes
   QString programFolder;                 // where the help files are
+  QString documentsFolder;               // the user's documents folder (empty: the system's)
   std::function<bool(int)> serialProbe;  // replaces probing serial ports 1 to 8
   bool simulate = false;                 // start on the simulated bus
   QString simulatedInstallation;         // its installation (empty: the demo)
@@ -202,8 +204,9 @@ class MainWindow : public QMainWindow {
   void openCommand();    // "Open ..."
   void saveCommand();    // "Save"
   void saveAsCommand();  // "&Save as ..."
-  // Operation 1: the online file's modules that are on the bus get its settings.
-  void transferOnlineFile();
+  // Operation 1: the online file's modules that are on the bus get its settings; what was
+  // written, nothing when no file is online.
+  std::optional<TransferSummary> transferOnlineFile();
   void saveToNewFile();     // operation 2
   void sendToArchive();     // operation 3
   void deleteOnlineFile();  // operation 6

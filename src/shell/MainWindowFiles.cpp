@@ -161,9 +161,10 @@ void MainWindow::saveAsCommand() {
   OtevriSoubor(qs(chosen->string()));
 }
 
-void MainWindow::transferOnlineFile() {
+std::optional<TransferSummary> MainWindow::transferOnlineFile() {
   DeviceTree& model = treeModel();
-  if (!onlineFile_->treeHoldsOnlineFile()) return;
+  if (!onlineFile_->treeHoldsOnlineFile()) return std::nullopt;
+  TransferSummary summary;
   // The bar counts modules; each advances it as its writes go out.
   constexpr int kSteps = 100;
   const int total = std::max(1, std::atoi(model.node(1).tag.substr(3).c_str()));
@@ -176,14 +177,13 @@ void MainWindow::transferOnlineFile() {
         transferModule(link(), record, [this, total, done](int written, int writes) {
           setProgress(total * kSteps, done * kSteps + (writes ? written * kSteps / writes : 0));
         });
-    if (outcome.result == TransferResult::NotOnBus)
-      message(RE(97) + serial);
-    else if (outcome.result == TransferResult::Failed)
-      message(RE(74), serial + ": " + outcome.reason);
+    if (outcome.result == TransferResult::NotOnBus) message(RE(97) + serial);
+    summary.add(serial, outcome);
     ++done;
     setProgress(total * kSteps, done * kSteps);
   }
   setProgress(total * kSteps, 0);
+  return summary;
 }
 
 void MainWindow::saveToNewFile() {

@@ -149,9 +149,7 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Step 6.
   if (serialLabel->text() != kFileMarker) {
-    QDir::setCurrent(workingFolder(env_.programFolder.isEmpty()
-                                       ? QCoreApplication::applicationDirPath()
-                                       : env_.programFolder));
+    QDir::setCurrent(workingFolder(programFolder(), env_.documentsFolder));
     link().setTransportMode(TransportMode::Serial);
   }
 

@@ -84,7 +84,16 @@ void MessageBoxPrompt::message(const std::string& text) {
 }
 
 void MessageBoxPrompt::message(const std::string& boxTitle, const std::string& text) {
-  QMessageBox box(QMessageBox::Information, QString::fromStdString(boxTitle), shown(text),
+  show(QMessageBox::Information, boxTitle, text);
+}
+
+void MessageBoxPrompt::error(const std::string& boxTitle, const std::string& text) {
+  show(QMessageBox::Critical, boxTitle, text);
+}
+
+void MessageBoxPrompt::show(QMessageBox::Icon icon, const std::string& boxTitle,
+                            const std::string& text) {
+  QMessageBox box(icon, boxTitle.empty() ? title() : QString::fromStdString(boxTitle), shown(text),
                   QMessageBox::Ok, parent_);
   box.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -19,8 +20,11 @@ class MessageBoxPrompt : public Prompt {
   Answer askWithDefault(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
   void message(const std::string& text) override;
   void message(const std::string& title, const std::string& text) override;
+  using Prompt::error;
+  void error(const std::string& title, const std::string& text) override;
 
  private:
+  void show(QMessageBox::Icon icon, const std::string& title, const std::string& text);
   Answer question(const std::string& text, Buttons buttons, std::optional<Answer> defaultAnswer);
   QPointer<QWidget> parent_;
 };

@@ -55,4 +55,26 @@ std::filesystem::path findDataFile(const std::filesystem::path& programFolder,
   return firstFileIn(dataFolders(programFolder, subfolder), name);
 }
 
+bool installedProgram(const std::filesystem::path& programFolder) {
+  std::error_code ec;
+  return !programFolder.empty() &&
+         std::filesystem::is_directory(installationDataFolder(programFolder), ec);
+}
+
+std::filesystem::path userFilesFolder(const std::filesystem::path& programFolder,
+                                      bool programFolderWritable,
+                                      const std::filesystem::path& userFolder) {
+  if (programFolder.empty() || installedProgram(programFolder) || !programFolderWritable)
+    return userFolder;
+  return programFolder;
+}
+
+std::filesystem::path userFileToRead(const std::filesystem::path& folder, const std::string& name,
+                                     const std::vector<std::filesystem::path>& earlier) {
+  std::vector<std::filesystem::path> places{folder};
+  places.insert(places.end(), earlier.begin(), earlier.end());
+  const std::filesystem::path found = firstFileIn(places, name);
+  return found.empty() ? folder / name : found;
+}
+
 }  // namespace orv

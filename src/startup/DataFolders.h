@@ -34,4 +34,21 @@ std::filesystem::path firstFileIn(const std::vector<std::filesystem::path>& fold
 std::filesystem::path findDataFile(const std::filesystem::path& programFolder,
                                    const std::string& name, const std::string& subfolder = {});
 
+// Is the program in `programFolder` an installed copy (its installation's data folder beside it)?
+bool installedProgram(const std::filesystem::path& programFolder);
+
+// The folder of the files the program writes for its user (the IR code library, the burn
+// program's settings). An installed copy never writes into its own folder: it uses `userFolder`
+// ("ORV" in the user's documents, where it also works), and so does a copy whose folder cannot
+// be written. A build, or a copy unpacked anywhere, keeps them beside itself as it always did.
+std::filesystem::path userFilesFolder(const std::filesystem::path& programFolder,
+                                      bool programFolderWritable,
+                                      const std::filesystem::path& userFolder);
+
+// The user's file `name` as it is read: in `folder` once it is there; until then where earlier
+// versions kept it (the first of `earlier` that holds it), so that no library or setting is lost
+// when the place moves; `folder / name` when none holds it. It is written into `folder` only.
+std::filesystem::path userFileToRead(const std::filesystem::path& folder, const std::string& name,
+                                     const std::vector<std::filesystem::path>& earlier);
+
 }  // namespace orv

@@ -35,6 +35,8 @@ struct ToolContext {
   Link* link = nullptr;
   // The program's own folder (files kept beside the program).
   std::function<QString()> programFolder;
+  // The folder of the files the program writes for its user (it may not exist yet).
+  std::function<QString()> userFilesFolder;
   // The serial port handed to another program (closed) and taken back (the same port opened).
   std::function<void()> releasePort;
   std::function<void()> takeBackPort;

@@ -165,6 +165,7 @@ TEST_F(FirmwareHandOff, NeitherCodeAcceptedShowsTheFailure) {
   EXPECT_EQ(starts(), 0);
   ASSERT_EQ(prompt.texts.size(), 1u);
   EXPECT_EQ(prompt.texts.front(), RE(173));
+  EXPECT_EQ(prompt.kinds.front(), MessageKind::Error) << "a failure shows the error icon";
   EXPECT_TRUE(window->findChild<QTimer*>("Tblik")->isActive());
   EXPECT_TRUE(window->isVisible());
 }
@@ -198,6 +199,7 @@ TEST_F(FirmwareHandOff, AChoiceThatCannotBeStoredIsReportedAndTheProgramStillRun
   EXPECT_EQ(starts(), 1);
   ASSERT_EQ(prompt.texts.size(), 2u);
   EXPECT_EQ(prompt.titles.back(), RE(74));
+  EXPECT_EQ(prompt.kinds.back(), MessageKind::Error);
   EXPECT_NE(prompt.texts.back().find(handOff->settingsFile().toStdString()), std::string::npos)
       << prompt.texts.back();
   EXPECT_TRUE(QFileInfo(handOff->settingsFile()).isDir());
@@ -214,6 +216,7 @@ TEST_F(FirmwareHandOff, ARelayModuleGetsTheNotSupportedTextAndNoFrame) {
 
   ASSERT_EQ(prompt.texts.size(), 1u);
   EXPECT_EQ(prompt.texts.front(), RE(172));
+  EXPECT_EQ(prompt.kinds.front(), MessageKind::Error) << "a failure shows the error icon";
   EXPECT_EQ(framesStartingWith("y2p"), 0);
   EXPECT_EQ(starts(), 0);
 }

@@ -23,7 +23,9 @@ struct SimulatedWindow {
     ShellEnvironment env;
     env.settings = &settings;
     env.prompt = &prompt;
-    env.programFolder = folder.path();
+    env.programFolder = programFolder.isEmpty() ? folder.path() : programFolder;
+    env.documentsFolder =
+        documentsFolder.isEmpty() ? folder.filePath("documents") : documentsFolder;
     env.serialProbe = [](int) { return false; };
     env.simulate = true;
     env.clock = &clock;
@@ -59,6 +61,10 @@ struct SimulatedWindow {
   MemorySettings settings;
   ScriptedPrompt prompt;
   std::unique_ptr<MainWindow> window;
+  // The program's folder and the user's documents folder (empty: the test's folder, and
+  // "documents" in it, so that no test reaches the user's own).
+  QString programFolder;
+  QString documentsFolder;
 };
 
 }  // namespace orv::test

@@ -66,6 +66,48 @@ TEST_F(DataFoldersTest, NothingFoundIsEmptyAndAFolderOfThatNameIsNoFile) {
   EXPECT_EQ(firstFileIn({bin, share}, "demo.zar"), fs::path());
 }
 
+// The files the program writes for its user: an installed copy or a folder that cannot be
+// written sends them to the user's folder, a build keeps them beside itself.
+TEST_F(DataFoldersTest, UserFilesGoToTheUsersFolderUnlessTheProgramIsABuild) {
+  const fs::path user = root / "home/Documents/ORV";
+  const fs::path build = root / "build";
+  fs::create_directories(build);
+  struct Case {
+    fs::path program;
+    bool writable;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {bin, true, user},     // installed, even where it may write
+      {bin, false, user},    // installed into a folder of the system
+      {build, true, build},  // a build, or a copy unpacked anywhere
+      {build, false, user},  // a copy in a folder it may not write
+      {fs::path(), true, user},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(userFilesFolder(c.program, c.writable, user), c.expected)
+        << c.program << " writable " << c.writable;
+  EXPECT_TRUE(installedProgram(bin));
+  EXPECT_FALSE(installedProgram(build));
+}
+
+// A user's file is read from the user's folder once it is there, until then from where an
+// earlier version kept it; nothing anywhere reads (and later writes) the user's folder.
+TEST_F(DataFoldersTest, AUserFileIsReadFromItsFolderElseFromTheEarlierPlace) {
+  const fs::path user = root / "home/Documents/ORV";
+  const fs::path current = root / "work";
+  fs::create_directories(user);
+  fs::create_directories(current);
+  EXPECT_EQ(userFileToRead(user, "ircommand.txt", {current, bin}), user / "ircommand.txt");
+  touch(bin / "ircommand.txt");
+  EXPECT_EQ(userFileToRead(user, "ircommand.txt", {current, bin}), bin / "ircommand.txt");
+  touch(current / "ircommand.txt");
+  EXPECT_EQ(userFileToRead(user, "ircommand.txt", {current, bin}), current / "ircommand.txt");
+  touch(user / "ircommand.txt");
+  EXPECT_EQ(userFileToRead(user, "ircommand.txt", {current, bin}), user / "ircommand.txt");
+  EXPECT_EQ(userFileToRead(root / "missing", "x.ini", {}), root / "missing" / "x.ini");
+}
+
 TEST(ConfiguredDataFolder, IsTheOrvFolderOfAnAbsoluteDataFolder) {
   EXPECT_TRUE(configuredDataFolder().is_absolute());
   EXPECT_EQ(configuredDataFolder().filename(), "orv");

@@ -15,9 +15,17 @@ void ScriptedPrompt::message(const std::string& title, const std::string& text) 
   record(title, text, Buttons::Ok, std::nullopt);
 }
 
+void ScriptedPrompt::error(const std::string& title, const std::string& text) {
+  record(title, text, Buttons::Ok, std::nullopt, MessageKind::Error);
+}
+
 Answer ScriptedPrompt::record(const std::string& title, const std::string& text, Buttons offered,
-                              std::optional<Answer> defaultAnswer) {
+                              std::optional<Answer> defaultAnswer,
+                              std::optional<MessageKind> kind) {
   texts.push_back(text);
+  // As the message boxes show them: OK alone is a message, other buttons a question.
+  kinds.push_back(
+      kind.value_or(offered == Buttons::Ok ? MessageKind::Information : MessageKind::Question));
   defaults.push_back(defaultAnswer);
   titles.push_back(title);
   buttons.push_back(offered);
@@ -34,6 +42,7 @@ void ScriptedPrompt::forget() {
   buttons.clear();
   timesMs.clear();
   defaults.clear();
+  kinds.clear();
 }
 
 }  // namespace orv::test

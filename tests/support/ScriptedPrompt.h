@@ -24,6 +24,8 @@ class ScriptedPrompt : public Prompt {
   Answer ask(const std::string& text, Buttons buttons) override;
   Answer askWithDefault(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
   void message(const std::string& title, const std::string& text) override;
+  using Prompt::error;
+  void error(const std::string& title, const std::string& text) override;
 
   // Forgets everything recorded (the script stays).
   void forget();
@@ -36,10 +38,12 @@ class ScriptedPrompt : public Prompt {
   std::vector<std::int64_t> timesMs;  // when, on the clock given (0 without one)
   // The default button of each entry; none for a question asked without one and a message.
   std::vector<std::optional<Answer>> defaults;
+  // The icon of each entry: a question, a message, or a message of a failure.
+  std::vector<MessageKind> kinds;
 
  private:
   Answer record(const std::string& title, const std::string& text, Buttons offered,
-                std::optional<Answer> defaultAnswer);
+                std::optional<Answer> defaultAnswer, std::optional<MessageKind> kind = {});
 
   Clock* clock_;
 };
