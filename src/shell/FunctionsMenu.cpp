@@ -22,6 +22,7 @@
 #include "shell/MainWindow.h"
 #include "startup/DeviceTree.h"
 #include "text/Cp1250.h"
+#include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -64,29 +65,22 @@ bool applyPresetValue(QObject* control, PresetValue kind, const std::string& val
   return true;  // a control this panel does not have keeps nothing
 }
 
-// The two messages the text table has no number for, in the window's language.
-const char* inLanguage(const char* english, const char* czech) {
-  return languageOffset() == kCzech ? czech : english;
-}
-
 // The end of "Transfer this configuration to the interface": how many modules were written,
 // then each that was not.
 std::string transferEndText(const TransferSummary& summary) {
-  std::string text =
-      inLanguage("Transfer finished. Modules written: ", "Přenos dokončen. Zapsané moduly: ") +
-      std::to_string(summary.written) + ".";
+  std::string text = ownText(OwnText::TransferFinished) + std::to_string(summary.written) + ".";
   if (summary.notWritten.empty()) return text;
   text += "\r";
-  text += inLanguage("Not written: ", "Nezapsané moduly: ");
+  text += ownText(OwnText::TransferNotWritten);
   text += std::to_string(summary.notWritten.size()) + ".";
   for (const std::string& line : summary.notWritten) text += "\r" + line;
   return text;
 }
 
 std::string notOpenedText(const QUrl& url) {
-  const std::string path = QDir::toNativeSeparators(url.toLocalFile()).toStdString();
-  return languageOffset() == kCzech ? "Soubor " + path + " se nepodařilo otevřít."
-                                    : "The file " + path + " could not be opened.";
+  return qs(ownText(OwnText::FileNotOpened))
+      .arg(QDir::toNativeSeparators(url.toLocalFile()))
+      .toStdString();
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ const std::vector<OwnTextEntry>& ownTextTable() {
        "and keeps the others",
        "Konfigurace přidělí krátké adresy jen předřadníkům bez adresy, nejnižší volné, a "
        "ostatní ponechá"},
+      {OwnText::TransferFinished,
+       "Transfer finished. Modules written: ", "Přenos dokončen. Zapsané moduly: "},
+      {OwnText::TransferNotWritten, "Not written: ", "Nezapsané moduly: "},
+      {OwnText::FileNotOpened, "The file %1 could not be opened.",
+       "Soubor %1 se nepodařilo otevřít."},
   };
   return table;
 }

@@ -107,6 +107,12 @@ enum class OwnText {
   DaliCaption,
   AddressNewBallastsOnly,
   AddressNewBallastsOnlyTip,
+  // End messages of the Functions menu ("%1": the file).
+  TransferFinished,
+  TransferNotWritten,
+  FileNotOpened,
+  // Not a text: how many there are.
+  Count,
 };
 
 struct OwnTextEntry {

@@ -168,7 +168,12 @@ TEST_F(EndMessagesTest, AnExportNoProgramCanOpenIsNamedInAnError) {
       if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) save = b;
     if (save && save->isEnabled()) {
       QTest::mouseClick(save, Qt::LeftButton);
-    } else if (++ticks > 500) {
+    } else if (++ticks % 100 == 0 && ticks <= 500) {
+      // A name typed while the dialog was still settling (a loaded machine) may not have been
+      // taken: typed again, as a person would.
+      name->clear();
+      QTest::keyClicks(name, path);
+    } else if (ticks > 1000) {
       ADD_FAILURE() << "the dialog stayed open with " << name->text().toStdString();
       dialog->reject();
     }

@@ -28,7 +28,7 @@ TEST_F(OwnTextsTest, EveryEntryHasBothLanguagesOnceAndTheyDiffer) {
     // Captions that reach the modules' code page (the target menu) survive it.
     EXPECT_EQ(cp1250ToUtf8(utf8ToCp1250(e.czech)), e.czech) << e.english;
   }
-  EXPECT_EQ(seen.size(), static_cast<std::size_t>(OwnText::AddressNewBallastsOnlyTip) + 1);
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(OwnText::Count));
 }
 
 TEST_F(OwnTextsTest, FollowsTheLanguageOffset) {
