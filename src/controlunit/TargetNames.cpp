@@ -61,6 +61,23 @@ std::optional<std::string> nameIn(const DeviceRecord& r, int address, int parame
   return std::nullopt;
 }
 
+// The record of node i when it is a module of the top node that cue rows can name and its bank
+// is a digit; nothing otherwise.
+std::optional<DeviceRecord> targetModule(const DeviceTree& tree, int i,
+                                         const std::string& topNode) {
+  const TreeNode& node = tree.node(i);
+  if (node.parent == 0 || tree.node(node.parent).parent == 0) return std::nullopt;
+  if (topNodeText(tree, i) != topNode) return std::nullopt;
+  const std::string record = node.record();
+  const char letter = charAt(record, kKindLetterPos);
+  if (letter == '\0' || kTargetLetters.find(letter) == std::string_view::npos) return std::nullopt;
+  DeviceRecord r(record);
+  // The gateway's bank digit may carry its power-supply flag: the bank is the digit.
+  const char bankDigit = r.bank().digit;
+  if (bankDigit < '0' || bankDigit > '9') return std::nullopt;
+  return r;
+}
+
 }  // namespace
 
 std::string NajdiJmeno(const DeviceTree& tree, int bank, int address, int kind,
@@ -68,18 +85,10 @@ std::string NajdiJmeno(const DeviceTree& tree, int bank, int address, int kind,
   if (kind == kTargetWait) return " ";
   if (bank + address == 0) return kNotExist;
   for (int i = 2; i <= tree.count(); ++i) {
-    const TreeNode& node = tree.node(i);
-    if (node.parent == 0 || tree.node(node.parent).parent == 0) continue;
-    if (topNodeText(tree, i) != topNode) continue;
-    const std::string record = node.record();
-    const char letter = charAt(record, kKindLetterPos);
-    if (letter == '\0' || kTargetLetters.find(letter) == std::string_view::npos) continue;
-    if (!wanted(letter, kind)) continue;
-    const DeviceRecord r(record);
-    // The gateway's bank digit may carry its power-supply flag: the bank is the digit.
-    const char bankDigit = r.bank().digit;
-    if (bankDigit < '0' || bankDigit > '9' || bankDigit - '0' != bank) continue;
-    const std::optional<std::string> name = nameIn(r, address, parameter);
+    const std::optional<DeviceRecord> r = targetModule(tree, i, topNode);
+    if (!r || !wanted(r->kindLetter(), kind) || r->bank().digit - '0' != bank) continue;
+    const char letter = r->kindLetter();
+    const std::optional<std::string> name = nameIn(*r, address, parameter);
     if (!name) continue;
     return kind > 99 ? std::string(1, resultLetter(letter)) : *name;
   }
@@ -119,15 +128,11 @@ std::uint64_t hitKey(int group, int bank, int address) {
 
 TargetNames::TargetNames(const DeviceTree& tree, const std::string& topNode) {
   for (int i = 2; i <= tree.count(); ++i) {
-    const TreeNode& node = tree.node(i);
-    if (node.parent == 0 || tree.node(node.parent).parent == 0) continue;
-    if (topNodeText(tree, i) != topNode) continue;
-    const std::string record = node.record();
-    const char letter = charAt(record, kKindLetterPos);
-    if (letter == '\0' || kTargetLetters.find(letter) == std::string_view::npos) continue;
-    DeviceRecord r(record);
+    std::optional<DeviceRecord> found = targetModule(tree, i, topNode);
+    if (!found) continue;
+    DeviceRecord& r = *found;
+    const char letter = r.kindLetter();
     const char bankDigit = r.bank().digit;
-    if (bankDigit < '0' || bankDigit > '9') continue;
     const int bank = bankDigit - '0';
     const int group = groupOf(letter);
     const int module = static_cast<int>(modules_.size());
