@@ -127,8 +127,7 @@ RemoteWindow::RemoteWindow(Host host, QWidget* parent)
   setObjectName("Remote");
   setWindowTitle(qs(ownText(OwnText::RemoteCaption)));
   build();
-  applyOwnTexts(this);
-  fitRows();
+  applyTexts();
   resize(twips(kWidthTwips), twips(kHeightTwips));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().topLeft());
@@ -143,13 +142,27 @@ RemoteWindow::~RemoteWindow() {
   endRole();
 }
 
-// The captions of the port and address rows are as wide as their texts in the window's
-// language; the boxes after them share what is left of the row.
+void RemoteWindow::applyTexts() {
+  applyOwnTexts(this);
+  fitRows();
+}
+
+// The captions of the rows are as wide as their texts in the window's language; the boxes
+// after them share what is left of the row.
 void RemoteWindow::fitRows() {
   constexpr int kGap = 6;
+  // The roles, "Minimize" after them, "Disconnect" at the right edge.
+  int left = 4;
+  for (QWidget* w : {static_cast<QWidget*>(optServer_[0]), static_cast<QWidget*>(optServer_[1]),
+                     static_cast<QWidget*>(minim_)}) {
+    w->setGeometry(left, w->y(), w->sizeHint().width(), w->height());
+    left += w->width() + kGap;
+  }
+  const int disconnect = std::max(zavre_->sizeHint().width(), 104);
+  zavre_->setGeometry(kRightEdge - disconnect, zavre_->y(), disconnect, zavre_->height());
   const auto fit = [](QLabel* l, int x) {
     l->setGeometry(x, l->y(), l->sizeHint().width(), kRowHeight);
-    return x + l->width();
+    return x + l->width() + 3;  // a little room between a caption and its box
   };
   int x = fit(outputLabel_, 4);
   mas_[0]->move(x, mas_[0]->y());
@@ -160,7 +173,7 @@ void RemoteWindow::fitRows() {
   allowed_->setGeometry(x, allowed_->y(), std::max(0, kRightEdge - x), kRowHeight);
   find_->setGeometry(rest, find_->y(), std::max(0, kRightEdge - rest), find_->height());
 
-  const int captions = hostLabel_->sizeHint().width() + localLabel_->sizeHint().width();
+  const int captions = hostLabel_->sizeHint().width() + localLabel_->sizeHint().width() + 6;
   const int box = std::max(0, (kRightEdge - 4 - captions - kGap) / 2);
   x = fit(hostLabel_, 4);
   mas_[2]->setGeometry(x, mas_[2]->y(), box, kRowHeight);
@@ -691,7 +704,7 @@ void RemoteWindow::checkLinkWatch() {
 // ---- The menu entry ----
 
 void RemoteTool::applyTexts() {
-  if (window_) applyOwnTexts(window_);
+  if (window_) window_->applyTexts();
 }
 
 void RemoteTool::createActions(const ToolContext& context) {
@@ -737,7 +750,7 @@ void RemoteTool::triggered(bool checked) {
     main_->setPingDisplay([w = window_](long long ms) { w->showPing(ms); });
   }
   window_->load();
-  applyOwnTexts(window_);
+  window_->applyTexts();
   window_->show();
   window_->raise();
 }

@@ -41,6 +41,8 @@ class Transport;
 class RemoteWindow : public QWidget {
   Q_OBJECT
  public:
+  // The captions in the current language, and the rows placed for them.
+  void applyTexts();
   // What the window works with; the main window provides it.
   struct Host {
     Link* link = nullptr;

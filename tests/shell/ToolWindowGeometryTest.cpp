@@ -343,6 +343,13 @@ TEST_P(ToolWindowGeometryTest, ReopenedAfterTheLanguageChanged) {
   check(shownToolWindow("Monitor"), "monitor-reopened");
   action("menChec")->trigger();
   check(shownToolWindow("Ad"), "address-check-reopened");
+  // The relay window follows a language switch while it is open.
+  window->switchLanguage(GetParam());
+  action("menRemote")->trigger();
+  settle();
+  window->switchLanguage(other);
+  settle();
+  check(shownToolWindow("Remote"), "remote-language-switched");
 }
 
 TEST_P(ToolWindowGeometryTest, ControlUnitWithStartTimeAndClockFramesOpen) {
