@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 #include "widgets/Tool.h"
 
 namespace orv {
 
 class DirectoryWindow;
-class MainWindow;
+class FileOperations;
 
 // The File menu's configuration-file entries: "Select directory ..." (the `Direktory` window),
 // "Open ..." (Ctrl+O), "Save" (Ctrl+S) and "Save as ...".
@@ -17,7 +20,9 @@ class FileMenu : public Tool {
   DirectoryWindow* showDirectoryWindow();
 
  private:
-  MainWindow* window_ = nullptr;
+  QMainWindow* window_ = nullptr;
+  FileOperations* files_ = nullptr;
+  std::function<QString()> programFolder_;
   DirectoryWindow* directory_ = nullptr;
 };
 

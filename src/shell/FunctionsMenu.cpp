@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -19,11 +20,13 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/RelayTime.h"
-#include "shell/MainWindow.h"
+#include "shell/FileOperations.h"
 #include "startup/DeviceTree.h"
+#include "startup/DeviceTreeView.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
+#include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
 
 namespace orv {
@@ -85,8 +88,18 @@ std::string notOpenedText(const QUrl& url) {
 
 }  // namespace
 
+DeviceTreeView* FunctionsMenu::view() const {
+  return window_->findChild<DeviceTreeView*>();
+}
+
+QObject* FunctionsMenu::control(const QString& name) const {
+  return findNamed(window_, name);
+}
+
 void FunctionsMenu::createActions(const ToolContext& context) {
-  window_ = static_cast<MainWindow*>(context.window);
+  window_ = context.window;
+  files_ = context.files;
+  prompt_ = context.prompt;
   tree_ = context.tree;
   makerEdition_ = context.makerEdition;
   menu_ = context.addMenu("MenPop", qs(RE(56)));
@@ -121,15 +134,15 @@ void FunctionsMenu::createActions(const ToolContext& context) {
   menu_->addAction(rewrite);
 
   // The end of an in-place edit of a serial number.
-  DeviceTreeView* view = window_->tree();
-  QObject::connect(view, &QTreeWidget::itemChanged, menu_, [this](QTreeWidgetItem* item) {
+  DeviceTreeView* tree = view();
+  QObject::connect(tree, &QTreeWidget::itemChanged, menu_, [this](QTreeWidgetItem* item) {
     if (editing_ == 0 || DeviceTreeView::nodeOf(item) != editing_) return;
     const int node = editing_;
     // A change of the item that leaves its number as it was is no edit of it.
     if (tree_->valid(node) && item->text(0).toStdString() == tree_->node(node).text) return;
     editing_ = 0;
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    window_->finishSerialEdit(node, item->text(0).toStdString());
+    files_->finishSerialEdit(node, item->text(0).toStdString());
   });
 }
 
@@ -159,7 +172,7 @@ void FunctionsMenu::JEDn(const std::string& kindCode) {
     }
   placeholder->setVisible(true);
   int n = 0;
-  for (const std::string& name : listPresets(window_->onlineFile().folder(), kindCode)) {
+  for (const std::string& name : listPresets(files_->workingFolder(), kindCode)) {
     auto* a = new QAction(qs(cp1250ToUtf8(name)), presets_);
     a->setObjectName(QString("menPOPnac(%1)").arg(++n));
     QObject::connect(a, &QAction::triggered, presets_, [this, name] { loadPreset(name); });
@@ -170,20 +183,20 @@ void FunctionsMenu::JEDn(const std::string& kindCode) {
 }
 
 std::string FunctionsMenu::shownModel() const {
-  return field(window_->session().currentRecord(), 6, 6);
+  return field(files_->shownRecord(), 6, 6);
 }
 
 bool FunctionsMenu::loadPreset(const std::string& name) {
-  const std::string record = window_->session().currentRecord();
+  const std::string record = files_->shownRecord();
   const std::string model = field(record, kModelPos, kModelWidth);
-  Prompt& prompt = window_->session().prompt();
+  Prompt& prompt = *prompt_;
   if (model.size() < 4) {  // no module shown: no kind code to read a preset for
     prompt.message(RE(132));
     return false;
   }
   const char firmware = charAt(record, kFirmwarePos);
   const std::vector<PresetField> fields = presetFields(model, firmware);
-  const auto path = findPreset(window_->onlineFile().folder(), name, presetKindCode(model));
+  const auto path = findPreset(files_->workingFolder(), name, presetKindCode(model));
   PresetRead read;
   if (path) read = readPreset(*path, fields);
   // The relay times in this module's form, all of them before any control changes: a time
@@ -203,18 +216,18 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
       if (keys) keys->takePresetArea(key, read.values[i]);
       continue;
     }
-    QObject* control = window_->control(qs(fields[i].control));
+    QObject* target = control(qs(fields[i].control));
     if (fields[i].value == PresetValue::RelayTime && times.rows[i]) {
       // The unit first: the text is written in it.
       const PresetTimeOnRow& time = *times.rows[i];
       const QString unitName =
           QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(fields[i]));
-      if (auto* unit = qobject_cast<QComboBox*>(window_->control(unitName)); unit && time.unit)
+      if (auto* unit = qobject_cast<QComboBox*>(control(unitName)); unit && time.unit)
         unit->setCurrentIndex(*time.unit);
-      applied = applyPresetValue(control, PresetValue::Text, time.text);
+      applied = applyPresetValue(target, PresetValue::Text, time.text);
       continue;
     }
-    applied = applyPresetValue(control, fields[i].value, read.values[i]);
+    applied = applyPresetValue(target, fields[i].value, read.values[i]);
   }
   if (keys && model[2] == 'E') keys->presetLoaded();
   if (!read.ok || !applied) {
@@ -225,7 +238,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
 }
 
 bool FunctionsMenu::savePreset() {
-  const std::string record = window_->session().currentRecord();
+  const std::string record = files_->shownRecord();
   const std::string model = field(record, kModelPos, kModelWidth);
   if (model.size() < 4) return false;
   const std::vector<PresetField> fields = presetFields(model, charAt(record, kFirmwarePos));
@@ -239,36 +252,36 @@ bool FunctionsMenu::savePreset() {
     } else if (f.value == PresetValue::RelayTime) {
       // The time with its unit: the same digits are another time in another unit.
       const auto* unit = qobject_cast<QComboBox*>(
-          window_->control(QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(f))));
-      values.push_back(presetTimeLine(presetValueOf(window_->control(qs(f.control)), f.value),
+          control(QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(f))));
+      values.push_back(presetTimeLine(presetValueOf(control(qs(f.control)), f.value),
                                       unit ? std::max(0, unit->currentIndex()) : kRelaySeconds,
                                       RelayPanel::numberFormat()));
     } else {
-      values.push_back(presetValueOf(window_->control(qs(f.control)), f.value));
+      values.push_back(presetValueOf(control(qs(f.control)), f.value));
     }
   }
   const bool saved = orv::savePreset(
       [this](const std::string& label, const std::string& proposal) {
-        return window_->askText(label, proposal);
+        return files_->askText(label, proposal);
       },
-      window_->session().prompt(), window_->onlineFile().folder(), presetKindCode(model), values);
+      *prompt_, files_->workingFolder(), presetKindCode(model), values);
   if (saved) JEDn(presetKindCode(model));
   return saved;
 }
 
 void FunctionsMenu::startSerialEdit(int node) {
-  QTreeWidgetItem* item = window_->tree()->item(node);
+  QTreeWidgetItem* item = view()->item(node);
   if (!item) return;
   // Changing the flags reports the item as changed: the edit starts being watched only after.
   editing_ = 0;
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   editing_ = node;
-  window_->tree()->editItem(item, 0);
+  view()->editItem(item, 0);
 }
 
 void FunctionsMenu::run(int entry) {
-  MainWindow& w = *window_;
-  const int node = w.tree()->currentNode();
+  FileOperations& w = *files_;
+  const int node = view()->currentNode();
   switch (entry) {
     case menpop::kSendOnline:
       w.sendToOnline(node);
@@ -277,9 +290,9 @@ void FunctionsMenu::run(int entry) {
       if (const auto summary = w.transferOnlineFile()) {
         // A module that was not written is a failure of the whole transfer.
         if (summary->notWritten.empty())
-          w.session().prompt().message(transferEndText(*summary));
+          prompt_->message(transferEndText(*summary));
         else
-          w.session().prompt().error(transferEndText(*summary));
+          prompt_->error(transferEndText(*summary));
       }
       break;
     case menpop::kSaveToFile:
@@ -312,7 +325,7 @@ void FunctionsMenu::run(int entry) {
 }
 
 ExportSettings FunctionsMenu::exportSettings() const {
-  return {window_->session().addressMode(), RelayPanel::numberFormat()};
+  return {files_->addressMode(), RelayPanel::numberFormat()};
 }
 
 void FunctionsMenu::printPreview(int node) {
@@ -324,7 +337,7 @@ void FunctionsMenu::printPreview(int node) {
 
 bool FunctionsMenu::exportTable(int node) {
   if (!tree_->valid(node)) return false;
-  Prompt& prompt = window_->session().prompt();
+  Prompt& prompt = *prompt_;
   // The file is written either way; the user learns that no program could show it.
   const auto open = [this, &prompt](const QUrl& url) {
     if (openExported && !openExported(url)) prompt.error(notOpenedText(url));

@@ -6,11 +6,15 @@
 #include "export/ExportDialog.h"
 #include "widgets/Tool.h"
 
+class QMainWindow;
 class QMenu;
+class QObject;
 
 namespace orv {
 
-class MainWindow;
+class DeviceTreeView;
+class FileOperations;
+class Prompt;
 
 // The Functions menu `MenPop` of the maker's edition: the per-node operations on modules and
 // configuration files, as the menu-bar entry and as the tree's popup. Which entries a node
@@ -44,8 +48,13 @@ class FunctionsMenu : public Tool {
 
   void startSerialEdit(int node);
   std::string shownModel() const;
+  DeviceTreeView* view() const;
+  // A control of the window by its name (the presets name their controls).
+  QObject* control(const QString& name) const;
 
-  MainWindow* window_ = nullptr;
+  QMainWindow* window_ = nullptr;
+  FileOperations* files_ = nullptr;
+  Prompt* prompt_ = nullptr;
   const DeviceTree* tree_ = nullptr;
   std::function<bool()> makerEdition_;
   QMenu* menu_ = nullptr;

@@ -4,10 +4,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "shell/MainWindow.h"
+#include "link/Clock.h"
+#include "shell/FileOperations.h"
+#include "startup/BusServices.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
 
@@ -15,14 +18,14 @@ namespace orv {
 
 void LocateTool::createActions(const ToolContext& context) {
   context_ = context;
-  window_ = qobject_cast<MainWindow*>(context.window);
-  if (!window_) return;
-  if (QAction* entry = window_->action("menNaj"))
+  window_ = context.window;
+  if (!window_ || !context.bus || !context.clock || !context.tree) return;
+  if (QAction* entry = window_->findChild<QAction*>("menNaj"))
     connect(entry, &QAction::triggered, this, [this] {
       if (!running_) run();
     });
   // The STOP button lies at the end of the button bar while the search runs.
-  QWidget* bar = window_->widget("frameZapisDoJednotky");
+  QWidget* bar = window_->findChild<QWidget*>("frameZapisDoJednotky");
   stopka_ = new QPushButton("STOP", bar);
   stopka_->setObjectName("Stopka");
   stopka_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -50,18 +53,18 @@ void LocateTool::stop() {
 }
 
 void LocateTool::offerToSaveOnlineFile() {
-  window_->SaveOrMarkConfigFile(true);
+  if (context_.files) context_.files->offerToSaveOnlineFile();
 }
 
 void LocateTool::focusChannel(const LocatePoll& pressed) {
   const QString n = QString("(%1)").arg(pressed.channel);
   if (pressed.relay) {
-    if (QWidget* w = window_->widget("RelFun" + n)) w->setFocus();
+    if (auto* w = window_->findChild<QWidget*>("RelFun" + n)) w->setFocus();
     return;
   }
   // DALI groups past the first two have no function box: their enable box instead.
   for (const QString& name : {"StmFun" + n, "StmEnb" + n}) {
-    QWidget* w = window_->widget(name);
+    auto* w = window_->findChild<QWidget*>(name);
     if (w && w->isVisible()) {
       w->setFocus();
       return;
@@ -70,11 +73,12 @@ void LocateTool::focusChannel(const LocatePoll& pressed) {
 }
 
 LocateResult LocateTool::run() {
-  Session& session = window_->session();
+  BusServices& bus = *context_.bus;
+  Clock& clock = *context_.clock;
   LocateResult result;
   // Step 1: no search while two channels share a pair.
-  if (session.addressConflicts()) {
-    session.message(RE(kLocateRefusedText));
+  if (bus.addressConflicts()) {
+    bus.message(RE(kLocateRefusedText));
     result.outcome = LocateOutcome::Refused;
     return result;
   }
@@ -82,10 +86,10 @@ LocateResult LocateTool::run() {
   running_ = true;
   stopRequested_ = false;
   offerToSaveOnlineFile();
-  QWidget* tree = window_->tree();
+  auto* tree = window_->findChild<QWidget*>("Tre");
   QStatusBar* statusBar = window_->statusBar();
-  QWidget* ram = window_->widget("Ram");
-  QLabel* popisUvod = window_->information();
+  auto* ram = window_->findChild<QWidget*>("Ram");
+  auto* popisUvod = window_->findChild<QLabel*>("PopisUvod");
   tree->setEnabled(false);
   statusBar->setEnabled(false);
   stopka_->show();
@@ -95,15 +99,15 @@ LocateResult LocateTool::run() {
   ram->hide();
 
   LocateHooks hooks;
-  hooks.query = [&session](const std::string& text) { return session.query(text, true); };
+  hooks.query = [&bus](const std::string& text) { return bus.query(text, true); };
   hooks.showText = [popisUvod](const std::string& text) {
     popisUvod->setText(qs(text).replace(QChar('\r'), QChar('\n')));
   };
-  hooks.letEventsRun = [&session] { session.clock().processEvents(); };
+  hooks.letEventsRun = [&clock] { clock.processEvents(); };
   hooks.stopRequested = [this] { return stopRequested_; };
-  hooks.nowMs = [&session] { return session.clock().nowMs(); };
+  hooks.nowMs = [&clock] { return clock.nowMs(); };
   // Step 3.
-  result = runLocate(session.tree(), hooks);
+  result = runLocate(*context_.tree, hooks);
   if (result.outcome == LocateOutcome::Found) {
     ram->show();
     ram->setEnabled(true);
@@ -116,7 +120,7 @@ LocateResult LocateTool::run() {
     focusChannel(result.pressed);
     return result;
   }
-  if (result.outcome == LocateOutcome::NothingToPoll) session.message(RE(kLocateNothingText));
+  if (result.outcome == LocateOutcome::NothingToPoll) bus.message(RE(kLocateNothingText));
   // Step 4.
   if (ramShown) ram->show();
   popisUvod->setText(keptText);

@@ -5,11 +5,10 @@
 #include "startup/Locate.h"
 #include "widgets/Tool.h"
 
+class QMainWindow;
 class QPushButton;
 
 namespace orv {
-
-class MainWindow;
 
 // F3 "&Locate": finds the module whose test button the installer presses. The search polls the
 // present bus modules channel by channel, letting the window's events run before every node and
@@ -37,7 +36,7 @@ class LocateTool : public QObject, public Tool {
   void focusChannel(const LocatePoll& pressed);
 
   ToolContext context_;
-  MainWindow* window_ = nullptr;
+  QMainWindow* window_ = nullptr;
   QPushButton* stopka_ = nullptr;
   bool stopRequested_ = false;
   bool running_ = false;

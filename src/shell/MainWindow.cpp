@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "widgets/NamedControls.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,6 +105,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   ToolContext context;
   context.window = this;
   context.bus = session_.get();
+  context.files = this;
   context.tree = &session_->tree();
   context.makerEdition = [this] { return makerEdition(); };
   context.addMenu = [this](const char* name, const QString& title) {
@@ -113,7 +116,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
   context.link = &session_->link();
-  context.programFolder = [this] { return env_.programFolder; };
+  context.programFolder = [this] { return programFolder(); };
   context.userFilesFolder = [this] {
     return userFilesFolder(programFolder(), env_.documentsFolder);
   };
@@ -476,11 +479,7 @@ void MainWindow::buildMenus() {
 }
 
 QObject* MainWindow::control(const QString& name) const {
-  if (QObject* exact = findChild<QObject*>(name)) return exact;
-  for (QObject* o : findChildren<QObject*>()) {
-    if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
-  }
-  return nullptr;
+  return findNamed(this, name);
 }
 
 QAction* MainWindow::action(const QString& name) const {

@@ -23,6 +23,7 @@
 #include "platform/BusPorts.h"
 #include "platform/QtClock.h"
 #include "shell/EditorHost.h"
+#include "shell/FileOperations.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
 #include "startup/DeviceTree.h"
@@ -96,7 +97,7 @@ struct WorkArea {
 // button bar, the status bar and the menus. The session holds the bus and the tree; the window
 // runs start-up, reload, selection, the transfer buttons, the language and address-mode
 // switches and the end of the program.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FileOperations {
   Q_OBJECT
  public:
   explicit MainWindow(ShellEnvironment environment, QWidget* parent = nullptr);
@@ -117,7 +118,7 @@ class MainWindow : public QMainWindow {
   // PING); nullptr: nowhere.
   void setPingDisplay(std::function<void(long long ms)> show) { pingDisplay_ = std::move(show); }
   bool makerEdition() const;  // GetMorvenaModSpusteni
-  int addressMode() const;
+  int addressMode() const override;
   int languageIndex() const { return languageIndex_; }
   bool monitorOn() const { return monitorOn_; }
   Link& link();
@@ -198,25 +199,30 @@ class MainWindow : public QMainWindow {
   // A click on the open lock or on status panel 5: the lock toggles while a file is online.
   void lockClicked();
   // Operation 0 on a file node of the ARCHIVE.
-  void sendToOnline(int fileNode);
+  void sendToOnline(int fileNode) override;
   // `OtevriSoubor`: a configuration file by its path goes online.
   void OtevriSoubor(const QString& path);
-  void openCommand();    // "Open ..."
-  void saveCommand();    // "Save"
-  void saveAsCommand();  // "&Save as ..."
+  void openCommand() override;    // "Open ..."
+  void saveCommand() override;    // "Save"
+  void saveAsCommand() override;  // "&Save as ..."
   // Operation 1: the online file's modules that are on the bus get its settings; what was
   // written, nothing when no file is online.
-  std::optional<TransferSummary> transferOnlineFile();
-  void saveToNewFile();     // operation 2
-  void sendToArchive();     // operation 3
-  void deleteOnlineFile();  // operation 6
+  std::optional<TransferSummary> transferOnlineFile() override;
+  void saveToNewFile() override;     // operation 2
+  void sendToArchive() override;     // operation 3
+  void deleteOnlineFile() override;  // operation 6
   // Operation 9 when the edit of the node's text ends; false when refused.
-  bool finishSerialEdit(int node, const std::string& text);
-  void removeInterfaceNode(int node);  // operation 11
+  bool finishSerialEdit(int node, const std::string& text) override;
+  void removeInterfaceNode(int node) override;  // operation 11
   // The program's own folder (the `Direktory` window's "Default").
   QString programFolder() const;
   // The one-line input box.
-  std::optional<std::string> askText(const std::string& label, const std::string& proposal);
+  std::optional<std::string> askText(const std::string& label,
+                                     const std::string& proposal) override;
+  void offerToSaveOnlineFile() override;
+  void rescanBus() override;
+  std::filesystem::path workingFolder() const override;
+  std::string shownRecord() const override;
   // The open and save dialogs of configuration files.
   std::optional<QString> chooseFile(bool save, const QString& proposal);
 

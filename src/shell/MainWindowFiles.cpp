@@ -31,6 +31,23 @@ QString MainWindow::programFolder() const {
   return env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : env_.programFolder;
 }
 
+void MainWindow::offerToSaveOnlineFile() {
+  SaveOrMarkConfigFile(true);
+}
+
+void MainWindow::rescanBus() {
+  scanBus(false);
+  readAllModules();
+}
+
+std::filesystem::path MainWindow::workingFolder() const {
+  return onlineFile_->folder();
+}
+
+std::string MainWindow::shownRecord() const {
+  return session_->currentRecord();
+}
+
 std::optional<std::string> MainWindow::askText(const std::string& label,
                                                const std::string& proposal) {
   if (env_.askText) {

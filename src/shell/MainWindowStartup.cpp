@@ -149,7 +149,7 @@ bool MainWindow::startUp(const QString& argumentText) {
 
   // Step 6.
   if (serialLabel->text() != kFileMarker) {
-    QDir::setCurrent(workingFolder(programFolder(), env_.documentsFolder));
+    QDir::setCurrent(orv::workingFolder(programFolder(), env_.documentsFolder));
     link().setTransportMode(TransportMode::Serial);
   }
 

@@ -41,4 +41,11 @@ void addHiddenControls(QWidget* panel, std::initializer_list<NamedControl> contr
   }
 }
 
+QObject* findNamed(const QObject* root, const QString& name) {
+  if (QObject* exact = root->findChild<QObject*>(name)) return exact;
+  for (QObject* o : root->findChildren<QObject*>())
+    if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+  return nullptr;
+}
+
 }  // namespace orv

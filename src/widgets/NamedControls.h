@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QObject;
 class QWidget;
 
 namespace orv {
@@ -19,5 +20,9 @@ struct NamedControl {
 // by name while the panel does not show it yet. A name that already exists under the panel is
 // left alone.
 void addHiddenControls(QWidget* panel, std::initializer_list<NamedControl> controls);
+
+// The object under `root` with that name; when none has it exactly, the first whose name
+// differs only in case (the language data writes some names in other cases).
+QObject* findNamed(const QObject* root, const QString& name);
 
 }  // namespace orv

@@ -15,6 +15,7 @@ namespace orv {
 class BusServices;
 class Clock;
 class DeviceTree;
+class FileOperations;
 class Link;
 class Prompt;
 
@@ -42,6 +43,8 @@ struct ToolContext {
   std::function<void()> takeBackPort;
   // Selects a tree node and handles the selection as a click on it does.
   std::function<void(int index)> selectNode;
+  // The window's configuration-file operations.
+  FileOperations* files = nullptr;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,
