@@ -275,7 +275,7 @@ void LevelPanel::loadRow(int k, const LevelRowValues& values, const std::string&
   r.enable->setChecked(values.enabled);
   // The box holds addresses up to its maximum; the previous value keeps the record's.
   r.address->setText(QString::number(std::min(values.address, kMaxAddress)));
-  r.selectFunction(values.function);
+  r.StmFunNastav(values.function);
   functionChanged(k);  // the visibility, even when the list stayed as it was
   r.load(values, name, kind_->minimumAndMaximumOnly());
 }

@@ -241,7 +241,7 @@ void LevelRow::fillFunctions(const std::vector<FunctionChoice>& choices) {
   function->setCurrentIndex(-1);
 }
 
-void LevelRow::selectFunction(int code) {
+void LevelRow::StmFunNastav(int code) {
   const int index = function->findData(code);
   if (index >= 0) function->setCurrentIndex(index);
 }

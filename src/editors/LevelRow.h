@@ -51,7 +51,7 @@ struct LevelRow {
   void retranslateFunctions();
   void fillFunctions(const std::vector<FunctionChoice>& choices);
   // `StmFunNastav`: selects the entry of a code; an unknown code leaves the list as it is.
-  void selectFunction(int code);
+  void StmFunNastav(int code);
   int functionCode() const;
   // The boxes the chosen function uses are shown, the others hidden.
   void showFunctionBoxes();
@@ -62,7 +62,9 @@ struct LevelRow {
 
   // Empties the boxes and the marks; what is loaded next is what the module holds.
   void clear();
-  // The values of a record. The climate row has no intermediate level and no fades.
+  // The levels, fades and name of a record (enable, address and function are the panel's to
+  // load, as their handlers reach beyond the row). The climate row has no intermediate level
+  // and no fades.
   void load(const LevelRowValues& values, const std::string& name, bool climate);
   // The previous values in the text form the marks compare: "1"/"0" for the enable box, the
   // function's item data, numbers as the record holds them, the short fade as shown. The climate
