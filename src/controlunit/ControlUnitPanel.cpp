@@ -211,6 +211,18 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   auto* column = new QVBoxLayout(scene);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
+  buildSceneTitle(scene, column);
+  buildFades(scene, column);
+  buildStartTime(scene, column);
+  buildCueList(scene);
+  buildRowButtons(scene, column);
+  buildSceneEditor(scene, column);
+  targetPopup_ = new QMenu(this);
+  targetPopup_->setObjectName("MenAdPop");
+}
+
+// The key's title with the button that runs its scene.
+void ControlUnitPanel::buildSceneTitle(QWidget* scene, QVBoxLayout* column) {
   title_ = new QLabel(scene);
   title_->setObjectName("OVFram");
   QFont bold = title_->font();
@@ -223,7 +235,9 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   connect(run, &QPushButton::clicked, this, &ControlUnitPanel::runKey);
   titleRow->addWidget(run);
   column->addLayout(titleRow);
+}
 
+void ControlUnitPanel::buildFades(QWidget* scene, QVBoxLayout* column) {
   auto* fades = new QHBoxLayout;
   fades->setSpacing(4);
   const char* captionNames[2] = {"Popis(12)", "Popis(10)"};
@@ -245,9 +259,9 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   }
   fades->addStretch();
   column->addLayout(fades);
+}
 
-  buildStartTime(scene, column);
-
+void ControlUnitPanel::buildCueList(QWidget* scene) {
   list_ = new QTreeWidget(scene);
   list_->setObjectName("OVLlist");
   list_->setRootIsDecorated(false);
@@ -270,7 +284,10 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
   connect(list_, &QTreeWidget::itemClicked, this, [this] {
     if (editor_->isVisible()) openRow();
   });
-  buildRowButtons(scene, column);
+}
+
+// The cue list with the editor of its selected row at the right.
+void ControlUnitPanel::buildSceneEditor(QWidget* scene, QVBoxLayout* column) {
   auto* listRow = new QHBoxLayout;
   listRow->setSpacing(4);
   listRow->addWidget(list_, 1);
@@ -299,8 +316,6 @@ void ControlUnitPanel::buildScene(QWidget* scene) {
     if (!bus_ || r < 0) return;
     if (const auto frame = cueRowPlayFrame(cueRowAt(areas_[currentKey_], r))) bus_->send(*frame);
   });
-  targetPopup_ = new QMenu(this);
-  targetPopup_->setObjectName("MenAdPop");
 }
 
 void ControlUnitPanel::buildStartTime(QWidget* scene, QVBoxLayout* column) {

@@ -130,6 +130,10 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   void storeLeds();
   void buildKeys(QWidget* keys);
   void buildScene(QWidget* scene);
+  void buildSceneTitle(QWidget* scene, QVBoxLayout* column);
+  void buildFades(QWidget* scene, QVBoxLayout* column);
+  void buildCueList(QWidget* scene);
+  void buildSceneEditor(QWidget* scene, QVBoxLayout* column);
   void nameEdited(int key);
   // `OvlUkazeZmenu`.
   void OvlUkazeZmenu(int key);

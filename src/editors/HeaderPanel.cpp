@@ -30,6 +30,26 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   grid->setContentsMargins(4, 2, 4, 2);
   grid->setVerticalSpacing(2);
   grid->setHorizontalSpacing(4);
+  buildLabels(grid);
+  buildBank(grid);
+  buildSliders(grid);
+  buildSerial(grid);
+  buildAddress(grid);
+  buildUnitBox(grid);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  grid->setColumnStretch(5, 1);
+
+  for (QLineEdit* e : {bank_, address_}) e->installEventFilter(this);
+  connect(bank_, &QLineEdit::textChanged, this, &HeaderPanel::bankEdited);
+  connect(address_, &QLineEdit::textChanged, this, &HeaderPanel::addressEdited);
+  connect(daliPower_, &QCheckBox::toggled, this, [this](bool on) {
+    markControl(daliPower_, QString(on ? "1" : "0") != previousValue(daliPower_));
+    emit edited();
+  });
+}
+
+void HeaderPanel::buildLabels(QGridLayout* grid) {
   // The module's identity (bank, serial number, firmware) on the first line, its settings
   // (filter, long press, address) on the second: short and long labels share columns, so the
   // header fits the narrowest window.
@@ -43,7 +63,9 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
     grid->addWidget(label, cells[i].row, cells[i].column);
   }
   addressLabel_ = findChild<QLabel*>("Popis(5)");
+}
 
+void HeaderPanel::buildBank(QGridLayout* grid) {
   bank_ = new QLineEdit("0", this);
   bank_->setObjectName("Textaa");
   bank_->setMaxLength(1);
@@ -57,7 +79,10 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   bankRow->addWidget(bankUpDown_);
   bankRow->addStretch();
   grid->addLayout(bankRow, 0, 1);
+}
 
+// Filter and long press: a slider with its milliseconds each.
+void HeaderPanel::buildSliders(QGridLayout* grid) {
   const int steps[2] = {kFilterStepMs, kLongPressStepMs};
   for (int k = 1; k <= 2; ++k) {
     auto* slider = new QSlider(Qt::Horizontal, this);
@@ -84,7 +109,9 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
     ms_[k - 1] = ms;
     connect(slider, &QSlider::valueChanged, this, [this, k] { sliderMoved(k); });
   }
+}
 
+void HeaderPanel::buildSerial(QGridLayout* grid) {
   prefix_ = new QLabel(this);
   prefix_->setObjectName("VcD");
   serial_ = new QLabel(this);
@@ -97,7 +124,10 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   grid->addLayout(serialRow, 0, 3);
   firmware_ = new QLabel(this);
   firmware_->setObjectName("CF");
+}
 
+// The address with its up-down, the firmware above it and the DALI gateway's power switch.
+void HeaderPanel::buildAddress(QGridLayout* grid) {
   address_ = new QLineEdit("31", this);
   address_->setObjectName("Texa");
   address_->setMaxLength(2);
@@ -119,18 +149,6 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent) {
   // The gateway's power switch on a line of its own under the address: the header is higher
   // only while it is shown.
   grid->addWidget(daliPower_, 2, 4, 1, 2);
-  buildUnitBox(grid);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(3, 1);
-  grid->setColumnStretch(5, 1);
-
-  for (QLineEdit* e : {bank_, address_}) e->installEventFilter(this);
-  connect(bank_, &QLineEdit::textChanged, this, &HeaderPanel::bankEdited);
-  connect(address_, &QLineEdit::textChanged, this, &HeaderPanel::addressEdited);
-  connect(daliPower_, &QCheckBox::toggled, this, [this](bool on) {
-    markControl(daliPower_, QString(on ? "1" : "0") != previousValue(daliPower_));
-    emit edited();
-  });
 }
 
 bool HeaderPanel::eventFilter(QObject* watched, QEvent* event) {

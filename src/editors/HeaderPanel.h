@@ -85,6 +85,11 @@ class HeaderPanel : public QWidget, public ModuleEditor {
   void addressEdited();
   void sliderMoved(int k);
   void buildUnitBox(QGridLayout* grid);
+  void buildLabels(QGridLayout* grid);
+  void buildBank(QGridLayout* grid);
+  void buildSliders(QGridLayout* grid);
+  void buildSerial(QGridLayout* grid);
+  void buildAddress(QGridLayout* grid);
 
   QLineEdit* bank_ = nullptr;
   UpDown* bankUpDown_ = nullptr;

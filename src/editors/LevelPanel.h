@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "editors/LevelRow.h"
 #include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
@@ -23,10 +25,18 @@ class QSlider;
 
 namespace orv {
 
+class AmplifierLevels;
+class ClimateLevels;
+class DaliInputLevels;
+class DimmerLevels;
+class LevelKind;
+
 // The level rows: row 1 in the frame `StFr(1)`, row 2 in `StFr(2)`. One set of rows serves the
 // dimmers, the analog output, the fluorescent dimmer, the amplifier controller (row 1 with its
 // room and audio input lists), the climate controller (row 1 in degrees Celsius) and the two
 // double-button inputs of the DALI gateway (each showing the block of the group assigned to it).
+// The rows are the same for all (`LevelRow`); where the models differ the panel asks the kind of
+// the loaded block (`LevelKind`).
 //
 // The panel owns both frames, named "StFr(1)" and "StFr(2)" (`frame(k)`), laid out one above
 // the other. A window that places the frames itself takes them out of the panel (reparents
@@ -36,6 +46,7 @@ class LevelPanel : public QWidget, public ModuleEditor {
   Q_OBJECT
  public:
   explicit LevelPanel(QWidget* parent = nullptr);
+  ~LevelPanel() override;
   // The bus and the shown module (none: on-line actions do nothing). When on-line dimming
   // opened a row on the module (the write was acknowledged), the minimum and maximum (0 and 99)
   // are stored into the block of the shown record: the row's channel, for a DALI input the
@@ -110,28 +121,28 @@ class LevelPanel : public QWidget, public ModuleEditor {
   QString changePrefix() const override { return "Stm"; }
   void setChannelAddresses(const std::vector<int>& addresses) override;
 
-  QGroupBox* frame(int k) const { return rows_.at(k - 1).frame; }
-  QCheckBox* enableBox(int k) const { return rows_.at(k - 1).enable; }
-  QLineEdit* address(int k) const { return rows_.at(k - 1).address; }
-  QWidget* upDown(int k) const { return rows_.at(k - 1).upDown; }
-  QComboBox* function(int k) const { return rows_.at(k - 1).function; }
+  QGroupBox* frame(int k) const { return row(k).frame; }
+  QCheckBox* enableBox(int k) const { return row(k).enable; }
+  QLineEdit* address(int k) const { return row(k).address; }
+  QWidget* upDown(int k) const { return row(k).upDown; }
+  QComboBox* function(int k) const { return row(k).function; }
   // Level j of row k: 0 minimum, 1 intermediate, 2 maximum.
-  QLineEdit* level(int k, int j) const { return rows_.at(k - 1).levels.at(j); }
-  QSlider* slider(int k, int j) const { return rows_.at(k - 1).sliders.at(j); }
-  QLineEdit* shortFade(int k) const { return rows_.at(k - 1).shortFade; }
-  QLineEdit* longFade(int k) const { return rows_.at(k - 1).longFade; }
-  QLineEdit* name(int k) const { return rows_.at(k - 1).name; }
+  QLineEdit* level(int k, int j) const { return row(k).levels.at(j); }
+  QSlider* slider(int k, int j) const { return row(k).sliders.at(j); }
+  QLineEdit* shortFade(int k) const { return row(k).shortFade; }
+  QLineEdit* longFade(int k) const { return row(k).longFade; }
+  QLineEdit* name(int k) const { return row(k).name; }
   std::string nameBytes(int k) const;  // the name in Windows-1250, as the record holds it
-  QCheckBox* onLineBox(int k) const { return rows_.at(k - 1).onLine; }
-  QLabel* levelLabel(int k) const { return rows_.at(k - 1).levelLabel; }
-  QComboBox* groupList(int k) const { return rows_.at(k - 1).group; }
+  QCheckBox* onLineBox(int k) const { return row(k).onLine; }
+  QLabel* levelLabel(int k) const { return row(k).levelLabel; }
+  QComboBox* groupList(int k) const { return row(k).group; }
   // Label j (0-7, texts 10-17) of row k: `StPop(8(k-1)+j)`.
-  QLabel* caption(int k, int j) const { return rows_.at(k - 1).captions.at(j); }
+  QLabel* caption(int k, int j) const { return row(k).captions.at(j); }
   // The unit shown after the box of label j ("%", "s", "°C"); empty for labels without one.
-  QLabel* unit(int k, int j) const { return rows_.at(k - 1).units.at(j); }
-  QComboBox* roomList() const { return roomList_; }
-  QComboBox* inputList() const { return inputList_; }
-  QLabel* roomPicture() const { return roomPicture_; }
+  QLabel* unit(int k, int j) const { return row(k).units.at(j); }
+  QComboBox* roomList() const;
+  QComboBox* inputList() const;
+  QLabel* roomPicture() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,43 +154,18 @@ class LevelPanel : public QWidget, public ModuleEditor {
   void enabledChanged(int k);
 
  private:
-  struct Row {
-    QGroupBox* frame = nullptr;          // StFr(k)
-    QCheckBox* enable = nullptr;         // StmEnb(k)
-    QLineEdit* address = nullptr;        // StmAdr(k)
-    QWidget* upDown = nullptr;           // UpStr(k)
-    QComboBox* function = nullptr;       // StmFun(k)
-    std::array<QLineEdit*, 3> levels{};  // StmMIM(3k-2..3k)
-    std::array<QSlider*, 3> sliders{};   // StSlid(3k-2..3k)
-    QLineEdit* shortFade = nullptr;      // StmCas1(k)
-    QLineEdit* longFade = nullptr;       // StmCas2(k)
-    QLineEdit* name = nullptr;           // StmNaz(k)
-    QCheckBox* onLine = nullptr;         // onStmivac(k-1)
-    QLabel* levelLabel = nullptr;        // onStmivacStav(k-1)
-    QComboBox* group = nullptr;          // StmPriraditAdresa(k)
-    std::array<QLabel*, 8> captions{};   // StPop(8(k-1)+0..7)
-    std::array<QLabel*, 8> units{};      // the unit the text of caption j ends with
-    QGridLayout* grid = nullptr;
-    int drivingLevel = -1;     // the level box whose typing moves its slider
-    bool opened = false;       // on line: the module holds minimum 0, maximum 99
-    QString heldMin, heldMax;  // what it held before, written back off line
-  };
   static constexpr int kRows = 2;
 
-  void buildRow(int k);
-  void buildAmplifier();
+  LevelRow& row(int k) const { return *rows_.at(k - 1); }
+  void connectRow(int k);
   void setFrameTitles();
-  // Shows a label text: the words in the label, a unit after a run of spaces after the box.
-  void setCaption(int k, int j, const QString& text);
   // The two rows' grids take the same column widths, so that they line up column by column.
   void alignColumns();
-  void fillFunctions(int k, const std::vector<FunctionChoice>& choices);
-  void StmFunNastav(int k, int code);
-  int functionCode(int k) const;
+  // The kind of block a model's rows show; the dimmer family's for models without level rows.
+  LevelKind& kindOf(BlockKind kind) const;
   // Loading.
   void loadRow(int k, const LevelRowValues& values, const std::string& name);
-  void loadPreviousRow(int k, const LevelRowValues& values, const std::string& name, bool climate);
-  void showRow(int k, bool shown);
+  void resetOnLine(int k);
   // Handlers.
   void enableClicked(int k);
   void updateRowEnabled(int k);
@@ -192,16 +178,10 @@ class LevelPanel : public QWidget, public ModuleEditor {
   void sliderMoved(int k, int j, int value);
   // Keeps the levels the row shows in order after level j of row k became `value`.
   void pushLevels(int k, int j, int value);
-  bool levelShown(int k, int j) const;
   void copyOnLineLevel(int k, int j);
-  bool shortFadeKey(int k, QKeyEvent* e);
   void shortFadeChanged(int k);
-  void shortFadeLeft(int k);
-  void roomChanged();
-  // Marks.
-  void markEnable(int k);
-  void markFunction(int k);
-  static void markListByIndex(QComboBox* list);
+  // Keys and focus of the typed boxes of row k; true: the event is taken.
+  bool filterRowEvent(int k, QObject* watched, QEvent* event);
   void markAll();
   void changed();
   // On-line dimming.
@@ -215,16 +195,14 @@ class LevelPanel : public QWidget, public ModuleEditor {
   void updateOnLineEnabled(int k);
   int bank() const;
 
-  std::array<Row, kRows> rows_;
-  QComboBox* roomList_ = nullptr;   // StmComboQVBAdresaZesilovace
-  QComboBox* inputList_ = nullptr;  // StmComboQVBVstupZesilovace
-  QLabel* roomPicture_ = nullptr;   // PictureQVBAdresaZesilovace
-  QLabel* roomCaption_ = nullptr;   // "Room:"
-  QLabel* inputCaption_ = nullptr;  // StPop(26) "Audio input:"
-  QWidget* amplifier_ = nullptr;    // the amplifier lists and their captions
+  std::array<std::unique_ptr<LevelRow>, kRows> rows_;
+  std::unique_ptr<DimmerLevels> dimmer_;
+  std::unique_ptr<ClimateLevels> climate_;
+  std::unique_ptr<AmplifierLevels> amplifier_;
+  std::unique_ptr<DaliInputLevels> dali_;
+  LevelKind* kind_ = nullptr;  // of the record loaded
   int panelSet_ = 2;
   int channels_ = 0;
-  BlockKind blockKind_ = BlockKind::None;  // of the record loaded
   int addressMode_ = 0;
   bool onLineAllowed_ = false;
   bool loading_ = false;  // filling from a record: handlers only mark
@@ -232,7 +210,6 @@ class LevelPanel : public QWidget, public ModuleEditor {
   bool pushing_ = false;  // levels pushed by another: they push nothing in turn
   std::string serial_;
   std::string model_;
-  DaliInputGroups loadedGroups_;
   BusServices* bus_ = nullptr;
 };
 

@@ -18,10 +18,10 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
+#include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -47,6 +47,11 @@ constexpr int kDissolvedPaletteEntry = 7;
 constexpr int kPairPaletteBase = 7;
 constexpr int kTimeWidth = 5;
 constexpr int kAddressWidthChars = 2;
+
+// A control of row k: "RelAdr(3)".
+QString controlName(const char* control, int k) {
+  return QString("%1(%2)").arg(control).arg(k);
+}
 
 bool pairable(int f) {
   return f == kRun || f == kDirection || f == kRunDc;
@@ -138,30 +143,43 @@ RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
+  buildRowNumber(grid, k);
+  buildRowAddress(grid, k);
+  buildRowFunction(grid, k);
+  buildRowName(grid, k, statePicture);
   Row& r = rows_[k - 1];
-  const auto name = [k](const char* control) { return QString("%1(%2)").arg(control).arg(k); };
-  const int gridRow = k;
+  for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.time),
+                     static_cast<QWidget*>(r.state)})
+    w->installEventFilter(this);
+  connectRow(k);
+}
 
+// The row number and the pairing mark.
+void RelayPanel::buildRowNumber(QGridLayout* grid, int k) {
+  Row& r = rows_[k - 1];
   r.number = new QLabel(QString("%1.").arg(k), this);
-  r.number->setObjectName(name("ReCis"));
+  r.number->setObjectName(controlName("ReCis", k));
   r.number->setAlignment(Qt::AlignCenter);
   // Wide enough for the number in any font, with room around it for its pair colour.
   r.number->setFixedWidth(r.number->fontMetrics().horizontalAdvance("00.") + 8);
-  grid->addWidget(r.number, gridRow, kColNumber);
+  grid->addWidget(r.number, k, kColNumber);
 
   r.pairing = new QLabel(this);
-  r.pairing->setObjectName(name("RelPar"));
+  r.pairing->setObjectName(controlName("RelPar", k));
   r.pairing->setAlignment(Qt::AlignCenter);
   r.pairing->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   r.pairing->setFixedWidth(r.pairing->fontMetrics().horizontalAdvance("00") + 8);
-  grid->addWidget(r.pairing, gridRow, kColPairing);
+  grid->addWidget(r.pairing, k, kColPairing);
+}
 
+void RelayPanel::buildRowAddress(QGridLayout* grid, int k) {
+  Row& r = rows_[k - 1];
   r.address = new QLineEdit(this);
-  r.address->setObjectName(name("RelAdr"));
+  r.address->setObjectName(controlName("RelAdr", k));
   r.address->setMaxLength(kAddressWidthChars);
   r.address->setFixedWidth(28);
   auto* upDown = new UpDown(r.address, this);
-  upDown->setObjectName(name("UpRel"));
+  upDown->setObjectName(controlName("UpRel", k));
   upDown->setMaximum(kMaxAddress);
   r.upDown = upDown;
   auto* addressCell = new QHBoxLayout;
@@ -169,29 +187,33 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
   addressCell->addWidget(r.address);
   addressCell->addWidget(upDown);
   addressCell->addStretch();
-  grid->addLayout(addressCell, gridRow, kColAddress);
+  grid->addLayout(addressCell, k, kColAddress);
+}
 
+// The function with the time and its unit.
+void RelayPanel::buildRowFunction(QGridLayout* grid, int k) {
+  Row& r = rows_[k - 1];
   r.function = new QComboBox(this);
-  r.function->setObjectName(name("RelFun"));
+  r.function->setObjectName(controlName("RelFun", k));
   for (int f = 0; f < kFunctions; ++f) r.function->addItem(qs(RE(kFirstFunctionText + f)));
   r.function->setCurrentIndex(-1);
   // As wide as the longest function of the current language, never squeezed.
   r.function->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   r.function->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  grid->addWidget(r.function, gridRow, kColFunction);
+  grid->addWidget(r.function, k, kColFunction);
 
   r.time = new QLineEdit(this);
-  r.time->setObjectName(name("RelCas"));
+  r.time->setObjectName(controlName("RelCas", k));
   r.time->setMaxLength(kTimeWidth);
   r.time->setFixedWidth(52);
-  grid->addWidget(r.time, gridRow, kColTime);
+  grid->addWidget(r.time, k, kColTime);
 
   r.unit = new QComboBox(this);
-  r.unit->setObjectName(name("RelComboReleVyberHhMmSs"));
+  r.unit->setObjectName(controlName("RelComboReleVyberHhMmSs", k));
   r.unit->addItems({"sec", "mm:ss", "hh:mm"});
   r.unit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   r.unit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  grid->addWidget(r.unit, gridRow, kColUnit);
+  grid->addWidget(r.unit, k, kColUnit);
 
   // The time, its unit and the pairing come and go with the function; the columns keep their
   // width so that the rows do not jump.
@@ -202,25 +224,28 @@ void RelayPanel::buildRow(QGridLayout* grid, int k, const QIcon& statePicture) {
     w->setSizePolicy(policy);
     w->hide();
   }
+}
 
+// The name and the on-line state button.
+void RelayPanel::buildRowName(QGridLayout* grid, int k, const QIcon& statePicture) {
+  Row& r = rows_[k - 1];
   r.name = new QLineEdit(this);
-  r.name->setObjectName(name("RelNaz"));
+  r.name->setObjectName(controlName("RelNaz", k));
   r.name->setMaxLength(kNameWidth);
   r.name->setMinimumWidth(80);
-  grid->addWidget(r.name, gridRow, kColName);
+  grid->addWidget(r.name, k, kColName);
 
   r.state = new QToolButton(this);
-  r.state->setObjectName(name("onRelStav"));
+  r.state->setObjectName(controlName("onRelStav", k));
   r.state->setCheckable(true);
   r.state->setIcon(statePicture);
   r.state->setFixedSize(22, 22);
   r.state->setEnabled(false);
-  grid->addWidget(r.state, gridRow, kColState);
+  grid->addWidget(r.state, k, kColState);
+}
 
-  for (QWidget* w : {static_cast<QWidget*>(r.address), static_cast<QWidget*>(r.time),
-                     static_cast<QWidget*>(r.state)})
-    w->installEventFilter(this);
-
+void RelayPanel::connectRow(int k) {
+  Row& r = rows_[k - 1];
   connect(r.address, &QLineEdit::textChanged, this, [this, k] { addressChanged(k); });
   connect(r.function, &QComboBox::currentIndexChanged, this, [this, k] { functionChanged(k); });
   connect(r.time, &QLineEdit::textChanged, this, [this, k] {

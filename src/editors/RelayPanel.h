@@ -116,6 +116,11 @@ class RelayPanel : public QWidget, public ModuleEditor {
   static constexpr int kColState = 7;
 
   void buildRow(QGridLayout* grid, int k, const QIcon& statePicture);
+  void buildRowNumber(QGridLayout* grid, int k);
+  void buildRowAddress(QGridLayout* grid, int k);
+  void buildRowFunction(QGridLayout* grid, int k);
+  void buildRowName(QGridLayout* grid, int k, const QIcon& statePicture);
+  void connectRow(int k);
   // Loading: the controls of row k from values, and their previous values.
   void showRow(int k, const RelayRowValues& values);
   void showPreviousRow(int k, const RelayRowValues& values, const std::string& timeDigits);

@@ -170,6 +170,37 @@ void IrPanel::buildList(QWidget* holder) {
 }
 
 void IrPanel::buildProperties(QWidget* holder) {
+  buildEntryButtons(holder);
+  properties_ = new QGroupBox(holder);
+  properties_->setObjectName("IrFramParam");
+  auto* stack = new QGridLayout(properties_);
+  // The label shows through when the entry holds no code and the editable part is hidden.
+  auto* noCode = new QLabel(properties_);
+  noCode->setObjectName("Popis(22)");
+  noCode->setWordWrap(true);
+  stack->addWidget(noCode, 0, 0);
+  buildPropertiesEdit();
+  stack->addWidget(propertiesEdit_, 0, 0);
+  auto* close = new QPushButton("Close", properties_);
+  close->setObjectName("IRFramClose");
+  stack->addWidget(close, 1, 0, Qt::AlignRight);
+  holder->layout()->addWidget(properties_);
+  properties_->hide();
+  connect(close, &QPushButton::clicked, properties_, &QWidget::hide);
+  connect(description_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!loading_ && propertiesEdit_->isVisible() && propertiesRow_ > 0)
+      writeEntry(toRecord(text), propertiesRow_, kIrDescriptionPos, kIrDescriptionWidth);
+  });
+  connect(repeat_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (loading_ || !propertiesEdit_->isVisible() || propertiesRow_ <= 0) return;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    writeEntry(ok ? std::to_string(n) : std::string(" "), propertiesRow_, kIrRepeatPos, 1);
+  });
+}
+
+// Add, remove, send on a channel, and the library.
+void IrPanel::buildEntryButtons(QWidget* holder) {
   auto* buttons = new QWidget(holder);
   auto* row = new QGridLayout(buttons);
   row->setContentsMargins(0, 0, 0, 0);
@@ -195,15 +226,10 @@ void IrPanel::buildProperties(QWidget* holder) {
   connect(remove_, &QPushButton::clicked, this, [this] { removeEntry(); });
   connect(send_, &QPushButton::clicked, this, [this] { sendEntry(); });
   connect(libraryButton_, &QPushButton::toggled, this, [this](bool on) { toggleLibrary(on); });
+}
 
-  properties_ = new QGroupBox(holder);
-  properties_->setObjectName("IrFramParam");
-  auto* stack = new QGridLayout(properties_);
-  // The label shows through when the entry holds no code and the editable part is hidden.
-  auto* noCode = new QLabel(properties_);
-  noCode->setObjectName("Popis(22)");
-  noCode->setWordWrap(true);
-  stack->addWidget(noCode, 0, 0);
+// The entry's description and repeat count, shown while the entry holds a code.
+void IrPanel::buildPropertiesEdit() {
   propertiesEdit_ = new QWidget(properties_);
   propertiesEdit_->setObjectName("IRFramParamUka");
   propertiesEdit_->setAutoFillBackground(true);
@@ -229,23 +255,6 @@ void IrPanel::buildProperties(QWidget* holder) {
   edit->addWidget(repeat_, 2, 1);
   edit->addWidget(repeatUpDown, 2, 2);
   edit->setColumnStretch(0, 1);
-  stack->addWidget(propertiesEdit_, 0, 0);
-  auto* close = new QPushButton("Close", properties_);
-  close->setObjectName("IRFramClose");
-  stack->addWidget(close, 1, 0, Qt::AlignRight);
-  holder->layout()->addWidget(properties_);
-  properties_->hide();
-  connect(close, &QPushButton::clicked, properties_, &QWidget::hide);
-  connect(description_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (!loading_ && propertiesEdit_->isVisible() && propertiesRow_ > 0)
-      writeEntry(toRecord(text), propertiesRow_, kIrDescriptionPos, kIrDescriptionWidth);
-  });
-  connect(repeat_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (loading_ || !propertiesEdit_->isVisible() || propertiesRow_ <= 0) return;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    writeEntry(ok ? std::to_string(n) : std::string(" "), propertiesRow_, kIrRepeatPos, 1);
-  });
 }
 
 void IrPanel::buildCapture(QWidget* holder) {

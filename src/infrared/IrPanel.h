@@ -88,6 +88,8 @@ class IrPanel : public QWidget, public ModuleEditor {
   void buildChannels(QWidget* holder);
   void buildList(QWidget* holder);
   void buildProperties(QWidget* holder);
+  void buildEntryButtons(QWidget* holder);
+  void buildPropertiesEdit();
   void buildCapture(QWidget* holder);
   void refreshRow(int row);
   void refreshRows();
