@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,8 +15,8 @@
 #include "shell/MainWindow.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
-#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
+#include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"
 
 namespace orv {
@@ -26,25 +25,14 @@ namespace {
 class IrPanelOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::endWithTheTest(sim);
-    sim.start(QStringLiteral(ORV_SIM_PATH),
-              {"--pty", "--ir-report", "nec", QString::fromStdString(test::demoFile())});
-    ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
-    QByteArray out;
-    while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
-    device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
-    ASSERT_FALSE(device.isEmpty()) << "the simulator printed no device";
+    ASSERT_TRUE(sim.start({"--ir-report", "nec", QString::fromStdString(test::demoFile())}))
+        << sim.error().toStdString();
+    device = sim.device();
   }
-  void TearDown() override {
-    window.reset();
-    sim.terminate();
-    if (!sim.waitForFinished(3000)) {
-      sim.kill();
-      sim.waitForFinished(3000);
-    }
-  }
+  // The window lets go of the port before the simulator ends.
+  void TearDown() override { window.reset(); }
 
-  QProcess sim;
+  test::PtySimulator sim{QStringLiteral(ORV_SIM_PATH)};
   QString device;
   QTemporaryDir folder;
   MemorySettings settings;
