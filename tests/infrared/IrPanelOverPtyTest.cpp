@@ -32,6 +32,17 @@ class IrPanelOverPty : public ::testing::Test {
   // The window lets go of the port before the simulator ends.
   void TearDown() override { window.reset(); }
 
+  // Clicks the named button where the person sees it in the window.
+  void clickButton(const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    const QPoint point = button->mapTo(window.get(), button->rect().center());
+    QWidget* hit = window->childAt(point);
+    ASSERT_TRUE(hit == button || button->isAncestorOf(hit)) << name << " lies under another widget";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window.get(), point));
+  }
+
   test::PtySimulator sim{QStringLiteral(ORV_SIM_PATH)};
   QString device;
   QTemporaryDir folder;
@@ -52,6 +63,8 @@ TEST_F(IrPanelOverPty, LearntCodeIsDownloadedAndReadBackEqual) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(window->startUp("/a"));
   QDir::setCurrent(before);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
   const DeviceTree& tree = window->treeModel();
   const int group = tree.findKey("QVW281");
@@ -61,12 +74,12 @@ TEST_F(IrPanelOverPty, LearntCodeIsDownloadedAndReadBackEqual) {
   ASSERT_NE(panel, nullptr);
   panel->setLibraryFolder(folder.path().toStdString());
 
-  QTest::mouseClick(window->findChild<QPushButton*>("IRnacist"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("IRnacist"));
   ASSERT_EQ(panel->captureTag(), "209010449005600560168                  2020=?10>?          ");
   panel->selectRow(40);
-  QTest::mouseClick(window->findChild<QPushButton*>("IRzazn(1)"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("IRzazn(1)"));
   ASSERT_TRUE(panel->changedRows()[39]);
-  QTest::mouseClick(window->findChild<QPushButton*>("Uloz"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("Uloz"));
 
   const std::string serial = tree.node(tree.children(group).front()).text;
   const ModuleRead back = readModule(window->session().link(), prompt, {serial, "QVW281", "ONL"});
