@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,8 +12,8 @@
 #include "firmware/RewriteMode.h"
 #include "shell/MainWindow.h"
 #include "startup/SettingsStore.h"
-#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
+#include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"
 
 namespace orv {
@@ -24,20 +23,15 @@ class HandOffOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     // A small installation: the relay module and the control unit of the demo.
-    QFile zar(folder.filePath("bus.zar"));
+    QFile zar(sim.filePath("bus.zar"));
     ASSERT_TRUE(zar.open(QIODevice::WriteOnly));
     for (const std::string& serial : {test::demo::kRelay, test::demo::kUnit})
       zar.write(QByteArray::fromStdString(test::demoRecord(serial) + "\r\n"));
     zar.close();
 
-    sim.setStandardErrorFile(log());
-    test::endWithTheTest(sim);
-    sim.start(QStringLiteral(ORV_SIM_PATH), {"--pty", "--verbose", zar.fileName()});
-    ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
-    QByteArray out;
-    while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
-    device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
-    ASSERT_FALSE(device.isEmpty()) << "the simulator printed no device";
+    sim.keepLog();
+    ASSERT_TRUE(sim.start({"--verbose", zar.fileName()})) << sim.error().toStdString();
+    device = sim.device();
 
     // The fake burn program notes the simulator's log size when it starts and when it ends.
     program = folder.filePath("burn.sh");
@@ -52,16 +46,10 @@ class HandOffOverPty : public ::testing::Test {
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
   }
-  void TearDown() override {
-    window.reset();
-    sim.terminate();
-    if (!sim.waitForFinished(3000)) {
-      sim.kill();
-      sim.waitForFinished(3000);
-    }
-  }
+  // The window lets go of the port before the simulator ends.
+  void TearDown() override { window.reset(); }
 
-  QString log() const { return folder.filePath("sim.log"); }
+  QString log() const { return sim.logPath(); }
   qint64 number(const QString& name) const {
     QFile f(folder.filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -69,7 +57,7 @@ class HandOffOverPty : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  QProcess sim;
+  test::PtySimulator sim{QStringLiteral(ORV_SIM_PATH)};
   QString device;
   QString program;
   MemorySettings settings;

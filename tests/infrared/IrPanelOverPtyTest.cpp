@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,8 +15,8 @@
 #include "shell/MainWindow.h"
 #include "startup/DeviceTreeView.h"
 #include "startup/SettingsStore.h"
-#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
+#include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"
 
 namespace orv {
@@ -26,25 +25,25 @@ namespace {
 class IrPanelOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::endWithTheTest(sim);
-    sim.start(QStringLiteral(ORV_SIM_PATH),
-              {"--pty", "--ir-report", "nec", QString::fromStdString(test::demoFile())});
-    ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
-    QByteArray out;
-    while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
-    device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
-    ASSERT_FALSE(device.isEmpty()) << "the simulator printed no device";
+    ASSERT_TRUE(sim.start({"--ir-report", "nec", QString::fromStdString(test::demoFile())}))
+        << sim.error().toStdString();
+    device = sim.device();
   }
-  void TearDown() override {
-    window.reset();
-    sim.terminate();
-    if (!sim.waitForFinished(3000)) {
-      sim.kill();
-      sim.waitForFinished(3000);
-    }
+  // The window lets go of the port before the simulator ends.
+  void TearDown() override { window.reset(); }
+
+  // Clicks the named button where the person sees it in the window.
+  void clickButton(const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    const QPoint point = button->mapTo(window.get(), button->rect().center());
+    QWidget* hit = window->childAt(point);
+    ASSERT_TRUE(hit == button || button->isAncestorOf(hit)) << name << " lies under another widget";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window.get(), point));
   }
 
-  QProcess sim;
+  test::PtySimulator sim{QStringLiteral(ORV_SIM_PATH)};
   QString device;
   QTemporaryDir folder;
   MemorySettings settings;
@@ -64,6 +63,8 @@ TEST_F(IrPanelOverPty, LearntCodeIsDownloadedAndReadBackEqual) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(window->startUp("/a"));
   QDir::setCurrent(before);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
   const DeviceTree& tree = window->treeModel();
   const int group = tree.findKey("QVW281");
@@ -73,12 +74,12 @@ TEST_F(IrPanelOverPty, LearntCodeIsDownloadedAndReadBackEqual) {
   ASSERT_NE(panel, nullptr);
   panel->setLibraryFolder(folder.path().toStdString());
 
-  QTest::mouseClick(window->findChild<QPushButton*>("IRnacist"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("IRnacist"));
   ASSERT_EQ(panel->captureTag(), "209010449005600560168                  2020=?10>?          ");
   panel->selectRow(40);
-  QTest::mouseClick(window->findChild<QPushButton*>("IRzazn(1)"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("IRzazn(1)"));
   ASSERT_TRUE(panel->changedRows()[39]);
-  QTest::mouseClick(window->findChild<QPushButton*>("Uloz"), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(clickButton("Uloz"));
 
   const std::string serial = tree.node(tree.children(group).front()).text;
   const ModuleRead back = readModule(window->session().link(), prompt, {serial, "QVW281", "ONL"});

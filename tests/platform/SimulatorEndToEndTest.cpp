@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "TestApplication.h"
 #include "link/Frame.h"
 #include "link/Link.h"
 #include "platform/QtClock.h"
 #include "platform/SerialTransport.h"
-#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
+#include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"
 
 namespace orv {
@@ -18,24 +16,11 @@ class SimulatorOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ensureApplication();
-    test::endWithTheTest(sim);
-    sim.start(QStringLiteral(ORV_SIM_PATH),
-              {QStringLiteral("--pty"), QString::fromStdString(test::demoFile())});
-    ASSERT_TRUE(sim.waitForStarted(5000)) << sim.errorString().toStdString();
-    QByteArray out;
-    while (!out.contains('\n') && sim.waitForReadyRead(5000)) out += sim.readAllStandardOutput();
-    device = QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
-    ASSERT_FALSE(device.isEmpty()) << "the simulator printed no device";
-  }
-  void TearDown() override {
-    sim.terminate();
-    if (!sim.waitForFinished(3000)) {
-      sim.kill();
-      sim.waitForFinished(3000);
-    }
+    ASSERT_TRUE(sim.start({QString::fromStdString(test::demoFile())})) << sim.error().toStdString();
+    device = sim.device();
   }
 
-  QProcess sim;
+  test::PtySimulator sim{QStringLiteral(ORV_SIM_PATH)};
   QString device;
 };
 
