@@ -99,9 +99,10 @@ bool NewFile::isOpen() const {
 
 NewFile::Created NewFile::create(const std::filesystem::path& path, std::string& why) {
   // CREATE_NEW fails on anything at the name, a link too; the handle is not inherited by
-  // programs this one starts, and nobody else may open the file until it is complete.
-  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  // programs this one starts. The file may be opened by its name meanwhile, as on POSIX (a
+  // sync given the name does so), but not renamed or deleted under the save.
+  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     handle_ = reinterpret_cast<std::intptr_t>(h);
     return Created::Yes;

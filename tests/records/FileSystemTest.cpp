@@ -176,15 +176,18 @@ TEST_F(FileSystemTest, AFailedSyncKeepsTheOldFileAndNothingElse) {
   const fs::path file = dir / "house.zar";
   writeBytes(file, "old");
   fs::path syncedName;
+  std::string syncedBytes;
   const ZarWriteResult saved = writeFileAtomically(file, "new", [&](const fs::path& p) {
     syncedName = p;
+    syncedBytes = bytesOf(p);  // the file is open for writing meanwhile
     return std::string("the disk said no");
   });
   EXPECT_FALSE(saved.ok);
   EXPECT_NE(saved.error.find("the disk said no"), std::string::npos) << saved.error;
   EXPECT_EQ(bytesOf(file), "old");
   EXPECT_EQ(entries(), std::vector<fs::path>{"house.zar"});
-  // The sync was given the temporary file, beside the target.
+  // The sync was given the temporary file, beside the target, with the whole of the bytes.
+  EXPECT_EQ(syncedBytes, "new");
   EXPECT_EQ(syncedName.parent_path(), dir);
   EXPECT_NE(syncedName.filename(), file.filename());
 
