@@ -114,10 +114,19 @@ TEST_F(FileSystemTest, TheBoundedReadTakesARegularFileUpToTheLimitOnly) {
     std::string errorPart;
   };
   const std::vector<Case> cases = {
-      {file, 10, true, ""},
-      {file, 9, false, "larger than 9 bytes, so no test file"},
-      {dir, 100, false, "is a folder"},
-      {dir / "missing.bin", 100, false, "missing.bin: "},
+    {file, 10, true, ""},
+    {file, 9, false, "larger than 9 bytes, so no test file"},
+    {dir, 100, false, "is a folder"},
+    {dir / "missing.bin", 100, false, "missing.bin: "},
+  // A device reads as endless bytes or waits for input: it is refused unread (the C
+  // runtime of Windows already says there is no such file).
+#if defined(_WIN32)
+    {dir / "NUL", 100, false, "NUL: "},
+    {"CON", 100, false, "CON: "},
+#else
+    {"/dev/null", 100, false, "not a regular file"},
+    {"/dev/zero", 100, false, "not a regular file"},
+#endif
   };
   for (const Case& c : cases) {
     const BoundedRead read = readBoundedFile(c.path, c.limit, "test file");
@@ -128,6 +137,21 @@ TEST_F(FileSystemTest, TheBoundedReadTakesARegularFileUpToTheLimitOnly) {
       EXPECT_NE(read.error.find(c.errorPart), std::string::npos) << read.error;
       EXPECT_TRUE(read.bytes.empty());
     }
+  }
+}
+
+// What was opened is checked, not only what the name showed before: a device that took the
+// place of a file is not read.
+TEST(FileSystemCalls, WhatIsOpenedIsReadOnlyWhenItIsARegularFile) {
+#if defined(_WIN32)
+  const std::vector<fs::path> devices = {"NUL"};  // CON opens only where there is a console
+#else
+  const std::vector<fs::path> devices = {"/dev/null", "/dev/zero"};
+#endif
+  for (const fs::path& device : devices) {
+    const os::RegularFileRead read = os::readRegularFile(device, 100);
+    EXPECT_EQ(read.outcome, os::RegularFileRead::Outcome::NotRegular) << device;
+    EXPECT_TRUE(read.bytes.empty()) << device;
   }
 }
 
