@@ -35,6 +35,8 @@ export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 timeout 300 "$wine" wineboot -i >/dev/null 2>&1
 
+# The single cases that need POSIX (listed with their reasons in tests/cross/CMakeLists.txt).
+filter=$(cat "$build/gtest-filter.txt")
 failed=()
 total=0
 while read -r exe; do
@@ -42,7 +44,7 @@ while read -r exe; do
   log="$prefix/$name.log"
   # The executables find the source tree's demo installation by its POSIX path, which wine
   # reads on the drive of the current folder (Z:, the whole file system).
-  if timeout "$limit" "$wine" "$exe" >"$log" 2>&1; then
+  if timeout "$limit" "$wine" "$exe" --gtest_filter="$filter" >"$log" 2>&1; then
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
     echo "$name: ${passed:-0} tests passed"
     total=$((total + ${passed:-0}))
