@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The reliability part of continuous integration, after the normal test run: the whole test
 # suite under the sanitizers, then every fuzz harness for a short fixed time (ORV_FUZZ_SECONDS,
-# 20 s by default). A sanitizer report, a failing test or a fuzz finding fails the run; a
-# finding's input is kept under tests/fuzz/regressions/<harness>/.
+# 20 s by default), then the Qt-free core and its tests built for Windows and run under wine. A
+# sanitizer report, a failing test or a fuzz finding fails the run; a finding's input is kept
+# under tests/fuzz/regressions/<harness>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${ORV_FUZZ_SECONDS:-20}
@@ -30,3 +31,9 @@ if [ ${#failed[@]} -ne 0 ]; then
   exit 1
 fi
 echo "fuzzing: 0 findings"
+
+start=$SECONDS
+echo "== the core and its tests built with MinGW-w64, run under wine64"
+bash scripts/setup.sh --windows-cross
+bash scripts/windows-cross.sh
+echo "== Windows core: $((SECONDS - start)) s"

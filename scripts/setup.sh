@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing ORV needs.
 # Safe to run again: packages already present are left as they are.
+#   --windows-cross  also the MinGW-w64 cross compiler and wine64, which the extra CI step uses
+#                    to build the Qt-free core and its tests for Windows and run them there
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,16 @@ packages=(
   php-cli
   clang libclang-rt-14-dev llvm-14
 )
+
+for arg in "$@"; do
+  case "$arg" in
+    --windows-cross) packages+=(mingw-w64 wine64) ;;
+    *)
+      echo "usage: $0 [--windows-cross]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -35,15 +35,16 @@ bool isDimmerFamily(char kind) {
   return kind == 'D' || kind == 'B' || kind == 'F' || kind == 'A' || kind == 'T';
 }
 
-// A whole number with blanks around it; nothing for anything else.
-std::optional<long> number(const std::string& line) {
+// A whole number with blanks around it; nothing for anything else. 64 bits on every system
+// (`long` has 32 on Windows), so that a preset reads the same everywhere.
+std::optional<long long> number(const std::string& line) {
   const auto first = line.find_first_not_of(" \t");
   if (first == std::string::npos) return std::nullopt;
   const auto last = line.find_last_not_of(" \t");
   const char* begin = line.data() + first;
   const char* end = line.data() + last + 1;
   if (*begin == '+') ++begin;
-  long value = 0;
+  long long value = 0;
   const auto [stop, error] = std::from_chars(begin, end, value);
   if (error != std::errc() || stop != end) return std::nullopt;
   return value;
@@ -60,7 +61,7 @@ int rowOf(const std::string& control, const std::string& prefix) {
   if (control.compare(0, prefix.size(), prefix) != 0 || control.size() <= prefix.size() + 1 ||
       control.back() != ')')
     return -1;
-  const std::optional<long> n =
+  const std::optional<long long> n =
       number(control.substr(prefix.size(), control.size() - prefix.size() - 1));
   return n && *n >= 0 ? static_cast<int>(*n) : -1;
 }
@@ -164,14 +165,23 @@ std::optional<std::filesystem::path> findPreset(const std::filesystem::path& fol
                                                 const std::string& name,
                                                 const std::string& kindCode) {
   namespace fs = std::filesystem;
-  const fs::path exact = folder / presetFileName(name, kindCode);
+  const std::string fileName = presetFileName(name, kindCode);
+  const fs::path exact = folder / fileName;
   std::error_code ec;
-  if (fs::is_regular_file(exact, ec)) return exact;
-  const std::string wanted = lower(presetFileName(name, kindCode));
+  // Where the file system ignores letter case (Windows, macOS) the name as typed finds a file
+  // spelt otherwise too: the file's own spelling is taken from the folder, so that a save over
+  // it keeps the name it has.
+  const bool exactExists = fs::is_regular_file(exact, ec);
+  const std::string wanted = lower(fileName);
+  std::optional<fs::path> otherCase;
   fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (lower(it->path().filename().string()) == wanted) return it->path();
-  return std::nullopt;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (exactExists && entry == fileName) return exact;
+    if (!otherCase && lower(entry) == wanted) otherCase = it->path();
+  }
+  if (exactExists && (ec || !otherCase)) return exact;
+  return otherCase;
 }
 
 PresetRead parsePresetLines(const std::vector<std::string>& lines,
@@ -188,7 +198,7 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
       read.values.push_back(lines[i]);
       continue;
     }
-    const std::optional<long> n = number(lines[i]);
+    const std::optional<long long> n = number(lines[i]);
     if (!n) return read;
     read.values.push_back(std::to_string(*n));
   }

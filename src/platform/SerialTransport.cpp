@@ -6,17 +6,7 @@
 
 #include "link/Frame.h"
 #include "link/SerialEvents.h"
-
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#else
-#include <poll.h>
-#include <termios.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#endif
+#include "platform/SerialLine.h"
 
 namespace orv {
 
@@ -100,9 +90,7 @@ bool SerialTransport::isOpen() const {
 
 void SerialTransport::setParityCheck(bool on) {
   parityCheck_ = on;
-#if defined(Q_OS_WIN)
-  enableParityMarking();  // the replacement character lives in the port's settings there
-#endif
+  serialline::parityCheckChanged(*port_, on);
 }
 
 void SerialTransport::applyLineSettings() {
@@ -113,41 +101,13 @@ void SerialTransport::applyLineSettings() {
   port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Qt's even parity sets IGNPAR and clears INPCK and PARMRK, so the kernel would drop damaged
-// characters without a trace. Marking them (0xFF 0x00 c, a real 0xFF doubled) lets the link see
-// that an answer was damaged.
+// Without it a damaged character would vanish without a trace (see SerialLine.h).
 void SerialTransport::enableParityMarking() {
-  if (!port_->isOpen()) return;
-#if defined(Q_OS_WIN)
-  DCB dcb;
-  dcb.DCBlength = sizeof(dcb);
-  HANDLE h = port_->handle();
-  if (!::GetCommState(h, &dcb)) return;
-  dcb.fParity = TRUE;
-  dcb.fErrorChar = parityCheck_ ? TRUE : FALSE;
-  dcb.ErrorChar = ENQ;
-  ::SetCommState(h, &dcb);
-#else
-  const int fd = port_->handle();
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) return;
-  tio.c_iflag |= INPCK | PARMRK;
-  tio.c_iflag &= ~(IGNPAR | ISTRIP);
-  ::tcsetattr(fd, TCSANOW, &tio);
-#endif
+  serialline::markDamagedCharacters(*port_, parityCheck_);
 }
 
-// Answers are short and come in bursts; without this some USB adapters hold received bytes
-// for up to 16 ms. Drivers that do not know the request (pseudo-terminals) refuse it, which is
-// harmless.
 void SerialTransport::requestLowLatency() {
-#if defined(Q_OS_LINUX)
-  const int fd = port_->handle();
-  serial_struct serial{};
-  if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
-  serial.flags |= ASYNC_LOW_LATENCY;
-  ::ioctl(fd, TIOCSSERIAL, &serial);
-#endif
+  serialline::requestLowLatency(*port_);
 }
 
 void SerialTransport::onPortError(int error) {
@@ -159,15 +119,8 @@ void SerialTransport::onPortError(int error) {
   report(serialEventText(SerialEvent::Other, error));
 }
 
-// A device that hung up (an adapter pulled out, the far end of a pseudo-terminal closed) reads
-// as end of file for ever; Qt calls that a read error.
 bool SerialTransport::hungUp() const {
-#if defined(Q_OS_WIN)
-  return false;
-#else
-  pollfd p{port_->handle(), POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-#endif
+  return serialline::hungUp(*port_);
 }
 
 void SerialTransport::report(const std::string& eventText) {
@@ -217,14 +170,9 @@ void SerialTransport::pull() {
   const QByteArray raw = port_->readAll();
   closeIfLost();
   if (raw.isEmpty()) return;
-#if defined(Q_OS_WIN)
-  received_.append(raw.constData(), static_cast<std::size_t>(raw.size()));
-#else
-  const auto result = decoder_.decode(
-      std::string(raw.constData(), static_cast<std::size_t>(raw.size())), parityCheck_);
+  const serialline::Received result = serialline::decodeReceived(decoder_, raw, parityCheck_);
   received_ += result.bytes;
   if (result.damaged > 0) report(serialEventText(SerialEvent::Parity));
-#endif
 }
 
 std::string SerialTransport::read() {

@@ -1,0 +1,77 @@
+#pragma once
+
+// The few operating-system calls the core makes on files, one implementation per platform
+// (FileSystemPosix.cpp, FileSystemWindows.cpp; CMake builds the one that fits). Everything
+// above them (the error texts, the temporary names, the order of a save) is common code in
+// ZarFile.cpp, so that a save or a bounded read means the same on every system.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace orv::os {
+
+struct RegularFileRead {
+  enum class Outcome {
+    Read,        // `bytes` holds the whole file
+    OpenFailed,  // `why` says why it could not be opened
+    NotRegular,  // a folder, a FIFO, a device, a link to one
+    TooLarge,    // more than the limit, by its size or while it was read (it grew)
+    ReadFailed,  // `why` says why
+  };
+  Outcome outcome = Outcome::OpenFailed;
+  std::string bytes;
+  std::string why;
+};
+
+// The whole of the regular file at `path` if it holds at most `maxBytes` bytes. What was opened
+// is checked to be a regular file before a byte is read; the open never waits for a writer or
+// a device, so nothing here blocks.
+RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+// A file this process has just created: a descriptor or a handle.
+class NewFile {
+ public:
+  // TryAnotherName: something stands at the name (or the call was interrupted); another name
+  // may do.
+  enum class Created { Yes, TryAnotherName, Failed };
+
+  NewFile() = default;
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Creates the file at `path` for writing, exclusively: when anything (a file, a link, even
+  // a dangling one) stands at the name, nothing is opened. The new file gets the mode any file
+  // the user creates gets. Unless Yes, `why` says why.
+  Created create(const std::filesystem::path& path, std::string& why);
+  bool isOpen() const;
+
+  // Each gives an empty text on success, else why not.
+  std::string writeAll(const std::string& bytes);  // a full disk, the file size limit
+  std::string sync();                              // forced to the disk
+  std::string close();  // a write that failed after all (network file systems) shows here
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// Forces the bytes of the file at `path` to the disk. Empty on success, else why not.
+std::string syncPath(const std::filesystem::path& path);
+
+// Puts `from` in the place of `to` in one step, replacing whatever stands at `to` (a link too:
+// the link is replaced, its destination kept). Empty on success, else why not.
+std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes a replace in the folder of `file` survive a power cut where the system needs that done
+// on its own; a system that cannot has nothing to lose by it.
+void syncFolderOf(const std::filesystem::path& file);
+
+// A number that tells this process from the others running now.
+std::uint64_t processNumber();
+
+// A write past the file size limit fails as on a full disk instead of ending the program,
+// where the system has such a signal.
+void ignoreFileSizeSignal();
+
+}  // namespace orv::os

@@ -1,0 +1,151 @@
+// The file calls on POSIX systems: descriptors, O_NOFOLLOW, fsync of the folder, SIGXFSZ.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <system_error>
+
+#include "records/FileSystem.h"
+
+namespace orv::os {
+
+namespace {
+
+std::string errnoText() {
+  return errno != 0 ? std::strerror(errno) : "unknown error";
+}
+
+int descriptor(std::intptr_t handle) {
+  return static_cast<int>(handle);
+}
+
+}  // namespace
+
+RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  using Outcome = RegularFileRead::Outcome;
+  RegularFileRead result;
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    result.why = errnoText();
+    return result;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.outcome = Outcome::NotRegular;
+    return result;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    result.outcome = Outcome::TooLarge;
+    return result;
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.outcome = Outcome::ReadFailed;
+      result.why = errnoText();
+      return result;
+    }
+    text.append(block, static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (text.size() > maxBytes) {
+      result.outcome = Outcome::TooLarge;
+      return result;
+    }
+  }
+  result.bytes = std::move(text);
+  result.outcome = Outcome::Read;
+  return result;
+}
+
+NewFile::~NewFile() {
+  if (isOpen()) ::close(descriptor(handle_));
+}
+
+bool NewFile::isOpen() const {
+  return handle_ >= 0;
+}
+
+NewFile::Created NewFile::create(const std::filesystem::path& path, std::string& why) {
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    handle_ = fd;
+    return Created::Yes;
+  }
+  const bool another = errno == EEXIST || errno == EINTR;
+  why = errnoText();
+  return another ? Created::TryAnotherName : Created::Failed;
+}
+
+std::string NewFile::writeAll(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    errno = 0;
+    const ssize_t n = ::write(descriptor(handle_), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return errnoText();
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::string NewFile::sync() {
+  errno = 0;
+  return ::fsync(descriptor(handle_)) == 0 ? std::string() : errnoText();
+}
+
+std::string NewFile::close() {
+  errno = 0;
+  const int fd = descriptor(handle_);
+  handle_ = -1;
+  return ::close(fd) == 0 ? std::string() : errnoText();
+}
+
+std::string syncPath(const std::filesystem::path& path) {
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoText();
+  const bool synced = ::fsync(fd) == 0;
+  const std::string why = synced ? std::string() : errnoText();
+  ::close(fd);
+  return why;
+}
+
+std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // rename(2) replaces a link at `to` by the file, never writing through it.
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return ec ? ec.message() : std::string();
+}
+
+void syncFolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path folder =
+      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::uint64_t processNumber() {
+  return static_cast<std::uint64_t>(::getpid());
+}
+
+void ignoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace orv::os
