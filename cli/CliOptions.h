@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+#include "DaliCommands.h"
+#include "ExportCommands.h"
+#include "IrCommands.h"
+
 namespace orv::cli {
 
 // How orv-cli reaches the bus.
@@ -49,6 +54,9 @@ struct Options {
   std::optional<double> timeoutS;          // locate --timeout S
   std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
   RelayServerOptions relay;                // relay-server
+  DaliRequest dali;                        // dali
+  IrRequest ir;                            // ir
+  ExportRequest exportRequest;             // export
 };
 
 // Parses the command line (without the program name). orv-cli's own options come before the
@@ -57,6 +65,20 @@ struct Options {
 // a missing or extra operand) returns nothing and puts the reason in `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error);
 
-const char* usageText();
+// The usage: the program's options, then every command's usage lines.
+std::string usageText();
+
+// The usage of one command: how the program is called, then the command's lines. Empty for a
+// name that is no command.
+std::string commandUsage(const std::string& name);
+
+// What `parseOptions` gives besides the options: that --help was asked (for the program, or for
+// the command named in `helpFor`).
+struct HelpRequest {
+  bool asked = false;
+  std::string command;
+};
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
+                                    HelpRequest& help);
 
 }  // namespace orv::cli
