@@ -58,8 +58,8 @@ std::string commandMistake(const CLI::App& app, const std::string& path,
     if (std::find(programOptions.begin(), programOptions.end(), *e) != programOptions.end())
       error += " (orv-cli's own options go before the command)";
     else if (!operands.empty())
-      error +=
-          " (a " + operands.front()->get_name() + " that starts with \"--\" goes after \"--\")";
+      error += " (a " + operands.front()->get_name() + " that starts with \"" +
+               (isOptionLike(*e) ? "--" : "-") + "\" goes after \"--\")";
     return error;
   }
   if (mark != extras.end()) extras.erase(mark);

@@ -117,6 +117,9 @@ TEST(CommandTable, MistakesAreNamedForEveryCommand) {
            Case{{"export", "a.zar"}, "export needs SOURCE OUT"},
            Case{{"--simulate", "keys", "1", "2", "3"}, "keys needs one SERIAL [KEY]"},
            Case{{"--simulate", "restore"}, "restore needs one FILE.zar [SERIAL ...]"},
+           // A word with one dash is an option too; after "--" it is the TEXT.
+           Case{{"--simulate", "write", "-x"},
+                "write does not take the option -x (a TEXT that starts with \"-\" goes after"},
            Case{{"--simulate", "relay-server"}, "relay-server needs --udp INPORT:OUTPORT"},
            Case{{"--simulate", "relay-server", "--http", "http://h", "--peer", "x"},
                 "--peer belongs to relay-server --udp"},
@@ -159,6 +162,9 @@ TEST(CommandTable, StepsAndTheirOptionsReachTheCommand) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->command, "query");
   EXPECT_EQ(o->args, std::vector<std::string>{"scan"});
+  o = parseOptions({"--simulate", "write", "--", "-x"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->args, std::vector<std::string>{"-x"});
   o = parseOptions({"--simulate", "restore", "a.zar", "10231", "20417"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->args, (std::vector<std::string>{"a.zar", "10231", "20417"}));
