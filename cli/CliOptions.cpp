@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "Commands.h"
 
@@ -18,19 +17,6 @@ bool endsWithZar(const std::string& s) {
   return tail == ".zar";
 }
 
-std::optional<int> number(const std::string& s) {
-  if (s.empty() || s.size() > 6) return std::nullopt;
-  for (const char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  return std::atoi(s.c_str());
-}
-
-std::optional<int> relayPort(const std::string& s) {
-  const auto n = number(s);
-  if (!n || *n < 1 || *n > 65535) return std::nullopt;
-  return n;
-}
-
 // "A:B" or "A:B:C" split at its colons.
 std::vector<std::string> colonParts(const std::string& s) {
   std::vector<std::string> parts;
@@ -41,10 +27,6 @@ std::vector<std::string> colonParts(const std::string& s) {
     if (colon == std::string::npos) return parts;
     from = colon + 1;
   }
-}
-
-bool isHttpUrl(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
 Connection connectionOf(Connection::Kind kind) {
@@ -79,7 +61,7 @@ const std::vector<ProgramOption>& programOptions() {
        {{"--port N", "serial port N (1 to 8) as the program numbers them"}},
        ProgramOption::Value,
        [](Options& o, const std::string& v) {
-         const auto n = number(v);
+         const auto n = decimal(v);
          if (!n || *n < 1 || *n > 8) throw Mistake("--port takes a number from 1 to 8");
          o.connection = connectionOf(Connection::Kind::Port);
          o.connection.port = *n;
@@ -103,10 +85,10 @@ const std::vector<ProgramOption>& programOptions() {
        [](Options& o, const std::string& v) {
          const auto parts = colonParts(v);
          const auto out =
-             parts.size() >= 2 && parts.size() <= 3 ? relayPort(parts[1]) : std::nullopt;
+             parts.size() >= 2 && parts.size() <= 3 ? datagramPort(parts[1]) : std::nullopt;
          // INPORT 0: any free port (the server answers to the port the test message names).
          const auto in = parts.size() == 3
-                             ? (parts[2] == "0" ? std::optional<int>(0) : relayPort(parts[2]))
+                             ? (parts[2] == "0" ? std::optional<int>(0) : datagramPort(parts[2]))
                              : out;
          if (parts[0].empty() || !out || !in) throw Mistake("--udp takes HOST:OUTPORT[:INPORT]");
          o.connection = connectionOf(Connection::Kind::Udp);
@@ -136,8 +118,8 @@ const std::vector<ProgramOption>& programOptions() {
            o.answers = {AnswerPolicy::Kind::No, 0};
          else if (v == "cancel")
            o.answers = {AnswerPolicy::Kind::Cancel, 0};
-         else if (v.rfind("yes=", 0) == 0 && number(v.substr(4)))
-           o.answers = {AnswerPolicy::Kind::Yes, *number(v.substr(4))};
+         else if (v.rfind("yes=", 0) == 0 && decimal(v.substr(4)))
+           o.answers = {AnswerPolicy::Kind::Yes, *decimal(v.substr(4))};
          else
            throw Mistake("--answer takes no, cancel or yes=N");
        }},

@@ -59,10 +59,21 @@ struct Options {
   ExportRequest exportRequest;             // export
 };
 
-// Parses the command line (without the program name). orv-cli's own options come before the
-// command, the command's own options after it; "--" ends the options, so that a TEXT may start
-// with "--". On a mistake (an unknown command or option, an option the command does not take,
-// a missing or extra operand) returns nothing and puts the reason in `error`.
+// What `parseOptions` gives besides the options: that --help was asked, for the program (no
+// command) or for the command named.
+struct HelpRequest {
+  bool asked = false;
+  std::string command;
+};
+
+// Parses the command line (without the program name) as the command table declares it.
+// orv-cli's own options come before the command, the command's own options after it; "--" ends
+// the options, so that a TEXT may start with "-". On a mistake (an unknown command or option,
+// an option the command does not take, a missing or extra operand) returns nothing and puts the
+// reason in `error`; on --help returns nothing and fills `help`.
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
+                                    HelpRequest& help);
+// The same where --help counts as a mistake.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error);
 
 // The usage: the program's options, then every command's usage lines.
@@ -71,14 +82,5 @@ std::string usageText();
 // The usage of one command: how the program is called, then the command's lines. Empty for a
 // name that is no command.
 std::string commandUsage(const std::string& name);
-
-// What `parseOptions` gives besides the options: that --help was asked (for the program, or for
-// the command named in `helpFor`).
-struct HelpRequest {
-  bool asked = false;
-  std::string command;
-};
-std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
-                                    HelpRequest& help);
 
 }  // namespace orv::cli

@@ -85,6 +85,23 @@ bool isOptionLike(const std::string& a) {
   return a.size() > 2 && a.compare(0, 2, "--") == 0;
 }
 
+std::optional<int> decimal(const std::string& s) {
+  if (s.empty() || s.size() > 6) return std::nullopt;
+  for (const char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoi(s);
+}
+
+std::optional<int> datagramPort(const std::string& s) {
+  const auto n = decimal(s);
+  if (!n || *n < 1 || *n > 65535) return std::nullopt;
+  return n;
+}
+
+bool isHttpUrl(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
 std::string formatUsage(const std::vector<UsageLine>& lines, std::size_t kTextColumn) {
   std::ostringstream text;
   for (const UsageLine& line : lines) {

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,5 +64,11 @@ std::string commandMistake(const CLI::App& app, const std::string& path,
 
 // True for an argument that looks like an option ("--x"); a lone "--" ends the options.
 bool isOptionLike(const std::string& a);
+
+// The values options take: a decimal number of at most six digits; a datagram port (1 to
+// 65535); an http:// or https:// URL.
+std::optional<int> decimal(const std::string& s);
+std::optional<int> datagramPort(const std::string& s);
+bool isHttpUrl(const std::string& url);
 
 }  // namespace orv::cli

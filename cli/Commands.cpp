@@ -1,7 +1,6 @@
 #include "Commands.h"
 
 #include <cstdlib>
-#include <iostream>
 
 #include "BusCommands.h"
 #include "ClockCommands.h"
@@ -45,55 +44,6 @@ std::optional<double> seconds(const std::string& s) {
   const double v = std::strtod(s.c_str(), &end);
   if (s.empty() || *end != '\0' || !(v > 0)) return std::nullopt;
   return v;
-}
-
-std::optional<int> number(const std::string& s) {
-  if (s.empty() || s.size() > 6) return std::nullopt;
-  for (const char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  return std::atoi(s.c_str());
-}
-
-std::optional<int> relayPort(const std::string& s) {
-  const auto n = number(s);
-  if (!n || *n < 1 || *n > 65535) return std::nullopt;
-  return n;
-}
-
-bool isHttpUrl(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-void declareRelayServer(CLI::App& c, Options& o) {
-  RelayServerOptions& r = o.relay;
-  addValueOption(c, "--udp", [&r](const std::string& v) {
-    const auto colon = v.find(':');
-    const std::string first = v.substr(0, colon);
-    const std::string second = colon == std::string::npos ? "" : v.substr(colon + 1);
-    // INPORT 0: any free port, named in the first line the server prints.
-    const auto in = first == "0" ? std::optional<int>(0) : relayPort(first);
-    const auto out = relayPort(second);
-    if (!in || !out) throw Mistake("relay-server --udp takes INPORT:OUTPORT");
-    r.kind = RelayServerOptions::Kind::Udp;
-    r.inputPort = *in;
-    r.outputPort = *out;
-  });
-  addValueOption(c, "--peer", [&r](const std::string& v) { r.peer = v; });
-  addValueOption(c, "--http", [&r](const std::string& v) {
-    if (!isHttpUrl(v)) throw Mistake("relay-server --http takes an http:// or https:// URL");
-    r.kind = RelayServerOptions::Kind::Http;
-    r.url = v;
-  });
-}
-
-std::string checkRelayServer(const Options& o) {
-  if (o.connection.kind == Connection::Kind::Udp || o.connection.kind == Connection::Kind::Http)
-    return "relay-server serves a bus: give --device, --port or --simulate";
-  if (o.relay.kind == RelayServerOptions::Kind::None)
-    return "relay-server needs --udp INPORT:OUTPORT or --http URL";
-  if (!o.relay.peer.empty() && o.relay.kind != RelayServerOptions::Kind::Udp)
-    return "--peer belongs to relay-server --udp";
-  return {};
 }
 
 void noOperands(CLI::App&, Options&) {}
@@ -239,19 +189,13 @@ std::vector<Command> declaredCommands() {
          addOperand(c, "KEY", o.args);
        },
        [](const CommandRun& r) { return runRunKey(*r.link, r.options.args, r.out, r.err); }});
-  list.push_back({"relay-server",
-                  {{"relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL",
-                    "serve the bus of the connection to remote clients: over\n"
-                    "datagrams (listening on INPORT, answering to OUTPORT; bus\n"
-                    "traffic only from the client that completed the test\n"
-                    "handshake, or from HOST) or through the HTTP relay at URL.\n"
-                    "One line per forwarded exchange; stops on Ctrl-C or TERM."}},
-                  declareRelayServer,
+  list.push_back({"relay-server", kRelayServerUsage,
+                  [](CLI::App& c, Options& o) { declareRelayServer(c, o.relay); },
                   [](const CommandRun& r) {
                     return runRelayServer(r.options.relay, *r.bus, *r.link, r.prompt, r.out);
                   },
                   nullptr,
-                  checkRelayServer});
+                  [](const Options& o) { return relayServerMistake(o.connection, o.relay); }});
   return list;
 }
 
