@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+
+#include "Commands.h"
 
 namespace orv::cli {
 namespace {
@@ -14,46 +15,6 @@ bool endsWithZar(const std::string& s) {
   std::string tail = s.substr(s.size() - kLength);
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ".zar";
-}
-
-std::optional<int> number(const std::string& s) {
-  if (s.empty() || s.size() > 6) return std::nullopt;
-  for (const char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  return std::atoi(s.c_str());
-}
-
-// What a command takes after its name: at most one option of its own and at most one operand.
-struct CommandSyntax {
-  const char* name;
-  const char* option;         // nullptr: none
-  const char* operand;        // nullptr: none
-  bool moreOperands = false;  // more operands may follow the first
-  bool optionValue = false;   // the option takes a value (the next argument)
-};
-
-constexpr CommandSyntax kCommands[] = {
-    {"query", "--required", "TEXT"},
-    {"write", nullptr, "TEXT"},
-    {"scan", nullptr, nullptr},
-    {"read", nullptr, "SERIAL"},
-    {"backup", nullptr, "FILE.zar"},
-    {"restore", nullptr, "FILE.zar", true},
-    {"compare", nullptr, "FILE.zar"},
-    {"dali", nullptr, nullptr},
-    {"ir", nullptr, nullptr},
-    {"keys", nullptr, "SERIAL", true},
-    {"clock", "--set", "SERIAL", false, true},
-    {"run-key", nullptr, "SERIAL KEY", true},
-    {"locate", "--timeout", nullptr, false, true},
-    {"export", nullptr, "SOURCE", true},
-    {"check", nullptr, "FILE.zar"},
-};
-
-std::optional<int> relayPort(const std::string& s) {
-  const auto n = number(s);
-  if (!n || *n < 1 || *n > 65535) return std::nullopt;
-  return n;
 }
 
 // "A:B" or "A:B:C" split at its colons.
@@ -68,302 +29,203 @@ std::vector<std::string> colonParts(const std::string& s) {
   }
 }
 
-bool isHttpUrl(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+Connection connectionOf(Connection::Kind kind) {
+  Connection c;
+  c.kind = kind;
+  return c;
 }
 
-// relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL
-bool parseRelayServer(const std::vector<std::string>& args, Options& o, std::string& error) {
-  RelayServerOptions& r = o.relay;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size() || (a != "--udp" && a != "--peer" && a != "--http")) {
-      error = a == "--udp" || a == "--peer" || a == "--http" ? a + " needs a value"
-                                                             : "relay-server does not take " + a;
-      return false;
-    }
-    const std::string& v = args[++i];
-    if (a == "--udp") {
-      const auto parts = colonParts(v);
-      // INPORT 0: any free port, named in the first line the server prints.
-      const auto in = parts.size() != 2 ? std::nullopt
-                      : parts[0] == "0" ? std::optional<int>(0)
-                                        : relayPort(parts[0]);
-      const auto out = parts.size() == 2 ? relayPort(parts[1]) : std::nullopt;
-      if (!in || !out) {
-        error = "relay-server --udp takes INPORT:OUTPORT";
-        return false;
-      }
-      r.kind = RelayServerOptions::Kind::Udp;
-      r.inputPort = *in;
-      r.outputPort = *out;
-    } else if (a == "--peer") {
-      r.peer = v;
+// orv-cli's own options, given before the command.
+struct ProgramOption {
+  const char* name;
+  enum Section { Connection, Questions } section;
+  std::vector<UsageLine> usage;
+  enum Takes { Value, MaybeValue, Nothing } takes;
+  // Stores the option's value (empty for one given without), throwing a Mistake for a value it
+  // does not take.
+  void (*take)(Options& o, const std::string& value);
+};
+
+const std::vector<ProgramOption>& programOptions() {
+  static const std::vector<ProgramOption> list = {
+      {"--device",
+       ProgramOption::Connection,
+       {{"--device PATH", "a serial device, e.g. /dev/ttyUSB0"}},
+       ProgramOption::Value,
+       [](Options& o, const std::string& v) {
+         o.connection = connectionOf(Connection::Kind::Device);
+         o.connection.device = v;
+       }},
+      {"--port",
+       ProgramOption::Connection,
+       {{"--port N", "serial port N (1 to 8) as the program numbers them"}},
+       ProgramOption::Value,
+       [](Options& o, const std::string& v) {
+         const auto n = decimal(v);
+         if (!n || *n < 1 || *n > 8) throw Mistake("--port takes a number from 1 to 8");
+         o.connection = connectionOf(Connection::Kind::Port);
+         o.connection.port = *n;
+       }},
+      {"--simulate",
+       ProgramOption::Connection,
+       {{"--simulate [FILE.zar]", "the built-in simulated bus (the demo installation by default)"}},
+       ProgramOption::MaybeValue,
+       [](Options& o, const std::string& v) {
+         // A word that is no installation is where the command was meant to be.
+         if (!v.empty() && !endsWithZar(v)) throw Mistake("unknown command " + v);
+         o.connection = connectionOf(Connection::Kind::Simulate);
+         o.connection.installation = v;
+       }},
+      {"--udp",
+       ProgramOption::Connection,
+       {{"--udp HOST:OUTPORT[:INPORT]",
+         "a datagram relay served at HOST, port OUTPORT; answers come to\n"
+         "INPORT (default: OUTPORT; 0: any free port)"}},
+       ProgramOption::Value,
+       [](Options& o, const std::string& v) {
+         const auto parts = colonParts(v);
+         const auto out =
+             parts.size() >= 2 && parts.size() <= 3 ? datagramPort(parts[1]) : std::nullopt;
+         // INPORT 0: any free port (the server answers to the port the test message names).
+         const auto in = parts.size() == 3
+                             ? (parts[2] == "0" ? std::optional<int>(0) : datagramPort(parts[2]))
+                             : out;
+         if (parts[0].empty() || !out || !in) throw Mistake("--udp takes HOST:OUTPORT[:INPORT]");
+         o.connection = connectionOf(Connection::Kind::Udp);
+         o.connection.host = parts[0];
+         o.connection.outputPort = *out;
+         o.connection.inputPort = *in;
+       }},
+      {"--http",
+       ProgramOption::Connection,
+       {{"--http URL",
+         "an HTTP relay (its folder's URL, http or https; a secret\n"
+         "folder and a ?key=... token are kept)"}},
+       ProgramOption::Value,
+       [](Options& o, const std::string& v) {
+         if (!isHttpUrl(v)) throw Mistake("--http takes an http:// or https:// URL");
+         o.connection = connectionOf(Connection::Kind::Http);
+         o.connection.url = v;
+       }},
+      {"--answer",
+       ProgramOption::Questions,
+       {{"--answer no", "give up (the default)"},
+        {"--answer cancel", "cancel (the program would restart; orv-cli stops)"},
+        {"--answer yes=N", "repeat N times, then give up"}},
+       ProgramOption::Value,
+       [](Options& o, const std::string& v) {
+         if (v == "no")
+           o.answers = {AnswerPolicy::Kind::No, 0};
+         else if (v == "cancel")
+           o.answers = {AnswerPolicy::Kind::Cancel, 0};
+         else if (v.rfind("yes=", 0) == 0 && decimal(v.substr(4)))
+           o.answers = {AnswerPolicy::Kind::Yes, *decimal(v.substr(4))};
+         else
+           throw Mistake("--answer takes no, cancel or yes=N");
+       }},
+      {"--trace",
+       ProgramOption::Questions,
+       {{"--trace", "print the traffic monitor lines to stderr"}},
+       ProgramOption::Nothing,
+       [](Options& o, const std::string&) { o.trace = true; }},
+  };
+  return list;
+}
+
+std::vector<std::string> programOptionNames() {
+  std::vector<std::string> names;
+  for (const ProgramOption& p : programOptions()) names.push_back(p.name);
+  return names;
+}
+
+// The whole command line declared: the program's options, then every command.
+void declare(CLI::App& app, Options& o) {
+  app.set_help_flag("-h,--help");
+  app.require_subcommand(0, 1);
+  for (const ProgramOption& p : programOptions()) {
+    const auto take = p.take;
+    if (p.takes == ProgramOption::Nothing) {
+      app.add_flag_callback(p.name, [&o, take] { take(o, {}); })->trigger_on_parse();
     } else {
-      if (!isHttpUrl(v)) {
-        error = "relay-server --http takes an http:// or https:// URL";
-        return false;
-      }
-      r.kind = RelayServerOptions::Kind::Http;
-      r.url = v;
+      CLI::Option* option =
+          addValueOption(app, p.name, [&o, take](const std::string& v) { take(o, v); });
+      if (p.takes == ProgramOption::MaybeValue) option->expected(0, 1);
     }
   }
-  if (r.kind == RelayServerOptions::Kind::None) {
-    error = "relay-server needs --udp INPORT:OUTPORT or --http URL";
-    return false;
-  }
-  if (!r.peer.empty() && r.kind != RelayServerOptions::Kind::Udp) {
-    error = "--peer belongs to relay-server --udp";
-    return false;
-  }
-  return true;
+  for (const Command& c : commands()) c.declare(*addCommand(app, c.name), o);
 }
 
-// The seconds of an option such as --timeout: a positive number.
-std::optional<double> seconds(const std::string& s) {
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end != '\0' || !(v > 0)) return std::nullopt;
-  return v;
-}
+constexpr const char* kUsageHead =
+    "Usage: orv-cli CONNECTION [--answer no|cancel|yes=N] [--trace] COMMAND ...\n";
 
-const CommandSyntax* commandSyntax(const std::string& name) {
-  for (const CommandSyntax& c : kCommands)
-    if (name == c.name) return &c;
-  return nullptr;
-}
-
-bool isOptionLike(const std::string& a) {
-  return a.size() > 2 && a.compare(0, 2, "--") == 0;
-}
-
-bool isProgramOption(const std::string& a) {
-  for (const char* o :
-       {"--device", "--port", "--simulate", "--udp", "--http", "--answer", "--trace"})
-    if (a == o) return true;
-  return false;
-}
-
-// The command's arguments: its own option, then its operand; "--" ends the options.
-bool parseCommandArguments(const CommandSyntax& c, const std::vector<std::string>& args, Options& o,
-                           std::string& error) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && isOptionLike(a)) {
-      if (c.option && a == c.option && c.optionValue) {
-        if (i + 1 >= args.size()) {
-          error = a + " needs a value";
-          return false;
-        }
-        o.optionValue = args[++i];
-        continue;
-      }
-      if (c.option && a == c.option) {
-        o.required = true;
-        continue;
-      }
-      error = std::string(c.name) + " does not take the option " + a;
-      if (isProgramOption(a))
-        error += " (orv-cli's own options go before the command)";
-      else if (c.operand)
-        error += std::string(" (a ") + c.operand + " that starts with \"--\" goes after \"--\")";
-      return false;
-    } else {
-      o.args.push_back(a);
-    }
-  }
-  const std::size_t wanted = c.operand ? 1 : 0;
-  if (o.args.size() != wanted && !(c.moreOperands && o.args.size() > wanted)) {
-    error = c.operand ? std::string(c.name) + " needs one " + c.operand
-                      : std::string(c.name) + " takes no arguments";
-    return false;
-  }
-  return true;
+std::string programUsage(ProgramOption::Section section) {
+  std::vector<UsageLine> lines;
+  for (const ProgramOption& p : programOptions())
+    if (p.section == section) lines.insert(lines.end(), p.usage.begin(), p.usage.end());
+  constexpr std::size_t kProgramTextColumn = 23;
+  return formatUsage(lines, kProgramTextColumn);
 }
 
 }  // namespace
 
-const char* usageText() {
-  return "Usage: orv-cli CONNECTION [--answer no|cancel|yes=N] [--trace] COMMAND ...\n"
-         "\n"
-         "Connection (one of):\n"
-         "  --device PATH        a serial device, e.g. /dev/ttyUSB0\n"
-         "  --port N             serial port N (1 to 8) as the program numbers them\n"
-         "  --simulate [FILE.zar]\n"
-         "                       the built-in simulated bus (the demo installation by default)\n"
-         "  --udp HOST:OUTPORT[:INPORT]\n"
-         "                       a datagram relay served at HOST, port OUTPORT; answers come to\n"
-         "                       INPORT (default: OUTPORT; 0: any free port)\n"
-         "  --http URL           an HTTP relay (its folder's URL, http or https; a secret\n"
-         "                       folder and a ?key=... token are kept)\n"
-         "\n"
-         "Questions of the link (printed to stderr) are answered by:\n"
-         "  --answer no          give up (the default)\n"
-         "  --answer cancel      cancel (the program would restart; orv-cli stops)\n"
-         "  --answer yes=N       repeat N times, then give up\n"
-         "  --trace              print the traffic monitor lines to stderr\n"
-         "\n"
-         "Commands:\n"
-         "  query [--required] [--] TEXT\n"
-         "                            send TEXT as a query and print the answer on one line\n"
-         "  write [--] TEXT           send TEXT as a write and wait for the acknowledgement\n"
-         "  scan                      list the modules on the bus (model and serial number)\n"
-         "  read SERIAL               read one module and print its record\n"
-         "  backup FILE.zar           read every module and write them to a configuration file\n"
-         "  ir SERIAL learn [--timeout S]\n"
-         "                            learn one IR code (30 s unless told) and print it, then\n"
-         "                            its summary\n"
-         "  ir SERIAL send ENTRY --channel 1|2\n"
-         "                            send IR list entry ENTRY through that channel\n"
-         "  dali SERIAL address [--keep-addresses] [--new-only]\n"
-         "                            give the ballasts behind DALI gateway SERIAL short\n"
-         "                            addresses; print the number found and the scan\n"
-         "  dali SERIAL scan          print which short addresses answer (\"03A010203\")\n"
-         "  dali SERIAL groups SHORT [+G|-G ...]\n"
-         "                            add a ballast to or remove it from groups 1 to 16,\n"
-         "                            then print its groups\n"
-         "  restore FILE.zar [SERIAL ...]\n"
-         "                            write the file's modules (or the listed ones) to the\n"
-         "                            modules of the bus: SERIAL MODEL written, not on the bus,\n"
-         "                            or failed: REASON; exit 0 when every one was written\n"
-         "  compare FILE.zar          read the bus and compare it with the file field by field:\n"
-         "                            SERIAL MODEL same, differs: FIELD file=... bus=..., only in\n"
-         "                            the file, only on the bus; exit 0 same, 1 differs, 2 error\n"
-         "  locate [--timeout S]      wait for a module's test button (default 60 s) and print\n"
-         "                            SERIAL MODEL channel N; exit 1 when no module could be\n"
-         "                            polled, channels share a bank and address, or time is up\n"
-         "  keys SERIAL [KEY]         print the control unit's keys (or one) as scenes: name,\n"
-         "                            fades, LEDs, start time, then each cue row with its target\n"
-         "  export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
-         "         [--language en|cz] SOURCE OUT\n"
-         "                            the configuration table of SOURCE (a .zar file, no\n"
-         "                            connection needed, or bus) into OUT; without --format\n"
-         "                            the kind follows OUT's extension\n"
-         "  check FILE.zar            address conflicts and cue rows, IR rows, scene starts\n"
-         "                            and relay pairs that point nowhere, one finding a line;\n"
-         "                            no connection needed; exit 0 clean, 1 with findings\n"
-         "  clock SERIAL [--set now | --set \"dd.mm.yy hh:nn:ss\"]\n"
-         "                            print the control unit's time, the PC's time and the\n"
-         "                            difference in seconds; --set sets the unit's clock first\n"
-         "                            (to the PC's time or the one given) and reads it back;\n"
-         "                            exit 1 when the unit does not answer\n"
-         "  run-key SERIAL KEY        start key KEY (1 to 24) of the control unit: its bank and\n"
-         "                            unit address are read from the unit, the start frame is\n"
-         "                            sent and nothing is awaited\n"
-         "  relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL\n"
-         "                            serve the bus of the connection to remote clients: over\n"
-         "                            datagrams (listening on INPORT, answering to OUTPORT; bus\n"
-         "                            traffic only from the client that completed the test\n"
-         "                            handshake, or from HOST) or through the HTTP relay at URL.\n"
-         "                            One line per forwarded exchange; stops on Ctrl-C or TERM.\n"
-         "\n"
-         "The options above go before the command; after it only the command's own\n"
-         "(--required, --set, --timeout). \"--\" ends the options: what follows is the command's "
-         "TEXT even\n"
-         "when it starts with \"--\".\n"
-         "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
-         "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
-         "A TEXT starting with JINA is sent as a bus-level frame.\n"
-         "scan and backup take the modules only when two scans find the same ones; read and\n"
-         "backup fail, naming the module, when an exchange with it fails, and backup then\n"
-         "writes nothing (an older file of that name stays as it was).\n"
-         "Exit status: 0 on success (an accepted answer, an acknowledged write, every module\n"
-         "listed or read), 2 for a mistake in the command line, 1 otherwise.\n";
+std::string usageText() {
+  std::string text = kUsageHead;
+  text += "\nConnection (one of):\n" + programUsage(ProgramOption::Connection);
+  text += "\nQuestions of the link (printed to stderr) are answered by:\n" +
+          programUsage(ProgramOption::Questions);
+  text += "\nCommands:\n";
+  for (const Command& c : commands()) text += formatUsage(c.usage);
+  text +=
+      "\n"
+      "The options above go before the command; after it only the command's own.\n"
+      "\"--\" ends the options: what follows is the command's TEXT even\n"
+      "when it starts with \"--\".\n"
+      "In TEXT and in what is printed, control characters are written <SOH>, <STX>, <ETX>,\n"
+      "<ENQ>, <ETB>, and any other byte below 32 or above 126 (and \"<\") as <xHH>.\n"
+      "A TEXT starting with JINA is sent as a bus-level frame.\n"
+      "scan and backup take the modules only when two scans find the same ones; read and\n"
+      "backup fail, naming the module, when an exchange with it fails, and backup then\n"
+      "writes nothing (an older file of that name stays as it was).\n"
+      "Exit status: 0 on success (an accepted answer, an acknowledged write, every module\n"
+      "listed or read), 2 for a mistake in the command line, 1 otherwise.\n";
+  return text;
 }
 
-std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {
+std::string commandUsage(const std::string& name) {
+  const Command* command = findCommand(name);
+  if (!command) return {};
+  return std::string(kUsageHead) + "\n" + formatUsage(command->usage) +
+         "\norv-cli --help tells the connections and every command.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
+                                    HelpRequest& help) {
   Options o;
-  std::size_t i = 0;
-  auto needValue = [&](const std::string& opt) -> std::optional<std::string> {
-    if (i + 1 >= argv.size()) {
-      error = opt + " needs a value";
-      return std::nullopt;
-    }
-    return argv[++i];
-  };
-  for (; i < argv.size(); ++i) {
-    const std::string& a = argv[i];
-    if (a == "--device") {
-      const auto v = needValue(a);
-      if (!v) return std::nullopt;
-      o.connection = {};
-      o.connection.kind = Connection::Kind::Device;
-      o.connection.device = *v;
-    } else if (a == "--port") {
-      const auto v = needValue(a);
-      if (!v) return std::nullopt;
-      const auto n = number(*v);
-      if (!n || *n < 1 || *n > 8) {
-        error = "--port takes a number from 1 to 8";
-        return std::nullopt;
-      }
-      o.connection = {};
-      o.connection.kind = Connection::Kind::Port;
-      o.connection.port = *n;
-    } else if (a == "--simulate") {
-      o.connection = {};
-      o.connection.kind = Connection::Kind::Simulate;
-      if (i + 1 < argv.size() && endsWithZar(argv[i + 1])) o.connection.installation = argv[++i];
-    } else if (a == "--udp") {
-      const auto v = needValue(a);
-      if (!v) return std::nullopt;
-      const auto parts = colonParts(*v);
-      const auto out = parts.size() >= 2 && parts.size() <= 3 ? relayPort(parts[1]) : std::nullopt;
-      // INPORT 0: any free port (the server answers to the port the test message names).
-      const auto in =
-          parts.size() == 3 ? (parts[2] == "0" ? std::optional<int>(0) : relayPort(parts[2])) : out;
-      if (parts[0].empty() || !out || !in) {
-        error = "--udp takes HOST:OUTPORT[:INPORT]";
-        return std::nullopt;
-      }
-      o.connection = {};
-      o.connection.kind = Connection::Kind::Udp;
-      o.connection.host = parts[0];
-      o.connection.outputPort = *out;
-      o.connection.inputPort = *in;
-    } else if (a == "--http") {
-      const auto v = needValue(a);
-      if (!v) return std::nullopt;
-      if (!isHttpUrl(*v)) {
-        error = "--http takes an http:// or https:// URL";
-        return std::nullopt;
-      }
-      o.connection = {};
-      o.connection.kind = Connection::Kind::Http;
-      o.connection.url = *v;
-    } else if (a == "--answer") {
-      const auto v = needValue(a);
-      if (!v) return std::nullopt;
-      if (*v == "no") {
-        o.answers = {AnswerPolicy::Kind::No, 0};
-      } else if (*v == "cancel") {
-        o.answers = {AnswerPolicy::Kind::Cancel, 0};
-      } else if (v->rfind("yes=", 0) == 0 && number(v->substr(4))) {
-        o.answers = {AnswerPolicy::Kind::Yes, *number(v->substr(4))};
-      } else {
-        error = "--answer takes no, cancel or yes=N";
-        return std::nullopt;
-      }
-    } else if (a == "--trace") {
-      o.trace = true;
-    } else if (a.rfind("--", 0) == 0) {
-      error = "unknown option " + a;
-      return std::nullopt;
-    } else {
-      o.command = a;
-      break;
-    }
+  CLI::App app("", "orv-cli");
+  declare(app, o);
+  const ParseOutcome parsed = parseCommandLine(app, argv);
+  if (parsed.help) {
+    help.asked = true;
+    help.command = parsed.helpFor.empty() ? std::string() : parsed.helpFor.front();
+    return std::nullopt;
   }
-  const std::vector<std::string> rest(
-      argv.begin() + static_cast<long>(std::min(i + 1, argv.size())), argv.end());
-  // check and the export of a file need no bus.
-  const bool noBusNeeded =
-      o.command == "check" ||
-      (o.command == "export" && std::find(rest.begin(), rest.end(), "bus") == rest.end());
-  if (o.connection.kind == Connection::Kind::None && !noBusNeeded) {
+  if (!parsed.error.empty()) {
+    error = parsed.error;
+    return std::nullopt;
+  }
+  std::vector<std::string> extras = app.remaining(false);
+  if (const auto mark = std::find(extras.begin(), extras.end(), "--"); mark != extras.end())
+    extras.erase(mark);
+  for (const std::string& e : extras)
+    if (isOptionLike(e)) {
+      error = "unknown option " + e;
+      return std::nullopt;
+    }
+  const auto given = app.get_subcommands();
+  o.command = !given.empty() ? given.front()->get_name() : extras.empty() ? "" : extras.front();
+  const Command* command = findCommand(o.command);
+  if (o.connection.kind == Connection::Kind::None &&
+      (!command || !command->needsBus || command->needsBus(o))) {
     error = "no connection: give --device, --port, --simulate, --udp or --http";
     return std::nullopt;
   }
@@ -371,34 +233,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     error = "no command";
     return std::nullopt;
   }
-  if (o.command == "relay-server") {
-    if (o.connection.kind == Connection::Kind::Udp || o.connection.kind == Connection::Kind::Http) {
-      error = "relay-server serves a bus: give --device, --port or --simulate";
-      return std::nullopt;
-    }
-    if (!parseRelayServer(rest, o, error)) return std::nullopt;
-    return o;
-  }
-  const CommandSyntax* syntax = commandSyntax(o.command);
-  if (!syntax) {
+  if (!command || given.empty()) {
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  // dali, ir and export take their own arguments (a serial number or a source, what to do and
-  // that step's own options); they read them themselves.
-  if (o.command == "dali" || o.command == "ir" || o.command == "export") {
-    o.args = rest;
-    return o;
-  }
-  if (!parseCommandArguments(*syntax, rest, o, error)) return std::nullopt;
-  if (o.command == "locate" && o.optionValue) {
-    o.timeoutS = seconds(*o.optionValue);
-    if (!o.timeoutS) {
-      error = "--timeout takes a number of seconds above 0";
-      return std::nullopt;
-    }
-  }
+  error = commandMistake(*given.front(), o.command, programOptionNames());
+  if (error.empty() && command->check) error = command->check(o);
+  if (!error.empty()) return std::nullopt;
   return o;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error) {
+  HelpRequest help;
+  auto options = parseOptions(argv, error, help);
+  if (help.asked) error = "--help asks for the usage";
+  return options;
 }
 
 }  // namespace orv::cli

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+#include "DaliCommands.h"
+#include "ExportCommands.h"
+#include "IrCommands.h"
+
 namespace orv::cli {
 
 // How orv-cli reaches the bus.
@@ -49,14 +54,33 @@ struct Options {
   std::optional<double> timeoutS;          // locate --timeout S
   std::vector<std::string> args;           // the command's operands (TEXT, SERIAL, FILE.zar)
   RelayServerOptions relay;                // relay-server
+  DaliRequest dali;                        // dali
+  IrRequest ir;                            // ir
+  ExportRequest exportRequest;             // export
 };
 
-// Parses the command line (without the program name). orv-cli's own options come before the
-// command, the command's own options after it; "--" ends the options, so that a TEXT may start
-// with "--". On a mistake (an unknown command or option, an option the command does not take,
-// a missing or extra operand) returns nothing and puts the reason in `error`.
+// What `parseOptions` gives besides the options: that --help was asked, for the program (no
+// command) or for the command named.
+struct HelpRequest {
+  bool asked = false;
+  std::string command;
+};
+
+// Parses the command line (without the program name) as the command table declares it.
+// orv-cli's own options come before the command, the command's own options after it; "--" ends
+// the options, so that a TEXT may start with "-". On a mistake (an unknown command or option,
+// an option the command does not take, a missing or extra operand) returns nothing and puts the
+// reason in `error`; on --help returns nothing and fills `help`.
+std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
+                                    HelpRequest& help);
+// The same where --help counts as a mistake.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error);
 
-const char* usageText();
+// The usage: the program's options, then every command's usage lines.
+std::string usageText();
+
+// The usage of one command: how the program is called, then the command's lines. Empty for a
+// name that is no command.
+std::string commandUsage(const std::string& name);
 
 }  // namespace orv::cli

@@ -91,19 +91,19 @@ int address(DaliProcedures& dali, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int groups(DaliProcedures& dali, const std::vector<std::string>& args, std::ostream& out,
+int groups(DaliProcedures& dali, const std::vector<std::string>& group, std::ostream& out,
            std::ostream& err) {
-  if (args.size() < 3) return usage(err, "groups needs a SHORT address");
-  const auto shortAddress = numberIn(args[2], 0, kDaliMaxShortAddress);
+  const auto shortAddress = numberIn(group[0], 0, kDaliMaxShortAddress);
   if (!shortAddress) return usage(err, "groups: SHORT is 0 to 63");
-  for (std::size_t i = 3; i < args.size(); ++i) {
-    const std::string& a = args[i];
+  for (std::size_t i = 1; i < group.size(); ++i) {
+    const std::string& a = group[i];
     const auto g = a.size() > 1 ? numberIn(a.substr(1), 1, 16) : std::nullopt;
     if ((a[0] != '+' && a[0] != '-') || !g)
       return usage(err, "groups: a change is +G or -G, G 1 to 16");
   }
-  for (std::size_t i = 3; i < args.size(); ++i)
-    dali.setGroupMember(*shortAddress, *numberIn(args[i].substr(1), 1, 16) - 1, args[i][0] == '+');
+  for (std::size_t i = 1; i < group.size(); ++i)
+    dali.setGroupMember(*shortAddress, *numberIn(group[i].substr(1), 1, 16) - 1,
+                        group[i][0] == '+');
   const auto mask = dali.readGroups(*shortAddress);
   if (!dali.lineLost().empty()) return lineLost(dali, err);
   if (!mask) {
@@ -119,40 +119,64 @@ int groups(DaliProcedures& dali, const std::vector<std::string>& args, std::ostr
 
 }  // namespace
 
+const std::vector<UsageLine> kDaliUsage = {
+    {"dali SERIAL address [--keep-addresses] [--new-only]",
+     "give the ballasts behind DALI gateway SERIAL short\naddresses; print the number found and "
+     "the scan"},
+    {"dali SERIAL scan", "print which short addresses answer (\"03A010203\")"},
+    {"dali SERIAL groups SHORT [+G|-G ...]",
+     "add a ballast to or remove it from groups 1 to 16,\nthen print its groups"},
+};
+
+void declareDali(CLI::App& dali, DaliRequest& request) {
+  addOperand(dali, "SERIAL", request.serial);
+  CLI::App* address = addCommand(dali, "address");
+  address->add_flag("--keep-addresses", request.keepAddresses);
+  address->add_flag("--new-only", request.newOnly);
+  CLI::App* scan = addCommand(dali, "scan");
+  CLI::App* groups = addCommand(dali, "groups");
+  addOperand(*groups, "SHORT", request.group);
+  // "-G" is no option: a negative number is taken as an operand.
+  addOperand(*groups, "+G|-G", request.group, true, true);
+  for (CLI::App* step : {address, scan, groups})
+    step->preparse_callback([&request, step](std::size_t) { request.step = step->get_name(); });
+  dali.require_subcommand(0, 1);
+}
+
 int runDali(Link& link, Clock& clock, Prompt& prompt, const std::vector<std::string>& args,
             std::ostream& out, std::ostream& err) {
-  if (args.size() < 2 || !isSerial(args[0])) return usage(err, "needs SERIAL and what to do");
-  bool keep = false;
-  bool newOnly = false;
-  const std::string& what = args[1];
-  if (what == "address") {
-    for (std::size_t i = 2; i < args.size(); ++i) {
-      if (args[i] == "--keep-addresses")
-        keep = true;
-      else if (args[i] == "--new-only")
-        newOnly = true;
-      else
-        return usage(err, "address does not take " + args[i]);
-    }
-  } else if (what == "scan") {
-    if (args.size() != 2) return usage(err, "scan takes no arguments");
-  } else if (what != "groups") {
-    return usage(err, "knows address, scan and groups, not " + what);
-  }
-  AddressingPrompt questions(prompt, !keep, err);
+  DaliRequest request;
+  CLI::App app("", "dali");
+  app.set_help_flag();
+  declareDali(app, request);
+  const ParseOutcome parsed = parseCommandLine(app, args);
+  std::string mistake = parsed.error.empty() ? commandMistake(app, "dali") : parsed.error;
+  if (parsed.help) mistake = "dali does not take the option --help";
+  if (!mistake.empty())
+    return usage(err, mistake.rfind("dali ", 0) == 0 ? mistake.substr(5) : mistake);
+  return runDali(link, clock, prompt, request, out, err);
+}
+
+int runDali(Link& link, Clock& clock, Prompt& prompt, const DaliRequest& request, std::ostream& out,
+            std::ostream& err) {
+  if (request.serial.size() != 1 || !isSerial(request.serial[0]))
+    return usage(err, "needs SERIAL and what to do");
+  AddressingPrompt questions(prompt, !request.keepAddresses, err);
   DaliProcedures dali(
-      args[0], [&link](const std::string& text) { return link.LinkQuery(text, true); }, clock,
-      questions);
-  dali.setAddressing(DaliAddressing{newOnly});
+      request.serial[0], [&link](const std::string& text) { return link.LinkQuery(text, true); },
+      clock, questions);
+  dali.setAddressing(DaliAddressing{request.newOnly});
   dali.setLineCheck([&link] { return link.lastQuery(); });
-  if (what == "address") return address(dali, out, err);
-  if (what == "scan") {
+  if (request.step == "address") return address(dali, out, err);
+  if (request.step == "scan") {
     const std::string scan = dali.DaliScanAddresses();
     if (!dali.lineLost().empty()) return lineLost(dali, err);
     out << scan << "\n";
     return 0;
   }
-  return groups(dali, args, out, err);
+  if (request.step == "groups" && !request.group.empty())
+    return groups(dali, request.group, out, err);
+  return usage(err, "knows address, scan and groups");
 }
 
 }  // namespace orv::cli

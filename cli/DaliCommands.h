@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "link/Clock.h"
 #include "link/Link.h"
 
@@ -17,6 +18,21 @@ namespace orv::cli {
 // dali SERIAL scan: prints the scan of short addresses ("03A010203").
 // dali SERIAL groups SHORT [+G|-G ...]: adds the ballast to or removes it from groups G (1 to
 // 16), then prints the groups it is in.
+struct DaliRequest {
+  std::vector<std::string> serial;  // SERIAL
+  std::string step;                 // "address", "scan" or "groups"
+  bool keepAddresses = false;       // address --keep-addresses
+  bool newOnly = false;             // address --new-only
+  std::vector<std::string> group;   // groups: SHORT, then the changes +G and -G
+};
+
+// The dali command's operands, steps and their options, filling `request`.
+void declareDali(CLI::App& dali, DaliRequest& request);
+extern const std::vector<UsageLine> kDaliUsage;
+
+int runDali(Link& link, Clock& clock, Prompt& prompt, const DaliRequest& request, std::ostream& out,
+            std::ostream& err);
+// The same from the arguments after "dali", parsed as `declareDali` declares them.
 int runDali(Link& link, Clock& clock, Prompt& prompt, const std::vector<std::string>& args,
             std::ostream& out, std::ostream& err);
 

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "BusCommands.h"
 #include "controlunit/CueRow.h"
@@ -25,7 +27,6 @@ enum class Format { Csv, Html, Text, Pdf };
 
 struct ExportArgs {
   Format format = Format::Csv;
-  bool formatGiven = false;
   int addressMode = 0;
   int language = kEnglish;
   std::string source, out;
@@ -44,78 +45,38 @@ Format formatOfExtension(const std::string& path) {
   return Format::Csv;
 }
 
-bool parseExport(const std::vector<std::string>& args, ExportArgs& a, std::string& error) {
-  std::vector<std::string> operands;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& s = args[i];
-    const bool option = s == "--format" || s == "--address-mode" || s == "--language";
-    if (!option) {
-      if (s.rfind("--", 0) == 0) {
-        error = "export does not take the option " + s;
-        return false;
-      }
-      operands.push_back(s);
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      error = s + " needs a value";
-      return false;
-    }
-    const std::string v = args[++i];
-    if (s == "--format") {
-      const std::pair<const char*, Format> formats[] = {{"csv", Format::Csv},
-                                                        {"html", Format::Html},
-                                                        {"txt", Format::Text},
-                                                        {"pdf", Format::Pdf}};
-      a.formatGiven = false;
-      for (const auto& [name, f] : formats)
-        if (v == name) {
-          a.format = f;
-          a.formatGiven = true;
-        }
-      if (!a.formatGiven) {
-        error = "--format takes csv, html, txt or pdf";
-        return false;
-      }
-    } else if (s == "--address-mode") {
-      if (v != "device" && v != "channel") {
-        error = "--address-mode takes device or channel";
-        return false;
-      }
-      a.addressMode = v == "channel" ? 1 : 0;
-    } else {
-      if (v != "en" && v != "cz") {
-        error = "--language takes en or cz";
-        return false;
-      }
-      a.language = v == "cz" ? kCzech : kEnglish;
-    }
-  }
-  if (operands.size() != 2) {
-    error = "export needs SOURCE (a .zar file or bus) and OUT";
-    return false;
-  }
-  a.source = operands[0];
-  a.out = operands[1];
-  if (!a.formatGiven) a.format = formatOfExtension(a.out);
-  return true;
+constexpr std::pair<const char*, Format> kFormats[] = {
+    {"csv", Format::Csv}, {"html", Format::Html}, {"txt", Format::Text}, {"pdf", Format::Pdf}};
+
+// The request as the export takes it; the operands were counted by the parser.
+ExportArgs exportArgs(const ExportRequest& request) {
+  ExportArgs a;
+  a.source = request.operands.at(0);
+  a.out = request.operands.at(1);
+  a.format = formatOfExtension(a.out);
+  for (const auto& [name, f] : kFormats)
+    if (request.format == name) a.format = f;
+  a.addressMode = request.channelAddresses ? 1 : 0;
+  a.language = request.czech ? kCzech : kEnglish;
+  return a;
+}
+
+// The export part of a whole command line, parsed; nothing when it is no export or a mistake.
+std::optional<ExportRequest> exportRequestIn(const std::vector<std::string>& argv) {
+  const auto at = std::find(argv.begin(), argv.end(), "export");
+  if (at == argv.end()) return std::nullopt;
+  ExportRequest request;
+  CLI::App app("", "export");
+  app.set_help_flag();
+  declareExport(app, request);
+  const ParseOutcome parsed = parseCommandLine(app, {at + 1, argv.end()});
+  if (parsed.help || !parsed.error.empty() || !commandMistake(app, "export").empty())
+    return std::nullopt;
+  return request;
 }
 
 std::string baseNameOf(const std::string& path) {
   return std::filesystem::path(path).stem().string();
-}
-
-// The command's arguments after its name in a whole command line.
-std::vector<std::string> commandArgs(const std::vector<std::string>& argv, const char* name) {
-  for (std::size_t i = 0; i < argv.size(); ++i)
-    if (argv[i] == name) return {argv.begin() + static_cast<long>(i) + 1, argv.end()};
-  return {};
-}
-
-bool hasCommand(const std::vector<std::string>& argv, const char* name) {
-  for (const std::string& a : argv)
-    if (a == name) return true;
-  return false;
 }
 
 }  // namespace
@@ -136,29 +97,71 @@ DeviceTree fileTree(const std::string& baseName, const std::vector<std::string>&
   return tree;
 }
 
+const std::vector<UsageLine> kExportUsage = {
+    {"export [--format csv|html|txt|pdf] [--address-mode device|channel]\n"
+     "         [--language en|cz] SOURCE OUT",
+     "the configuration table of SOURCE (a .zar file, no\nconnection needed, or bus) into OUT; "
+     "without --format\nthe kind follows OUT's extension"},
+};
+
+void declareExport(CLI::App& command, ExportRequest& request) {
+  addValueOption(command, "--format", [&request](const std::string& v) {
+    if (std::none_of(std::begin(kFormats), std::end(kFormats),
+                     [&v](const auto& f) { return v == f.first; }))
+      throw Mistake("--format takes csv, html, txt or pdf");
+    request.format = v;
+  });
+  addValueOption(command, "--address-mode", [&request](const std::string& v) {
+    if (v != "device" && v != "channel") throw Mistake("--address-mode takes device or channel");
+    request.channelAddresses = v == "channel";
+  });
+  addValueOption(command, "--language", [&request](const std::string& v) {
+    if (v != "en" && v != "cz") throw Mistake("--language takes en or cz");
+    request.czech = v == "cz";
+  });
+  addOperand(command, "SOURCE", request.operands);
+  addOperand(command, "OUT", request.operands);
+}
+
+bool exportWritesPages(const ExportRequest& request) {
+  return request.operands.size() == 2 && exportArgs(request).format == Format::Pdf;
+}
+
 bool exportNeedsPages(const std::vector<std::string>& argv) {
-  if (!hasCommand(argv, "export")) return false;
-  ExportArgs a;
-  std::string error;
-  return parseExport(commandArgs(argv, "export"), a, error) && a.format == Format::Pdf;
+  const auto request = exportRequestIn(argv);
+  return request && exportWritesPages(*request);
 }
 
 bool runsWithoutConnection(const std::vector<std::string>& argv) {
-  if (hasCommand(argv, "check")) return true;
-  if (!hasCommand(argv, "export")) return false;
-  ExportArgs a;
-  std::string error;
-  return !parseExport(commandArgs(argv, "export"), a, error) || a.source != "bus";
+  if (std::find(argv.begin(), argv.end(), "check") != argv.end()) return true;
+  if (std::find(argv.begin(), argv.end(), "export") == argv.end()) return false;
+  const auto request = exportRequestIn(argv);
+  return !request || request->operands[0] != "bus";
 }
 
 int runExport(Link* link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err) {
-  ExportArgs a;
-  std::string error;
-  if (!parseExport(args, a, error)) {
-    err << "orv-cli: " << error << "\n";
+  ExportRequest request;
+  CLI::App app("", "export");
+  app.set_help_flag();
+  declareExport(app, request);
+  const ParseOutcome parsed = parseCommandLine(app, args);
+  std::string mistake = parsed.error.empty() ? commandMistake(app, "export") : parsed.error;
+  if (parsed.help) mistake = "export does not take the option --help";
+  if (!mistake.empty()) {
+    err << "orv-cli: " << mistake << "\n";
     return 2;
   }
+  return runExport(link, prompt, request, out, err);
+}
+
+int runExport(Link* link, Prompt& prompt, const ExportRequest& request, std::ostream& out,
+              std::ostream& err) {
+  if (request.operands.size() != 2) {
+    err << "orv-cli: export needs SOURCE (a .zar file or bus) and OUT\n";
+    return 2;
+  }
+  const ExportArgs a = exportArgs(request);
   setLanguageOffset(a.language);
   DeviceTree tree;
   int node = 0;

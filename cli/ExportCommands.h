@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "link/Link.h"
 #include "startup/DeviceTree.h"
 
@@ -14,8 +15,24 @@ namespace orv::cli {
 // ("bus": scanned and read first) into OUT, the same bytes the program writes. Without
 // --format the kind follows OUT's extension (.htm/.html, .txt, .pdf, else CSV).
 // `link` is null when no connection was given; SOURCE "bus" needs one.
+struct ExportRequest {
+  std::string format;                 // --format: "csv", "html", "txt", "pdf"; empty: by OUT
+  bool channelAddresses = false;      // --address-mode channel
+  bool czech = false;                 // --language cz
+  std::vector<std::string> operands;  // SOURCE OUT
+};
+
+// The export command's options and operands, filling `request`.
+void declareExport(CLI::App& command, ExportRequest& request);
+extern const std::vector<UsageLine> kExportUsage;
+
+int runExport(Link* link, Prompt& prompt, const ExportRequest& request, std::ostream& out,
+              std::ostream& err);
+// The same from the arguments after "export", parsed as `declareExport` declares them.
 int runExport(Link* link, Prompt& prompt, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err);
+// True when the request writes pages (a PDF).
+bool exportWritesPages(const ExportRequest& request);
 
 // check FILE.zar: the address check's conflict lines and the findings no other check gives
 // (cue rows to targets that do not exist, IR rows to empty list entries, scene starts to a

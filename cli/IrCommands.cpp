@@ -33,15 +33,12 @@ std::string answerData(const std::string& answer) {
   return answer.substr(stx + 1, answer.size() - stx - 3);
 }
 
-int learn(Link& link, Clock& clock, const std::string& serial, const std::vector<std::string>& rest,
-          std::ostream& out, std::ostream& err) {
+int learn(Link& link, Clock& clock, const std::string& serial,
+          const std::optional<std::string>& timeout, std::ostream& out, std::ostream& err) {
   int timeoutS = kIrLearnTimeoutMs / 1000;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const int value = i + 1 < rest.size() ? number(rest[i + 1]).value_or(0) : 0;
-    if (rest[i] == "--timeout" && value > 0) {
-      timeoutS = value;
-      ++i;
-    } else {
+  if (timeout) {
+    timeoutS = number(*timeout).value_or(0);
+    if (timeoutS <= 0) {
       err << "orv-cli: ir SERIAL learn takes only --timeout S (whole seconds above 0)\n";
       return 2;
     }
@@ -68,28 +65,19 @@ int learn(Link& link, Clock& clock, const std::string& serial, const std::vector
   return 0;
 }
 
-int send(Link& link, const std::string& serial, const std::vector<std::string>& rest,
-         std::ostream& out, std::ostream& err) {
-  std::optional<int> entry, channel;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--channel" && i + 1 < rest.size()) {
-      channel = number(rest[++i]);
-      if (!channel) channel = 0;
-    } else if (!entry) {
-      entry = number(rest[i]);
-      if (!entry) entry = 0;
-    } else {
-      entry = 0;
-    }
-  }
-  if (!entry || *entry < 1 || *entry > 64 || !channel || *channel < 1 || *channel > 2) {
+int send(Link& link, const IrRequest& request, std::ostream& out, std::ostream& err) {
+  const std::string& serial = request.serial[0];
+  // 0 for a value that is no number: refused below with the rest.
+  const int entry = request.entry.size() == 1 ? number(request.entry[0]).value_or(0) : 0;
+  const int channel = request.channel ? number(*request.channel).value_or(0) : 0;
+  if (entry < 1 || entry > 64 || channel < 1 || channel > 2) {
     err << "orv-cli: ir SERIAL send needs an ENTRY 1-64 and --channel 1 or 2\n";
     return 2;
   }
   // The interface sends through what it has stored: its bank and the channel's address.
   const std::string header = answerData(link.LinkQuery(headerQuery(serial), true));
   const std::string block =
-      answerData(link.LinkQuery(moduleCommand(static_cast<char>('0' + *channel), serial), true));
+      answerData(link.LinkQuery(moduleCommand(static_cast<char>('0' + channel), serial), true));
   const auto bank = header.size() >= 2 ? number(header.substr(1, 1)) : std::nullopt;
   // A channel's answer repeats the command character before the channel's data.
   const auto address = block.size() >= 3 ? number(block.substr(1, 2)) : std::nullopt;
@@ -97,7 +85,7 @@ int send(Link& link, const std::string& serial, const std::vector<std::string>& 
     err << "orv-cli: the IR interface " << serial << " did not tell its bank and address\n";
     return 1;
   }
-  const std::string frame = irSendFrame(*bank, *address, *entry);
+  const std::string frame = irSendFrame(*bank, *address, entry);
   link.LinkSend(frame);
   out << toControlText(frame) << "\n";
   return 0;
@@ -105,17 +93,49 @@ int send(Link& link, const std::string& serial, const std::vector<std::string>& 
 
 }  // namespace
 
+const std::vector<UsageLine> kIrUsage = {
+    {"ir SERIAL learn [--timeout S]",
+     "learn one IR code (30 s unless told) and print it, then\nits summary"},
+    {"ir SERIAL send ENTRY --channel 1|2", "send IR list entry ENTRY through that channel"},
+};
+
+void declareIr(CLI::App& ir, IrRequest& request) {
+  addOperand(ir, "SERIAL", request.serial);
+  CLI::App* learn = addCommand(ir, "learn");
+  addValueOption(*learn, "--timeout", [&request](const std::string& v) { request.timeout = v; });
+  CLI::App* send = addCommand(ir, "send");
+  addOperand(*send, "ENTRY", request.entry);
+  addValueOption(*send, "--channel", [&request](const std::string& v) { request.channel = v; });
+  for (CLI::App* step : {learn, send})
+    step->preparse_callback([&request, step](std::size_t) { request.step = step->get_name(); });
+  ir.require_subcommand(0, 1);
+}
+
 int runIr(Link& link, Clock& clock, const std::vector<std::string>& args, std::ostream& out,
           std::ostream& err) {
-  if (args.size() < 2 || !isSerial(args[0])) {
+  IrRequest request;
+  CLI::App app("", "ir");
+  app.set_help_flag();
+  declareIr(app, request);
+  const ParseOutcome parsed = parseCommandLine(app, args);
+  std::string mistake = parsed.error.empty() ? commandMistake(app, "ir") : parsed.error;
+  if (parsed.help) mistake = "ir does not take the option --help";
+  if (!mistake.empty()) {
+    err << "orv-cli: " << mistake << "\n";
+    return 2;
+  }
+  return runIr(link, clock, request, out, err);
+}
+
+int runIr(Link& link, Clock& clock, const IrRequest& request, std::ostream& out,
+          std::ostream& err) {
+  if (request.serial.size() != 1 || !isSerial(request.serial[0]) || request.step.empty()) {
     err << "orv-cli: ir needs a SERIAL, then learn [--timeout S] or send ENTRY --channel 1|2\n";
     return 2;
   }
-  const std::vector<std::string> rest(args.begin() + 2, args.end());
-  if (args[1] == "learn") return learn(link, clock, args[0], rest, out, err);
-  if (args[1] == "send") return send(link, args[0], rest, out, err);
-  err << "orv-cli: ir takes learn or send, not " << args[1] << "\n";
-  return 2;
+  if (request.step == "learn")
+    return learn(link, clock, request.serial[0], request.timeout, out, err);
+  return send(link, request, out, err);
 }
 
 }  // namespace orv::cli

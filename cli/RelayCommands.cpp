@@ -161,4 +161,44 @@ int runRelayServer(const RelayServerOptions& options, BusConnection& bus, Link& 
   return server.refused() ? 1 : 0;
 }
 
+const std::vector<UsageLine> kRelayServerUsage = {
+    {"relay-server --udp INPORT:OUTPORT [--peer HOST] | --http URL",
+     "serve the bus of the connection to remote clients: over\n"
+     "datagrams (listening on INPORT, answering to OUTPORT; bus\n"
+     "traffic only from the client that completed the test\n"
+     "handshake, or from HOST) or through the HTTP relay at URL.\n"
+     "One line per forwarded exchange; stops on Ctrl-C or TERM."},
+};
+
+void declareRelayServer(CLI::App& command, RelayServerOptions& r) {
+  addValueOption(command, "--udp", [&r](const std::string& v) {
+    const auto colon = v.find(':');
+    const std::string first = v.substr(0, colon);
+    const std::string second = colon == std::string::npos ? "" : v.substr(colon + 1);
+    // INPORT 0: any free port, named in the first line the server prints.
+    const auto in = first == "0" ? std::optional<int>(0) : datagramPort(first);
+    const auto out = datagramPort(second);
+    if (!in || !out) throw Mistake("relay-server --udp takes INPORT:OUTPORT");
+    r.kind = RelayServerOptions::Kind::Udp;
+    r.inputPort = *in;
+    r.outputPort = *out;
+  });
+  addValueOption(command, "--peer", [&r](const std::string& v) { r.peer = v; });
+  addValueOption(command, "--http", [&r](const std::string& v) {
+    if (!isHttpUrl(v)) throw Mistake("relay-server --http takes an http:// or https:// URL");
+    r.kind = RelayServerOptions::Kind::Http;
+    r.url = v;
+  });
+}
+
+std::string relayServerMistake(const Connection& connection, const RelayServerOptions& r) {
+  if (connection.kind == Connection::Kind::Udp || connection.kind == Connection::Kind::Http)
+    return "relay-server serves a bus: give --device, --port or --simulate";
+  if (r.kind == RelayServerOptions::Kind::None)
+    return "relay-server needs --udp INPORT:OUTPORT or --http URL";
+  if (!r.peer.empty() && r.kind != RelayServerOptions::Kind::Udp)
+    return "--peer belongs to relay-server --udp";
+  return {};
+}
+
 }  // namespace orv::cli

@@ -12,6 +12,7 @@ packages=(
   qt6-declarative-dev qml6-module-qtquick qml6-module-quick3d
   qml6-module-qtqml-workerscript qml6-module-qtquick-window libgl1-mesa-dri
   googletest libgtest-dev libgmock-dev
+  libcli11-dev
   xvfb xauth xdotool
   ccache
   php-cli

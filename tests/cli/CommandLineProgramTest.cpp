@@ -1,0 +1,131 @@
+// orv-cli itself, started with each command the table declares: its --help and its mistakes
+// end as the usage promises (0 for help, 2 for a mistake in the command line) before any bus
+// is opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Commands.h"
+
+namespace orv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Ended {
+  int status = -1;  // the exit status; -1: did not end by itself in time
+  std::string out, err;
+};
+
+// Runs orv-cli with `args`, its output in files of `folder`; a run that does not end in time
+// is killed, and nothing outlives the test (the child dies with it).
+Ended runCli(const std::vector<std::string>& args, const fs::path& folder) {
+  std::vector<std::string> command{ORV_CLI_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string out = (folder / "stdout.txt").string();
+  const std::string err = (folder / "stderr.txt").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (o < 0 || e < 0) ::_exit(127);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Ended ended;
+  if (pid < 0) return ended;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return ended;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+  ended.out = contents(out);
+  ended.err = contents(err);
+  return ended;
+}
+
+class CommandLineProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("orv-cli-commands-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(CommandLineProgram, HelpListsEveryCommandAndEachCommandDispatchesItsOwn) {
+  const Ended all = runCli({"--help"}, dir);
+  ASSERT_EQ(all.status, 0) << all.err;
+  for (const Command& c : commands()) {
+    for (const UsageLine& line : c.usage)
+      EXPECT_NE(all.out.find("\n  " + std::string(line.synopsis)), std::string::npos)
+          << line.synopsis;
+    const Ended one = runCli({c.name, "--help"}, dir);
+    EXPECT_EQ(one.status, 0) << c.name << ": " << one.err;
+    EXPECT_EQ(one.err, "") << c.name;
+    for (const UsageLine& line : c.usage)
+      EXPECT_NE(one.out.find("\n  " + std::string(line.synopsis)), std::string::npos)
+          << c.name << " --help: " << one.out;
+  }
+}
+
+TEST_F(CommandLineProgram, MistakesEndWithTheUsageErrorStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // in what orv-cli prints on stderr
+  };
+  std::vector<Case> cases = {
+      {{}, ""},
+      {{"--simulate", "frobnicate"}, "orv-cli: unknown command frobnicate"},
+      {{"--simulate", "--bogus", "scan"}, "orv-cli: unknown option --bogus"},
+      {{"scan"}, "orv-cli: no connection"},
+      {{"--simulate"}, "orv-cli: no command"},
+  };
+  for (const Command& c : commands())
+    cases.push_back({{"--simulate", c.name, "--bogus"},
+                     std::string("orv-cli: ") + c.name + " does not take the option --bogus"});
+  for (const Case& c : cases) {
+    const Ended ended = runCli(c.args, dir);
+    const std::string line = c.args.empty() ? "(nothing)" : c.args.back();
+    EXPECT_EQ(ended.status, 2) << line << ": " << ended.err;
+    EXPECT_EQ(ended.err.rfind(c.error, 0), 0u) << line << ": " << ended.err;
+    // The usage follows the reason (on stdout when no arguments were given at all).
+    EXPECT_NE((ended.out + ended.err).find("Commands:"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace orv::cli
