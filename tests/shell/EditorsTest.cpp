@@ -245,8 +245,8 @@ TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
   ASSERT_TRUE(state->isEnabled());
   EXPECT_FALSE(state->isChecked());
   state->click();  // switches output 1 on
-  sim::SimModule* module =
-      window->ports().simulatedBus<sim::SimBus>()->module(window->header()->serial()->text().toStdString());
+  sim::SimModule* module = window->ports().simulatedBus<sim::SimBus>()->module(
+      window->header()->serial()->text().toStdString());
   ASSERT_NE(module, nullptr);
   EXPECT_TRUE(module->outputOn(1));
   module->setOutput(1, false);  // switched off on the bus: the refresh follows
@@ -302,8 +302,8 @@ class LeavingChangesTest : public EditorsTest {
     EXPECT_EQ(prompt.defaults.front(), std::optional<Answer>(Answer::Cancel));
   }
   std::string moduleName() {
-    sim::SimModule* m =
-        window->ports().simulatedBus<sim::SimBus>()->module(window->treeModel().node(relayNode).text);
+    sim::SimModule* m = window->ports().simulatedBus<sim::SimBus>()->module(
+        window->treeModel().node(relayNode).text);
     return field(m->record(), 31 - 6, 22);
   }
   int relayNode = 0;
@@ -360,7 +360,8 @@ namespace {
 class LevelEditorsTest : public EditorsTest {
  protected:
   sim::SimModule* shownModule() {
-    return window->ports().simulatedBus<sim::SimBus>()->module(window->header()->serial()->text().toStdString());
+    return window->ports().simulatedBus<sim::SimBus>()->module(
+        window->header()->serial()->text().toStdString());
   }
   void download() {
     ASSERT_TRUE(ulozEnabled());
