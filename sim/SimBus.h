@@ -15,6 +15,7 @@
 #include "SimFault.h"
 #include "SimIr.h"
 #include "SimModule.h"
+#include "link/InProcessBus.h"
 
 namespace orv::sim {
 
@@ -29,13 +30,19 @@ inline constexpr std::int64_t kCharTimeUs = 573;
 // program without either.
 std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
 
+// Makes the simulated bus of an installation file: what a session hands its port list.
+InProcessBusFactory simulatedBusFactory();
+
 // The simulated module bus: the modules of one installation and the line between them and the
 // host. It is told the time of everything it receives and is asked for the bytes whose time has
 // come, so it runs the same on a virtual clock, a real one or a pseudo-terminal. Times are
 // microseconds on the caller's clock.
-class SimBus {
+class SimBus : public InProcessBus {
  public:
   explicit SimBus(std::uint32_t seed = 1);
+
+  // As the port list's simulated port: a transport on the caller's clock per opening.
+  std::unique_ptr<Transport> connect(Clock& clock) override;
 
   // Installation. Loading replaces the modules; false (and the reason) when the file cannot be
   // read or holds no module record. Lines that are no module records are left out with one
@@ -92,7 +99,7 @@ class SimBus {
   int addFault(const Fault& fault, std::int64_t nowUs = 0);
   void clearFault(int id);
   void clearFaults();
-  bool portClosed() const;
+  bool portClosed() const override;
 
   // The control units' clocks.
   SimClock& clocks() { return clocks_; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "firmware/RewriteMode.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
+#include "records/RewriteCodes.h"
 
 namespace orv::sim {
 

@@ -4,6 +4,18 @@
 
 namespace orv::sim {
 
+std::unique_ptr<Transport> SimBus::connect(Clock& clock) {
+  return std::make_unique<SimTransport>(*this, clock);
+}
+
+InProcessBusFactory simulatedBusFactory() {
+  return [](const std::string& installation, std::string* error) -> std::unique_ptr<InProcessBus> {
+    auto bus = std::make_unique<SimBus>();
+    if (!bus->load(installation, error)) return nullptr;
+    return bus;
+  };
+}
+
 void SimTransport::refuseWhenClosed() const {
   if (bus_.portClosed())
     throw TransportError(kPortClosedError, "Operation valid only when the port is open");

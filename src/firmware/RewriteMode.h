@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "records/RewriteCodes.h"
 
 namespace orv {
 
@@ -10,20 +11,6 @@ namespace orv {
 
 // Only control units (kind letter E) can be switched.
 inline constexpr char kRewriteKind = 'E';
-inline constexpr char kRewriteCommand = 'p';
-
-// The two rewrite codes the control unit's firmware knows, each with the answer code the unit
-// acknowledges it with. Older units know only the second one.
-struct RewriteCode {
-  std::string_view request;  // four characters after STX
-  std::string_view answer;   // two characters of the answer's data, after its mode character
-};
-inline constexpr std::array<RewriteCode, 2> kRewriteCodes{{
-    {"RWFW", "FW"},
-    {"BOOT", "BL"},
-}};
-// The character the unit puts in front of its answer code.
-inline constexpr char kRewriteModeMark = 'R';
 
 // The burn program's settings file, its section and key; at most this many characters of the
 // path are read.
@@ -36,16 +23,6 @@ inline constexpr std::size_t kBurnProgramPathLimit = 260;
 inline constexpr int kTextNotSupported = 172;
 inline constexpr int kTextSwitchFailed = 173;
 inline constexpr int kTextRunBurnProgram = 174;
-
-// "p" + serial + STX + the code (code index 0 or 1).
-std::string rewriteRequest(const std::string& serial, int code);
-
-// The answer a unit gives when it accepts the code (what the simulated unit sends).
-std::string rewriteAnswerData(int code);
-
-// Did the answer acknowledge the code? It begins with SOH "y2p", the serial number and STX, and
-// its characters 12 to 15 are the code's answer code followed by ETB ETX.
-bool rewriteAcknowledged(const std::string& answer, const std::string& serial, int code);
 
 // The stored path of the burn program as far as it is read.
 std::string limitBurnProgramPath(const std::string& path);

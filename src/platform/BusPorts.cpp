@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "SimBus.h"
-#include "SimTransport.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SerialTransport.h"
 
@@ -89,7 +87,7 @@ QString BusPorts::menuText(int n) {
 }
 
 bool BusPorts::probe(int n) {
-  if (n == kSimulatedPort) return true;
+  if (n == kSimulatedPort) return static_cast<bool>(simFactory_);
   if (probe_ && n != kDevicePort) return probe_(n);
   const QString device = devicePath(n);
   return !device.isEmpty() && SerialTransport::probe(device);
@@ -99,6 +97,7 @@ std::optional<BusPorts::OpenError> BusPorts::open(int n) {
   close();
   lost_ = 0;
   if (n == kSimulatedPort) {
+    if (!simFactory_) return OpenError{2, "There is no simulated bus."};
     // The demo installation lies beside the program or in its installation's data folder; a
     // program without one has no demo.
     QString folder = programFolder_;
@@ -110,13 +109,13 @@ std::optional<BusPorts::OpenError> BusPorts::open(int n) {
     // The simulated modules keep what was written to them while the program runs, also when
     // the port is closed and opened again (a reload, another port and back).
     if (!simBus_ || simFile_ != file) {
-      auto bus = std::make_unique<sim::SimBus>();
       std::string error;
-      if (!bus->load(file, &error)) return OpenError{53, file + ": " + error};
+      std::unique_ptr<InProcessBus> bus = simFactory_(file, &error);
+      if (!bus) return OpenError{53, file + ": " + error};
       simBus_ = std::move(bus);
       simFile_ = file;
     }
-    simTransport_ = std::make_unique<sim::SimTransport>(*simBus_, clock_);
+    simTransport_ = simBus_->connect(clock_);
     current_ = n;
     return std::nullopt;
   }

@@ -9,19 +9,17 @@
 #include <string>
 
 #include "link/Clock.h"
+#include "link/InProcessBus.h"
 #include "link/Transport.h"
 #include "platform/SerialPortNames.h"
 
 namespace orv {
 class SerialTransport;
-namespace sim {
-class SimBus;
-class SimTransport;
-}  // namespace sim
 
 // The ports the program can talk through: serial ports 1 to 8, a serial device named by its
-// path (any device: a USB adapter, a pseudo-terminal) and the built-in simulated bus. One of
-// them is open at a time.
+// path (any device: a USB adapter, a pseudo-terminal) and the built-in simulated bus, made by
+// the factory whoever builds the session hands in (without one the simulated port cannot be
+// opened). One of them is open at a time.
 //
 // The link always talks through transport(), which stays the same object: it passes every
 // operation to the open port, and with no port open it is a silent line (nothing goes out,
@@ -38,6 +36,8 @@ class BusPorts {
   explicit BusPorts(Clock& clock);
   ~BusPorts();
 
+  // How the simulated bus is made from its installation file.
+  void setSimulatedBusFactory(InProcessBusFactory factory) { simFactory_ = std::move(factory); }
   // The installation the simulated bus loads (empty: the demo installation beside the program).
   void setSimulatedInstallation(const QString& file) { installation_ = file; }
   // The program's folder, where the demo installation lies (default: the running program's).
@@ -77,8 +77,12 @@ class BusPorts {
   int lost() const { return lost_; }
   // The link's transport; never null (see above).
   Transport* transport();
-  // The simulated bus while it is the open port.
-  sim::SimBus* simulatedBus() { return current_ == kSimulatedPort ? simBus_.get() : nullptr; }
+  // The simulated bus while it is the open port, as the type its factory made (nullptr when
+  // it is not open or of another type).
+  template <class Bus = InProcessBus>
+  Bus* simulatedBus() {
+    return current_ == kSimulatedPort ? dynamic_cast<Bus*>(simBus_.get()) : nullptr;
+  }
 
   void setParityCheck(bool on);
   void setLineEventHandler(std::function<void(const std::string&)> handler);
@@ -106,9 +110,10 @@ class BusPorts {
   QList<SerialDevice> systemDevices_;
   QStringList portDevices_;  // ports 1 to 8
   std::unique_ptr<SerialTransport> serial_;
-  std::unique_ptr<sim::SimBus> simBus_;
+  InProcessBusFactory simFactory_;
+  std::unique_ptr<InProcessBus> simBus_;
   std::string simFile_;  // the installation the simulated bus was loaded from
-  std::unique_ptr<sim::SimTransport> simTransport_;
+  std::unique_ptr<Transport> simTransport_;
   std::unique_ptr<Line> line_;
   int current_ = 0;
   int lost_ = 0;

@@ -1,5 +1,6 @@
 #include "shell/Session.h"
 
+#include "SimBus.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -9,6 +10,8 @@ Session::Session(Clock& clock, Prompt& prompt, LinkObserver& observer)
       prompt_(prompt),
       link_(std::make_unique<Link>(clock, prompt, observer)),
       ports_(std::make_unique<BusPorts>(clock)) {
+  // The built-in simulated bus is one of the ports.
+  ports_->setSimulatedBusFactory(sim::simulatedBusFactory());
   ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
   // The ports' line: with no port open the bus is silent, as an empty bus is.
   link_->setTransport(ports_->transport());

@@ -183,7 +183,7 @@ class Soak {
   }
 
  private:
-  orv::sim::SimBus* bus() { return window_->ports().simulatedBus(); }
+  orv::sim::SimBus* bus() { return window_->ports().simulatedBus<orv::sim::SimBus>(); }
   std::size_t lines() const { return monitor_->model().lines().size(); }
 
   void showNextModule() {

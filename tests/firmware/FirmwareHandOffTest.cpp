@@ -66,7 +66,7 @@ class FirmwareHandOff : public ::testing::Test, public test::SimulatedWindow {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     return static_cast<int>(f.readAll().count('\n'));
   }
-  sim::SimBus& bus() { return *window->ports().simulatedBus(); }
+  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
   int framesStartingWith(const std::string& body) {
     int n = 0;
     for (const auto& f : bus().received())

@@ -78,11 +78,12 @@ TEST(BusPorts, DeviceByPathIsLostOnce) {
 TEST(BusPorts, ClosedSimulatedPortIsLostOnce) {
   sim::VirtualClock clock;
   BusPorts ports(clock);
+  ports.setSimulatedBusFactory(sim::simulatedBusFactory());
   ports.setSimulatedInstallation(QString::fromStdString(sim::demoInstallationPath()));
   ASSERT_FALSE(ports.open(BusPorts::kSimulatedPort));
   sim::Fault closed;
   closed.kind = sim::FaultKind::PortClosed;
-  ports.simulatedBus()->addFault(closed);
+  ports.simulatedBus<sim::SimBus>()->addFault(closed);
   int refused = 0;
   for (int round = 0; round < 3; ++round) refused += refusedOperations(*ports.transport(), clock);
   EXPECT_EQ(refused, 1);
@@ -125,18 +126,39 @@ TEST(BusPorts, DemoInstallationLiesBesideTheProgram) {
   sim::VirtualClock clock;
   QTemporaryDir folder;
   BusPorts ports(clock);
+  ports.setSimulatedBusFactory(sim::simulatedBusFactory());
   ports.setProgramFolder(folder.path());
   const auto missing = ports.open(BusPorts::kSimulatedPort);
   ASSERT_TRUE(missing);
   const std::string beside = QDir(folder.path()).filePath("demo.zar").toStdString();
   EXPECT_EQ(missing->description.rfind(beside, 0), 0u) << missing->description;
-  EXPECT_EQ(ports.simulatedBus(), nullptr);
+  EXPECT_EQ(ports.simulatedBus<sim::SimBus>(), nullptr);
 
   ASSERT_TRUE(QFile::copy(QString::fromStdString(sim::demoInstallationPath()),
                           QString::fromStdString(beside)));
   const auto error = ports.open(BusPorts::kSimulatedPort);
   EXPECT_FALSE(error) << error->description;
-  ASSERT_NE(ports.simulatedBus(), nullptr);
+  ASSERT_NE(ports.simulatedBus<sim::SimBus>(), nullptr);
+}
+
+// The port list knows no simulator of its own: without the factory the session hands in, the
+// simulated port is no port and opening it says so.
+TEST(BusPorts, SimulatedPortNeedsTheFactoryItIsHandedIn) {
+  sim::VirtualClock clock;
+  BusPorts ports(clock);
+  ports.setSimulatedInstallation(QString::fromStdString(sim::demoInstallationPath()));
+  EXPECT_FALSE(ports.probe(BusPorts::kSimulatedPort));
+  const auto refused = ports.open(BusPorts::kSimulatedPort);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(ports.isOpen());
+  EXPECT_EQ(ports.simulatedBus(), nullptr);
+
+  ports.setSimulatedBusFactory(sim::simulatedBusFactory());
+  EXPECT_TRUE(ports.probe(BusPorts::kSimulatedPort));
+  const auto error = ports.open(BusPorts::kSimulatedPort);
+  EXPECT_FALSE(error) << error->description;
+  ASSERT_NE(ports.simulatedBus<sim::SimBus>(), nullptr);
+  EXPECT_GT(ports.simulatedBus<sim::SimBus>()->moduleCount(), 0u);
 }
 
 }  // namespace

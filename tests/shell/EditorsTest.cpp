@@ -245,8 +245,8 @@ TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
   ASSERT_TRUE(state->isEnabled());
   EXPECT_FALSE(state->isChecked());
   state->click();  // switches output 1 on
-  sim::SimModule* module =
-      window->ports().simulatedBus()->module(window->header()->serial()->text().toStdString());
+  sim::SimModule* module = window->ports().simulatedBus<sim::SimBus>()->module(
+      window->header()->serial()->text().toStdString());
   ASSERT_NE(module, nullptr);
   EXPECT_TRUE(module->outputOn(1));
   module->setOutput(1, false);  // switched off on the bus: the refresh follows
@@ -268,7 +268,7 @@ TEST_F(EditorsTest, AModuleThatCouldNotBeReadOffersNothingToDownload) {
   const DeviceTree& tree = window->treeModel();
   const int relay = tree.children(tree.findKey("QVR637")).front();
   const std::string stored = tree.node(relay).tag;
-  window->ports().simulatedBus()->addFault(
+  window->ports().simulatedBus<sim::SimBus>()->addFault(
       {.kind = sim::FaultKind::Silence, .serial = tree.node(relay).text, .command = "1"});
   prompt.forget();
   window->tree()->selectNode(relay);
@@ -302,8 +302,8 @@ class LeavingChangesTest : public EditorsTest {
     EXPECT_EQ(prompt.defaults.front(), std::optional<Answer>(Answer::Cancel));
   }
   std::string moduleName() {
-    sim::SimModule* m =
-        window->ports().simulatedBus()->module(window->treeModel().node(relayNode).text);
+    sim::SimModule* m = window->ports().simulatedBus<sim::SimBus>()->module(
+        window->treeModel().node(relayNode).text);
     return field(m->record(), 31 - 6, 22);
   }
   int relayNode = 0;
@@ -360,7 +360,8 @@ namespace {
 class LevelEditorsTest : public EditorsTest {
  protected:
   sim::SimModule* shownModule() {
-    return window->ports().simulatedBus()->module(window->header()->serial()->text().toStdString());
+    return window->ports().simulatedBus<sim::SimBus>()->module(
+        window->header()->serial()->text().toStdString());
   }
   void download() {
     ASSERT_TRUE(ulozEnabled());
@@ -568,8 +569,8 @@ TEST_F(LevelEditorsTest, LanguageSwitchAndTabbingThroughBoxesMarkNothing) {
   std::string newer = relay;
   newer.replace(0, 5, "10233");
   newer[11] = '<';
-  window->ports().simulatedBus()->addModule(older);
-  window->ports().simulatedBus()->addModule(newer);
+  window->ports().simulatedBus<sim::SimBus>()->addModule(older);
+  window->ports().simulatedBus<sim::SimBus>()->addModule(newer);
   window->reload();
   for (const char* serial : {"10232", "10233"}) {
     SCOPED_TRACE(serial);
@@ -619,7 +620,7 @@ class ForeignAddressesTest : public EditorsTest {
  protected:
   // The node of a module added to the bus with that record.
   int addModule(const std::string& record) {
-    window->ports().simulatedBus()->addModule(record);
+    window->ports().simulatedBus<sim::SimBus>()->addModule(record);
     window->scanBus(false);
     window->readAllModules();
     const DeviceTree& tree = window->treeModel();
@@ -629,7 +630,7 @@ class ForeignAddressesTest : public EditorsTest {
     return 0;
   }
   sim::SimModule* module(const std::string& serial) {
-    return window->ports().simulatedBus()->module(serial);
+    return window->ports().simulatedBus<sim::SimBus>()->module(serial);
   }
 };
 
@@ -683,7 +684,7 @@ TEST_F(ForeignAddressesTest, SelectingInModeZeroChangesNothingAndLeavingWritesNo
     // Enter on any question would download: none comes, nothing is written.
     prompt.forget();
     prompt.answers = {Answer::Yes};
-    window->ports().simulatedBus()->clearReceived();
+    window->ports().simulatedBus<sim::SimBus>()->clearReceived();
     window->tree()->selectNode(away);
     EXPECT_EQ(window->currentNode(), away) << serial;
     EXPECT_TRUE(prompt.texts.empty()) << serial;

@@ -40,7 +40,7 @@ class EndMessagesTest : public ::testing::Test, public SimulatedWindow {
     window.reset();
     QDir::setCurrent(before);
   }
-  sim::SimBus& bus() { return *window->ports().simulatedBus(); }
+  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
   // Clicks the tree's node where the person sees it.
   void clickNode(int node) {
     QTreeWidget* tree = window->tree();

@@ -23,7 +23,7 @@ class LocateWindowTest : public ::testing::Test, public test::SimulatedWindow {
     startWindow();
     stop = window->findChild<QPushButton*>("Stopka");
     ASSERT_NE(stop, nullptr);
-    bus = window->ports().simulatedBus();
+    bus = window->ports().simulatedBus<sim::SimBus>();
     ASSERT_NE(bus, nullptr);
     prompt.forget();
   }

@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, NameBoxesRefuseWhatTheModulesCannotStore) {
 
   // What the box shows is what the module stores.
   QTest::mouseClick(w->widget("Uloz"), Qt::LeftButton);
-  sim::SimModule* module = w->ports().simulatedBus()->module(tree.node(relay).text);
+  sim::SimModule* module = w->ports().simulatedBus<sim::SimBus>()->module(tree.node(relay).text);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->record().substr(24, 7), "Seor  \x80");  // the name from position 25
 }
@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
   ASSERT_TRUE(started);
   DeviceTree& tree = w->treeModel();
   w->tree()->selectNode(tree.children(tree.findKey("QVR637")).front());
-  sim::SimBus* bus = w->ports().simulatedBus();
+  sim::SimBus* bus = w->ports().simulatedBus<sim::SimBus>();
   ASSERT_NE(bus, nullptr);
   prompt.forget();
   // The fault acknowledged; question 96: ask the module again, then rescan.

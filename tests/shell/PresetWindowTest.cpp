@@ -71,7 +71,7 @@ class PresetWindowTest : public ::testing::Test, public SimulatedWindow {
     QDir::setCurrent(before);
   }
 
-  sim::SimBus* bus() { return window->ports().simulatedBus(); }
+  sim::SimBus* bus() { return window->ports().simulatedBus<sim::SimBus>(); }
 
   int nodeOf(const std::string& serial) const {
     const DeviceTree& tree = window->treeModel();

@@ -158,7 +158,7 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
   }
 
   std::string localRecord(const std::string& serial) {
-    sim::SimBus* bus = window->ports().simulatedBus();
+    sim::SimBus* bus = window->ports().simulatedBus<sim::SimBus>();
     if (!bus || !bus->module(serial)) return {};
     return bus->module(serial)->record();
   }
