@@ -66,6 +66,36 @@ void EditorHost::add(ModuleEditor* editor) {
   editor->connectTo(notify);
 }
 
+void EditorHost::addFrame(QWidget* frame, int panelSet) {
+  frames_.push_back({frame, panelSet, nullptr});
+}
+
+void EditorHost::addFrameWhileApplies(QWidget* frame, ModuleEditor* editor) {
+  frames_.push_back({frame, -1, editor});
+}
+
+void EditorHost::showPanelSet(int panelSet) {
+  for (const Frame& f : frames_)
+    if (f.panelSet >= 0) f.frame->setVisible(f.panelSet == panelSet);
+}
+
+void EditorHost::showFramesFor(const std::string& model) {
+  for (const Frame& f : frames_)
+    if (f.editor && f.editor->appliesTo(model)) f.frame->show();
+}
+
+void EditorHost::loadSettings(SettingsStore& settings) {
+  for (ModuleEditor* e : editors_) e->loadSettings(settings);
+}
+
+void EditorHost::storeSettings(SettingsStore& settings) const {
+  for (ModuleEditor* e : editors_) e->storeSettings(settings);
+}
+
+void EditorHost::setUserFilesFolder(const std::string& folder) {
+  for (ModuleEditor* e : editors_) e->setUserFilesFolder(folder);
+}
+
 std::vector<ModuleEditor*> EditorHost::applying() const {
   std::vector<ModuleEditor*> out;
   for (ModuleEditor* e : editors_)
@@ -171,7 +201,7 @@ std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
     channels = addresses.empty() ? 2 : static_cast<int>(addresses.size());
     return addresses;
   }
-  channels = model == kModelIrInterface ? kIrChannels : record.channelDigit();
+  channels = record.channelDigit();
   for (int k = 1; k <= channels; ++k) addresses.push_back(record.address(k).value);
   return addresses;
 }
