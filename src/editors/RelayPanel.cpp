@@ -18,15 +18,16 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "text/Cp1250.h"
 #include "link/Frame.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
+#include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/QtText.h"
+#include "widgets/ShownNumbers.h"
 #include "widgets/UpDown.h"
 
 namespace orv {
@@ -91,9 +92,7 @@ QColor RelayPanel::classicColour(int entry) {
 }
 
 NumberFormat RelayPanel::numberFormat() {
-  NumberFormat format;
-  format.decimalSeparator = QLocale().decimalPoint() == QStringLiteral(".") ? '.' : ',';
-  return format;
+  return shownNumberFormat();
 }
 
 RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {

@@ -8,13 +8,13 @@
 #include "editors/HeaderPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/ModuleEditor.h"
-#include "editors/RelayPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "widgets/ChangeMarks.h"
+#include "widgets/ShownNumbers.h"
 
 namespace orv {
 
@@ -106,7 +106,7 @@ std::vector<ModuleEditor*> EditorHost::applying() const {
 void EditorHost::show(const std::string& record, bool onBus) {
   shownModel_ = field(record, kModelPos, kModelWidth);
   onBus_ = onBus;
-  const ModuleEditorValues shown = decodeRecord(record, RelayPanel::numberFormat());
+  const ModuleEditorValues shown = decodeRecord(record, shownNumberFormat());
   for (ModuleEditor* e : editors_) {
     if (!e->appliesTo(shownModel_)) continue;
     e->showValues(shown);
@@ -119,7 +119,7 @@ void EditorHost::show(const std::string& record, bool onBus) {
 
 bool EditorHost::showPrevious(const std::string& record) {
   const std::string model = field(record, kModelPos, kModelWidth);
-  const ModuleEditorValues previous = decodeRecord(record, RelayPanel::numberFormat());
+  const ModuleEditorValues previous = decodeRecord(record, shownNumberFormat());
   for (ModuleEditor* e : editors_) {
     if (e->appliesTo(model) && !e->showPrevious(previous)) return false;
   }
@@ -151,7 +151,7 @@ ModuleEditorValues EditorHost::values(const std::string& stored) const {
   ModuleEditorValues v;
   v.model = shownModel_;
   v.firmware = DeviceRecord(stored).firmwareChar();
-  v.format = RelayPanel::numberFormat();
+  v.format = shownNumberFormat();
   for (ModuleEditor* e : editors_) e->collect(v, stored);
   return v;
 }

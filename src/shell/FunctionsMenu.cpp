@@ -12,7 +12,6 @@
 #include <QTreeWidgetItem>
 
 #include "editors/ModuleEditor.h"
-#include "editors/RelayPanel.h"
 #include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
@@ -28,6 +27,7 @@
 #include "text/Texts.h"
 #include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
+#include "widgets/ShownNumbers.h"
 
 namespace orv {
 namespace {
@@ -212,7 +212,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
   // the module cannot hold leaves every panel as it was, so a download cannot write half a
   // preset.
   const PresetRelayTimes times =
-      presetRelayTimes(read, fields, relayTimeUnitsOn(firmware), RelayPanel::numberFormat());
+      presetRelayTimes(read, fields, relayTimeUnitsOn(firmware), shownNumberFormat());
   if (!times.refusal.empty()) {
     prompt.message(times.refusal);
     return false;
@@ -265,7 +265,7 @@ bool FunctionsMenu::savePreset() {
           control(QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(f))));
       values.push_back(presetTimeLine(presetValueOf(control(qs(f.control)), f.value),
                                       unit ? std::max(0, unit->currentIndex()) : kRelaySeconds,
-                                      RelayPanel::numberFormat()));
+                                      shownNumberFormat()));
     } else {
       values.push_back(presetValueOf(control(qs(f.control)), f.value));
     }
@@ -335,7 +335,7 @@ void FunctionsMenu::run(int entry) {
 }
 
 ExportSettings FunctionsMenu::exportSettings() const {
-  return {files_->addressMode(), RelayPanel::numberFormat()};
+  return {files_->addressMode(), shownNumberFormat()};
 }
 
 void FunctionsMenu::printPreview(int node) {
