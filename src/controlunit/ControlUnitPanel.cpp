@@ -24,12 +24,14 @@
 #include <QVBoxLayout>
 
 #include "controlunit/ClockPanel.h"
+#include "controlunit/KeyPresets.h"
 #include "controlunit/KeyStart.h"
 #include "controlunit/KeyWrites.h"
 #include "controlunit/SceneEdits.h"
 #include "controlunit/StartTime.h"
 #include "controlunit/StartTimeFrame.h"
 #include "controlunit/TargetNames.h"
+#include "controlunit/UnitCodec.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "startup/BusServices.h"
@@ -426,9 +428,10 @@ bool ControlUnitPanel::keyMarked(int key) const {
 }
 
 bool ControlUnitPanel::showPrevious(const ModuleEditorValues& previous) {
-  if (previous.fit.header) previousDaylight_ = previous.controlUnit.daylightSaving;
+  if (previous.fit.header) previousDaylight_ = previous.unit.daylightSaving;
+  const std::vector<std::string> areas = keyAreasOf(previous);
   for (int k = 0; k < kMaxKeys; ++k) {
-    previous_[k] = k < static_cast<int>(previous.keyAreas.size()) ? previous.keyAreas[k] : "";
+    previous_[k] = k < static_cast<int>(areas.size()) ? areas[k] : "";
     setPreviousValue(names_[k], qs(cp1250ToUtf8(keyNameOf(previous_[k]))));
   }
   return true;
@@ -440,10 +443,11 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   shape_ = keyAreaShape(shown.firmware);
   separator_ = shown.format.decimalSeparator;
   editor_->setShape(shape_, separator_);
-  unitAddress_ = std::to_string(shown.controlUnit.unitAddress);
+  unitAddress_ = std::to_string(shown.unit.unitAddress);
+  const std::vector<std::string> areas = keyAreasOf(shown);
   for (QLineEdit* f : fades_) acceptDigitsAnd(f, separator_, 4);
   for (int k = 0; k < kMaxKeys; ++k) {
-    areas_[k] = k < static_cast<int>(shown.keyAreas.size()) ? shown.keyAreas[k] : "";
+    areas_[k] = k < static_cast<int>(areas.size()) ? areas[k] : "";
     names_[k]->setText(qs(cp1250ToUtf8(keyNameOf(areas_[k]))));
     UkazZmenu(names_[k]);
     OvlUkazeZmenu(k);
@@ -452,7 +456,7 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   pages_[1]->setEnabled(shape_.secondPage());
   showKey(currentKey_ < shape_.keys ? currentKey_ : 0);
   showPage(0);
-  clock_->loadDaylightSaving(shown.controlUnit.daylightSaving, previousDaylight_);
+  clock_->loadDaylightSaving(shown.unit.daylightSaving, previousDaylight_);
   // A unit on the bus has its clock read at once, so that a wrong clock shows on "Set time"
   // without the clock frame being opened.
   clock_->setUnit(shown.header.serial);
@@ -486,13 +490,14 @@ void ControlUnitPanel::collect(ModuleEditorValues& values, const std::string& st
   if (std::string_view(values.model).substr(0, kModelWidth) != kModelControlUnit &&
       field(stored, kModelPos, kModelWidth) != kModelControlUnit)
     return;
-  values.keyAreas = keyAreas();
-  values.controlUnit.daylightSaving = clock_->daylightSaving();
-  values.keyWrites.clear();
+  ControlUnitValues& unit = values.ownValuesToFill<ControlUnitValues>();
+  unit.keyAreas = keyAreas();
+  values.unit.daylightSaving = clock_->daylightSaving();
+  unit.keyWrites.clear();
   const std::string serial = field(stored, kSerialPos, kSerialWidth);
   for (int k = 0; k < shape_.keys; ++k) {
     const auto writes = keyAreaWrites(serial, k + 1, areas_[k], keyMarked(k), shape_);
-    values.keyWrites.insert(values.keyWrites.end(), writes.begin(), writes.end());
+    unit.keyWrites.insert(unit.keyWrites.end(), writes.begin(), writes.end());
   }
 }
 
@@ -941,14 +946,25 @@ void ControlUnitPanel::showTargetPopup(const TargetMenu& menu) {
   targetPopup_->popup(QCursor::pos());
 }
 
-void ControlUnitPanel::takePresetArea(int key, const std::string& area) {
-  if (key < 0 || key >= shape_.keys) return;
+bool ControlUnitPanel::takePresetValue(const PresetField& field, const std::string& area) {
+  const int key = presetKeyArea(field);
+  if (key < 0) return false;
+  if (key >= shape_.keys) return true;  // a key this unit does not have
   // The name box keeps the preset's name line; the area brings everything else.
   const std::string name = utf8ToCp1250(names_[key]->text().toStdString());
   areas_[key] = withKeyName(withCueRows(area, cueRowsOf(area, shape_), shape_), name);
+  return true;
 }
 
-void ControlUnitPanel::presetLoaded() {
+std::optional<std::string> ControlUnitPanel::presetValue(const PresetField& field) const {
+  const int key = presetKeyArea(field);
+  if (key < 0) return std::nullopt;
+  const std::vector<std::string> areas = keyAreas();
+  return key < static_cast<int>(areas.size()) ? areas[key] : std::string();
+}
+
+void ControlUnitPanel::presetLoaded(const std::string& model) {
+  if (!appliesTo(model)) return;
   for (int k = 0; k < shape_.keys; ++k) OvlUkazeZmenu(k);
   showPage(0);
   if (notify_.edited) notify_.edited();

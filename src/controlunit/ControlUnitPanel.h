@@ -84,15 +84,15 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   // "On-line" ticked: every row of the shown scene played on the modules, in order.
   void replayScene();
 
-  // Presets: a key's area read from a preset, fitted to this unit (key from 0).
-  void takePresetArea(int key, const std::string& area);
-  // After a preset: every key's mark again, and key 1 shown.
-  void presetLoaded();
-
   // ModuleEditor.
   bool appliesTo(const std::string& model) const override;
   void connectTo(const EditorSignals& notify) override;
   void setServices(BusServices* bus) override;
+  // Presets: the scene lines ("OvlSe(k)") are whole key areas, which the panel keeps; one read
+  // is fitted to this unit. After a preset every key is marked again and key 1 shown.
+  bool takePresetValue(const PresetField& field, const std::string& value) override;
+  std::optional<std::string> presetValue(const PresetField& field) const override;
+  void presetLoaded(const std::string& model) override;
   void showValues(const ModuleEditorValues& shown) override;
   bool showPrevious(const ModuleEditorValues& previous) override;
   void collect(ModuleEditorValues& values, const std::string& stored) const override;
@@ -184,5 +184,10 @@ class ControlUnitPanel : public QWidget, public ModuleEditor {
   ClockPanel* clock_ = nullptr;
   bool previousDaylight_ = true;  // the tag of `OvlCasLetni`
 };
+
+class PanelSite;
+// The key panel in its frame `OvFr`, shown with the control unit's panel set; while "Set" is
+// down a red bar lies over the separator and tree clicks pick targets.
+void registerControlUnitPanel(PanelSite& site);
 
 }  // namespace orv

@@ -276,7 +276,7 @@ bool HeaderPanel::showPrevious(const ModuleEditorValues& previous) {
   setPreviousValue(daliPower_, h.daliPowerOff ? "0" : "1");
   setPreviousValue(ms_[0], QString::number(h.filterMs));
   setPreviousValue(ms_[1], QString::number(h.longPressMs));
-  const ControlUnitHeaderValues& unit = previous.controlUnit;
+  const UnitSettings& unit = previous.unit;
   setPreviousValue(bootScene_, QString::number(unit.bootScene));
   setPreviousValue(unitAddress_, QString::number(unit.unitAddress));
   return true;
@@ -298,11 +298,10 @@ void HeaderPanel::showValues(const ModuleEditorValues& shown) {
   }
   markControl(daliPower_,
               QString(daliPower_->isChecked() ? "1" : "0") != previousValue(daliPower_));
-  const bool unit = std::string_view(shown.model).substr(0, kModelWidth) == kModelControlUnit;
-  unitBox_->setVisible(unit);
-  if (unit) {
-    bootScene_->setText(QString::number(shown.controlUnit.bootScene));
-    unitAddress_->setText(QString::number(shown.controlUnit.unitAddress));
+  unitBox_->setVisible(shown.choices.unitSettings);
+  if (shown.choices.unitSettings) {
+    bootScene_->setText(QString::number(shown.unit.bootScene));
+    unitAddress_->setText(QString::number(shown.unit.unitAddress));
   }
   loading_ = false;
 }
@@ -363,8 +362,8 @@ void HeaderPanel::applyTexts() {
 void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {
   values.header = this->values();
   if (!unitBox_->isHidden()) {
-    values.controlUnit.bootScene = bootScene_->text().toInt();
-    values.controlUnit.unitAddress = unitAddress_->text().toInt();
+    values.unit.bootScene = bootScene_->text().toInt();
+    values.unit.unitAddress = unitAddress_->text().toInt();
   }
 }
 

@@ -2,13 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orv {
 
 class BusServices;
+class SettingsStore;
 struct ModuleEditorValues;
+struct PresetField;
 
 // What a panel tells the editor host.
 struct EditorSignals {
@@ -63,6 +66,26 @@ class ModuleEditor {
   virtual int addressedChannels() const { return 0; }
   // The channel addresses that follow from the module address, in channel order.
   virtual void setChannelAddresses(const std::vector<int>& addresses) { (void)addresses; }
+
+  // Window settings the panel keeps (column widths): read at start, written at the end.
+  virtual void loadSettings(SettingsStore& settings) { (void)settings; }
+  virtual void storeSettings(SettingsStore& settings) const { (void)settings; }
+  // The folder of the files the program writes for its user (it may not exist yet).
+  virtual void setUserFilesFolder(const std::string& folder) { (void)folder; }
+
+  // Presets. A preset field that is no control of the window but a value the panel keeps (a
+  // key's whole area): the panel takes it and says true.
+  virtual bool takePresetValue(const PresetField& field, const std::string& value) {
+    (void)field, (void)value;
+    return false;
+  }
+  // The value of such a field for a preset being saved; nullopt for a field not the panel's.
+  virtual std::optional<std::string> presetValue(const PresetField& field) const {
+    (void)field;
+    return std::nullopt;
+  }
+  // Every value of a preset for `model` was applied.
+  virtual void presetLoaded(const std::string& model) { (void)model; }
 };
 
 }  // namespace orv

@@ -27,6 +27,7 @@
 #include "widgets/ChangeMarks.h"
 #include "widgets/EditorTextBoxes.h"
 #include "widgets/QtText.h"
+#include "widgets/ShownNumbers.h"
 #include "widgets/UpDown.h"
 
 namespace orv {
@@ -96,9 +97,7 @@ QColor RelayPanel::classicColour(int entry) {
 }
 
 NumberFormat RelayPanel::numberFormat() {
-  NumberFormat format;
-  format.decimalSeparator = QLocale().decimalPoint() == QStringLiteral(".") ? '.' : ',';
-  return format;
+  return shownNumberFormat();
 }
 
 RelayPanel::RelayPanel(QWidget* parent) : QWidget(parent) {

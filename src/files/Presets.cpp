@@ -56,16 +56,6 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The number in a row field's name ("RelCas(3)" with "RelCas(" is 3); -1 for another field.
-int rowOf(const std::string& control, const std::string& prefix) {
-  if (control.compare(0, prefix.size(), prefix) != 0 || control.size() <= prefix.size() + 1 ||
-      control.back() != ')')
-    return -1;
-  const std::optional<long long> n =
-      number(control.substr(prefix.size(), control.size() - prefix.size() - 1));
-  return n && *n >= 0 ? static_cast<int>(*n) : -1;
-}
-
 // The channels whose time the module cannot hold, each with its name and time as the preset
 // has them; the own texts of this message, in both languages.
 std::string refusalText(const std::vector<std::string>& channels, bool timeUnits) {
@@ -311,14 +301,10 @@ PresetRelayTimes presetRelayTimes(const PresetRead& read, const std::vector<Pres
 
 int presetRelayChannel(const PresetField& field) {
   for (const char* prefix : {"RelFun(", "RelCas(", "RelPar(", "RelNaz("}) {
-    const int k = rowOf(field.control, prefix);
+    const int k = presetRowOf(field.control, prefix);
     if (k > 0) return k;
   }
   return -1;
-}
-
-int presetKeyArea(const PresetField& field) {
-  return rowOf(field.control, "OvlSe(");
 }
 
 std::vector<std::string> unitPresetValues(const std::string& record) {

@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "controlunit/KeyPresets.h"
 #include "files/ConfigFile.h"
 #include "records/Encoders.h"
+#include "records/PresetField.h"
 #include "records/RelayTime.h"
 
 namespace orv {
-
-// How a preset line is read back into its control.
-enum class PresetValue {
-  Number,     // a slider or a level box: a whole number, blanks around it ignored
-  ListIndex,  // the list index of a function box
-  ItemData,   // the function code: the entry of a function box with that item data
-  Text,       // a text box as it stands
-  RelayTime,  // a relay row's time with its unit (see presetTimeLine)
-};
-
-struct PresetField {
-  std::string control;  // the control's object name ("RelFun(3)")
-  PresetValue value = PresetValue::Text;
-};
 
 // The lines of a preset for the module shown in the editor, by its model name (the editor
 // frame's caption begins with it; characters 3-4 are the kind code) and, for the control unit,
@@ -119,10 +107,6 @@ PresetRelayTimes presetRelayTimes(const PresetRead& read, const std::vector<Pres
 
 // The channel of a relay row's field ("RelCas(3)" is 3); -1 for a field of no relay row.
 int presetRelayChannel(const PresetField& field);
-
-// The key of a control unit's scene line ("OvlSe(k)": k from 0); -1 for any other field. Those
-// lines hold a key's whole area, which only the key panel keeps.
-int presetKeyArea(const PresetField& field);
 
 // The control unit's preset values from its record, in the order of its fields (the boot scene,
 // then each key's name and whole key area), for as long as no key panel holds them.

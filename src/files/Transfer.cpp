@@ -1,11 +1,8 @@
 #include "files/Transfer.h"
 
-#include "controlunit/KeyWrites.h"
-#include "infrared/IrListWrites.h"
 #include "link/Frame.h"
-#include "records/Download.h"
+#include "records/ModuleCodec.h"
 #include "records/ModuleReader.h"
-#include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "text/Texts.h"
@@ -13,16 +10,8 @@
 namespace orv {
 
 std::vector<std::string> transferCommands(const std::string& record) {
-  const RecordLayout layout = recordLayoutOf(record);
-  // Header, channels and groups as a download writes them when every panel changed.
-  std::vector<std::string> out = downloadCommands(decodeRecord(record));
-  std::vector<std::string> more;
-  if (layout.blockKind == BlockKind::KeyArea)
-    more = controlUnitKeyWrites(record, std::vector<bool>(layout.channels, true));
-  else if (layout.listEntries > 0)
-    more = irListWrites(record, std::vector<bool>(layout.listEntries, true));
-  out.insert(out.end(), more.begin(), more.end());
-  return out;
+  const ModuleCodec* codec = moduleCodecFor(field(record, kModelPos, kModelWidth));
+  return codec ? codec->transferWrites(record) : std::vector<std::string>();
 }
 
 TransferOutcome transferModule(Link& link, const std::string& record,

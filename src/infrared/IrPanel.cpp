@@ -14,19 +14,23 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "editors/PanelSite.h"
 #include "infrared/IrCapture.h"
 #include "infrared/IrCode.h"
+#include "infrared/IrCodec.h"
 #include "infrared/IrLibrary.h"
 #include "infrared/IrLibraryWindow.h"
 #include "infrared/IrList.h"
 #include "infrared/IrListWrites.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
+#include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
 #include "startup/BusServices.h"
 #include "startup/DataFolders.h"
+#include "startup/SettingsStore.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
@@ -295,11 +299,12 @@ void IrPanel::showValues(const ModuleEditorValues& shown) {
   serial_ = shown.serial();
   recordHead_ =
       ZAROVNEJ(serial_, kSerialWidth) + ZAROVNEJ(shown.model, kModelWidth) + shown.firmware;
+  const IrValues ir = irValuesOf(shown);
   for (int k = 0; k < 2; ++k) {
-    address_[k]->setText(twoDigits(shown.irChannels[k].address));
-    name_[k]->setText(fromRecord(shown.irChannels[k].name));
+    address_[k]->setText(twoDigits(ir.channels[k].address));
+    name_[k]->setText(fromRecord(ir.channels[k].name));
   }
-  listText_ = irListText(std::string(kIrListStart - 1, ' ') + shown.irList);
+  listText_ = irListText(std::string(kIrListStart - 1, ' ') + ir.list);
   loading_ = false;
   properties_->hide();
   loadLibraryLines();
@@ -308,11 +313,12 @@ void IrPanel::showValues(const ModuleEditorValues& shown) {
 }
 
 bool IrPanel::showPrevious(const ModuleEditorValues& previous) {
+  const IrValues ir = irValuesOf(previous);
   for (int k = 0; k < 2; ++k) {
-    setPreviousValue(address_[k], twoDigits(previous.irChannels[k].address));
-    setPreviousValue(name_[k], fromRecord(previous.irChannels[k].name));
+    setPreviousValue(address_[k], twoDigits(ir.channels[k].address));
+    setPreviousValue(name_[k], fromRecord(ir.channels[k].name));
   }
-  previousList_ = irListText(std::string(kIrListStart - 1, ' ') + previous.irList);
+  previousList_ = irListText(std::string(kIrListStart - 1, ' ') + ir.list);
   for (int k = 0; k < 2; ++k) {
     UkazZmenu(address_[k]);
     UkazZmenu(name_[k]);
@@ -321,12 +327,34 @@ bool IrPanel::showPrevious(const ModuleEditorValues& previous) {
   return true;
 }
 
-void IrPanel::collect(ModuleEditorValues& values, const std::string&) const {
+void IrPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
+  // The values of another model's panels are not the IR interface's.
+  if (!appliesTo(std::string(std::string_view(values.model).substr(0, kModelWidth))) &&
+      !appliesTo(field(stored, kModelPos, kModelWidth)))
+    return;
+  IrValues& ir = values.ownValuesToFill<IrValues>();
   for (int k = 0; k < 2; ++k) {
-    values.irChannels[k].address = address_[k]->text().toInt();
-    values.irChannels[k].name = toRecord(name_[k]->text());
+    ir.channels[k].address = address_[k]->text().toInt();
+    ir.channels[k].name = toRecord(name_[k]->text());
   }
-  values.irList = listText_;
+  ir.list = listText_;
+}
+
+void IrPanel::loadSettings(SettingsStore& settings) {
+  std::array<int, kIrListColumns> widths{};
+  for (int i = 1; i <= kIrListColumns; ++i)
+    widths[i - 1] =
+        QString::fromStdString(
+            settings.valueOr(settings::kPozice, settings::kIrColumnWidth + std::to_string(i), "0"))
+            .toInt();
+  setColumnWidths(widths);
+}
+
+void IrPanel::storeSettings(SettingsStore& settings) const {
+  const auto widths = columnWidths();
+  for (int i = 1; i <= kIrListColumns; ++i)
+    settings.setValue(settings::kPozice, settings::kIrColumnWidth + std::to_string(i),
+                      std::to_string(widths[i - 1]));
 }
 
 void IrPanel::addDownloadCommands(std::vector<std::string>& commands) const {
@@ -578,6 +606,10 @@ void IrPanel::toggleLibrary(bool open) {
     library_->open(captureText());
   else
     library_->close();
+}
+
+void registerIrPanel(PanelSite& site) {
+  site.addEditor(inFrame<IrPanel>(site.columnFrame("IRFr", false, kPanelsIr)));
 }
 
 }  // namespace orv

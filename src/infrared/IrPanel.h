@@ -43,6 +43,10 @@ class IrPanel : public QWidget, public ModuleEditor {
   void clear() override;
   void tick() override;
   QString changePrefix() const override { return "Iro"; }
+  // The list's column widths are window settings; the library lies in the user's folder.
+  void loadSettings(SettingsStore& settings) override;
+  void storeSettings(SettingsStore& settings) const override;
+  void setUserFilesFolder(const std::string& folder) override { setLibraryFolder(folder); }
 
   // The list text as shown (`IroTextListu`) and its previous value, Windows-1250 bytes.
   const std::string& listText() const { return listText_; }
@@ -141,5 +145,9 @@ class IrPanel : public QWidget, public ModuleEditor {
   QPlainTextEdit* text_ = nullptr;
   IrLibraryWindow* library_ = nullptr;
 };
+
+class PanelSite;
+// The IR panel in its frame `IRFr`, shown with the IR interface's panel set.
+void registerIrPanel(PanelSite& site);
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <array>
 #include <string>
 #include <vector>
@@ -16,28 +17,18 @@ struct DaliGroupValues {
   std::string name;     // trailing blanks removed
 };
 
-// The control unit's own header fields (`OvlBoot`, `OvlCasLetni`, `OvlAdrZar`).
-struct ControlUnitHeaderValues {
+// Settings a model carries in its header write after the header digits (the control unit's
+// boot scene, daylight-saving changeover and unit address); the header panel shows boot scene
+// and unit address for a model whose codec says it has them.
+struct UnitSettings {
   int bootScene = 0;
   bool daylightSaving = true;  // changeover on: flag character "0", off: "4"
   int unitAddress = 0;         // written as two digits
 };
 
-// The unit's settings as its header write and its record carry them after the long press: the
-// boot scene character (code 48 + scene), "0" (daylight-saving changeover on) or "4" (off), and
-// the unit address in two digits.
-std::string controlUnitSettings(const ControlUnitHeaderValues& unit);
-
-// One of the IR interface's two channels (`IroAdr(k)`, `IroKan(k)`).
-struct IrChannelValues {
-  int address = 0;
-  std::string name;  // only the first 22 characters are written
-};
-
 inline constexpr int kRelayRows = 6;
 inline constexpr int kLevelRows = 2;
 inline constexpr int kDaliGroupRows = 15;
-inline constexpr int kIrChannels = 2;
 
 // How much of its layout a decoded record holds. A record cut short ("tag is short") is
 // decoded as far as it goes: a field it does not reach decodes like a damaged one.
@@ -68,6 +59,8 @@ struct EditorChoices {
   // they show the record's groups but the inputs drive groups 1 and 2, which is what the
   // download writes (the reader puts "12" into such records).
   bool daliInputListsEnabled = false;
+  // The header shows the unit settings (`UnitSettings`).
+  bool unitSettings = false;
 };
 
 // Everything the editor panels show of one module. `decodeRecord` fills it from a record;
@@ -107,17 +100,23 @@ struct ModuleEditorValues {
   DaliInputs dali;
   std::array<DaliGroupValues, kDaliGroupRows> daliGroups;
 
-  // The control unit: header fields, and the key areas (`OvlSe(k)`) in key order, 12 or 24 by
-  // the firmware. `keyWrites` are the key panel's writes of the download (texts of every key,
-  // rows of the changed ones); they follow the unit settings.
-  ControlUnitHeaderValues controlUnit;
-  std::vector<std::string> keyAreas;
-  std::vector<std::string> keyWrites;
+  // The unit settings of a model that has them (`choices.unitSettings`).
+  UnitSettings unit;
 
-  // The IR interface: the two IR channels. The code list is written by the IR panel.
-  std::array<IrChannelValues, kIrChannels> irChannels;
-  // Its list of 64 entries of 72 characters as the record holds it from position 64 (padded).
-  std::string irList;
+  // The values only the model family's own panels show, of the type its codec decodes and its
+  // panels collect (the control unit's key areas, the IR interface's channels and list); empty
+  // for a family without such values.
+  std::any own;
+  template <class Values>
+  const Values* ownValues() const {
+    return std::any_cast<Values>(&own);
+  }
+  // The family's values, made empty first when `own` holds none of that type.
+  template <class Values>
+  Values& ownValuesToFill() {
+    if (!std::any_cast<Values>(&own)) own = Values{};
+    return *std::any_cast<Values>(&own);
+  }
 
   // ---- Filled by decodeRecord; the download and the rebuild do not read them. ----
   std::string firmwareLabel;  // label `CF`: "1.11"; empty when the record has no firmware
@@ -142,7 +141,7 @@ ModuleEditorValues decodeRecord(const std::string& record, const NumberFormat& f
 // What became of a record rebuild.
 enum class RebuildOutcome {
   Rebuilt,         // the editors' values in the record's layout
-  KeptAsStored,    // the IR interface, and a control unit without its key areas: as stored
+  KeptAsStored,    // the model's codec keeps the stored record (fields without editors)
   LengthMismatch,  // the rebuilt text would not have the stored length: text 201, nothing kept
 };
 
@@ -155,9 +154,10 @@ struct RebuiltRecord {
 // firmware from the stored record, then bank, filter and long press digits, then by the
 // model's blocks the data parts of the same encoders the download uses (`KodRel`; `KodStm`
 // cut or padded to the data width; `KodQVB`), each followed by its name cut or padded to the
-// name width. The DALI gateway's two input-assignment characters and the climate controller's
-// blocks are not rebuilt, so their records never match in length; nor does a field that
-// became wider than its layout, or a stored record cut short.
+// name width; the blocks come from the codec of the record's model. The DALI gateway's two
+// input-assignment characters and the climate controller's blocks are not rebuilt, so their records
+// never match in length; nor does a field that became wider than its layout, or a stored record cut
+// short.
 RebuiltRecord rebuildRecord(const ModuleEditorValues& values, const std::string& storedRecord);
 
 }  // namespace orv

@@ -8,13 +8,13 @@
 #include "editors/HeaderPanel.h"
 #include "editors/ModuleAddress.h"
 #include "editors/ModuleEditor.h"
-#include "editors/RelayPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "widgets/ChangeMarks.h"
+#include "widgets/ShownNumbers.h"
 
 namespace orv {
 
@@ -66,6 +66,36 @@ void EditorHost::add(ModuleEditor* editor) {
   editor->connectTo(notify);
 }
 
+void EditorHost::addFrame(QWidget* frame, int panelSet) {
+  frames_.push_back({frame, panelSet, nullptr});
+}
+
+void EditorHost::addFrameWhileApplies(QWidget* frame, ModuleEditor* editor) {
+  frames_.push_back({frame, -1, editor});
+}
+
+void EditorHost::showPanelSet(int panelSet) {
+  for (const Frame& f : frames_)
+    if (f.panelSet >= 0) f.frame->setVisible(f.panelSet == panelSet);
+}
+
+void EditorHost::showFramesFor(const std::string& model) {
+  for (const Frame& f : frames_)
+    if (f.editor && f.editor->appliesTo(model)) f.frame->show();
+}
+
+void EditorHost::loadSettings(SettingsStore& settings) {
+  for (ModuleEditor* e : editors_) e->loadSettings(settings);
+}
+
+void EditorHost::storeSettings(SettingsStore& settings) const {
+  for (ModuleEditor* e : editors_) e->storeSettings(settings);
+}
+
+void EditorHost::setUserFilesFolder(const std::string& folder) {
+  for (ModuleEditor* e : editors_) e->setUserFilesFolder(folder);
+}
+
 std::vector<ModuleEditor*> EditorHost::applying() const {
   std::vector<ModuleEditor*> out;
   for (ModuleEditor* e : editors_)
@@ -76,7 +106,7 @@ std::vector<ModuleEditor*> EditorHost::applying() const {
 void EditorHost::show(const std::string& record, bool onBus) {
   shownModel_ = field(record, kModelPos, kModelWidth);
   onBus_ = onBus;
-  const ModuleEditorValues shown = decodeRecord(record, RelayPanel::numberFormat());
+  const ModuleEditorValues shown = decodeRecord(record, shownNumberFormat());
   for (ModuleEditor* e : editors_) {
     if (!e->appliesTo(shownModel_)) continue;
     e->showValues(shown);
@@ -89,7 +119,7 @@ void EditorHost::show(const std::string& record, bool onBus) {
 
 bool EditorHost::showPrevious(const std::string& record) {
   const std::string model = field(record, kModelPos, kModelWidth);
-  const ModuleEditorValues previous = decodeRecord(record, RelayPanel::numberFormat());
+  const ModuleEditorValues previous = decodeRecord(record, shownNumberFormat());
   for (ModuleEditor* e : editors_) {
     if (e->appliesTo(model) && !e->showPrevious(previous)) return false;
   }
@@ -121,7 +151,7 @@ ModuleEditorValues EditorHost::values(const std::string& stored) const {
   ModuleEditorValues v;
   v.model = shownModel_;
   v.firmware = DeviceRecord(stored).firmwareChar();
-  v.format = RelayPanel::numberFormat();
+  v.format = shownNumberFormat();
   for (ModuleEditor* e : editors_) e->collect(v, stored);
   return v;
 }
@@ -171,7 +201,7 @@ std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
     channels = addresses.empty() ? 2 : static_cast<int>(addresses.size());
     return addresses;
   }
-  channels = model == kModelIrInterface ? kIrChannels : record.channelDigit();
+  channels = record.channelDigit();
   for (int k = 1; k <= channels; ++k) addresses.push_back(record.address(k).value);
   return addresses;
 }

@@ -13,6 +13,7 @@ namespace orv {
 class BusServices;
 class HeaderPanel;
 class ModuleEditor;
+class SettingsStore;
 
 // What the shown node has that is not yet written: to the on-line file (`file`, the picture
 // `PrenSouJed(0)`) or to the module (`module`, the picture `PrenSouJed(1)`). The download
@@ -34,6 +35,14 @@ class EditorHost {
   EditorHost(QWidget* root, HeaderPanel* header, BusServices& bus);
 
   void add(ModuleEditor* editor);
+  // A frame of a registered panel, shown while the shown model's panel set is `panelSet`.
+  void addFrame(QWidget* frame, int panelSet);
+  // A frame shown, after the panel set, whenever `editor` applies to the shown model.
+  void addFrameWhileApplies(QWidget* frame, ModuleEditor* editor);
+  // The registered frames of a panel set shown, every other one hidden (`NastavAktivni`).
+  void showPanelSet(int panelSet);
+  // The frames shown whenever their editor applies to the model.
+  void showFramesFor(const std::string& model);
   const std::vector<ModuleEditor*>& editors() const { return editors_; }
   template <class Editor>
   Editor* find() const {
@@ -73,6 +82,10 @@ class EditorHost {
   void clearMarks();
 
   void applyTexts();
+  // The editors' window settings, read at start and written at the end; the user's folder.
+  void loadSettings(SettingsStore& settings);
+  void storeSettings(SettingsStore& settings) const;
+  void setUserFilesFolder(const std::string& folder);
   void setAddressMode(int mode);
   int addressMode() const { return addressMode_; }
   // The shown module is left: on-line states end (also when the window closes).
@@ -94,6 +107,12 @@ class EditorHost {
   HeaderPanel* header_;
   BusServices& bus_;
   std::vector<ModuleEditor*> editors_;
+  struct Frame {
+    QWidget* frame;
+    int panelSet;  // -1: shown while `editor` applies
+    ModuleEditor* editor;
+  };
+  std::vector<Frame> frames_;
   std::function<void()> edited_;
   std::string shownModel_;
   int addressMode_ = 0;

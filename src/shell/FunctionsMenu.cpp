@@ -11,8 +11,7 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 
-#include "controlunit/ControlUnitPanel.h"
-#include "editors/RelayPanel.h"
+#include "editors/ModuleEditor.h"
 #include "export/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
@@ -28,9 +27,19 @@
 #include "text/Texts.h"
 #include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
+#include "widgets/ShownNumbers.h"
 
 namespace orv {
 namespace {
+
+// The module editors the window holds, in the order they were made.
+std::vector<ModuleEditor*> editorsOf(QWidget* window) {
+  std::vector<ModuleEditor*> editors;
+  if (!window) return editors;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (auto* e = dynamic_cast<ModuleEditor*>(w)) editors.push_back(e);
+  return editors;
+}
 
 QString entryName(int i) {
   return QString("menPOPs(%1)").arg(i);
@@ -203,19 +212,19 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
   // the module cannot hold leaves every panel as it was, so a download cannot write half a
   // preset.
   const PresetRelayTimes times =
-      presetRelayTimes(read, fields, relayTimeUnitsOn(firmware), RelayPanel::numberFormat());
+      presetRelayTimes(read, fields, relayTimeUnitsOn(firmware), shownNumberFormat());
   if (!times.refusal.empty()) {
     prompt.message(times.refusal);
     return false;
   }
   bool applied = true;
-  auto* keys = window_->findChild<ControlUnitPanel*>();
+  const std::vector<ModuleEditor*> editors = editorsOf(window_);
   for (std::size_t i = 0; i < read.values.size() && applied; ++i) {
-    // A control unit's scene lines go to its key panel, which keeps the key areas.
-    if (const int key = presetKeyArea(fields[i]); key >= 0) {
-      if (keys) keys->takePresetArea(key, read.values[i]);
-      continue;
-    }
+    // A value a panel keeps itself (a control unit's scene line is a key area) goes to it.
+    const auto taken = [&](ModuleEditor* e) {
+      return e->takePresetValue(fields[i], read.values[i]);
+    };
+    if (std::any_of(editors.begin(), editors.end(), taken)) continue;
     QObject* target = control(qs(fields[i].control));
     if (fields[i].value == PresetValue::RelayTime && times.rows[i]) {
       // The unit first: the text is written in it.
@@ -229,7 +238,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
     }
     applied = applyPresetValue(target, fields[i].value, read.values[i]);
   }
-  if (keys && model[2] == 'E') keys->presetLoaded();
+  for (ModuleEditor* e : editors) e->presetLoaded(model);
   if (!read.ok || !applied) {
     prompt.message(RE(132));
     return false;
@@ -243,19 +252,20 @@ bool FunctionsMenu::savePreset() {
   if (model.size() < 4) return false;
   const std::vector<PresetField> fields = presetFields(model, charAt(record, kFirmwarePos));
   std::vector<std::string> values;
-  const auto* keys = window_->findChild<ControlUnitPanel*>();
-  const std::vector<std::string> areas = keys ? keys->keyAreas() : std::vector<std::string>();
+  const std::vector<ModuleEditor*> editors = editorsOf(window_);
   for (const PresetField& f : fields) {
-    const int key = presetKeyArea(f);
-    if (key >= 0) {
-      values.push_back(key < static_cast<int>(areas.size()) ? areas[key] : std::string());
+    std::optional<std::string> kept;
+    for (const ModuleEditor* e : editors)
+      if (!kept) kept = e->presetValue(f);
+    if (kept) {
+      values.push_back(*kept);
     } else if (f.value == PresetValue::RelayTime) {
       // The time with its unit: the same digits are another time in another unit.
       const auto* unit = qobject_cast<QComboBox*>(
           control(QString("RelComboReleVyberHhMmSs(%1)").arg(presetRelayChannel(f))));
       values.push_back(presetTimeLine(presetValueOf(control(qs(f.control)), f.value),
                                       unit ? std::max(0, unit->currentIndex()) : kRelaySeconds,
-                                      RelayPanel::numberFormat()));
+                                      shownNumberFormat()));
     } else {
       values.push_back(presetValueOf(control(qs(f.control)), f.value));
     }
@@ -325,7 +335,7 @@ void FunctionsMenu::run(int entry) {
 }
 
 ExportSettings FunctionsMenu::exportSettings() const {
-  return {files_->addressMode(), RelayPanel::numberFormat()};
+  return {files_->addressMode(), shownNumberFormat()};
 }
 
 void FunctionsMenu::printPreview(int node) {

@@ -17,12 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controlunit/ControlUnitPanel.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
-#include "infrared/IrPanel.h"
 #include "platform/ProgramFiles.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
@@ -277,9 +275,6 @@ void MainWindow::buildWorkArea() {
   // The editor frames; the panels go into them as they are registered.
   a.reFr = frame("ReFr", a.area);
   a.reFr->setFixedHeight(twips(4200));
-  a.ovFr = new QGroupBox(a.area);
-  a.ovFr->setObjectName("OvFr");
-  a.irFr = frame("IRFr", a.area);
   for (int i : {0, 3}) {
     a.stFr[i] = new QGroupBox(a.area);
     a.stFr[i]->setObjectName(QString("StFr(%1)").arg(i));
@@ -288,19 +283,10 @@ void MainWindow::buildWorkArea() {
   host_->setEditedHandler([this] { Zmena(false); });
   session_->setBankSource([header] { return header->bank()->text().toInt(); });
   registerEditors(*host_, a);
-  if (IrPanel* ir = host_->find<IrPanel>()) {
-    std::array<int, kIrListColumns> widths{};
-    for (int i = 1; i <= kIrListColumns; ++i)
-      widths[i - 1] = QString::fromStdString(
-                          env_.settings->valueOr(settings::kPozice,
-                                                 settings::kIrColumnWidth + std::to_string(i), "0"))
-                          .toInt();
-    ir->setColumnWidths(widths);
-    ir->setLibraryFolder(userFilesFolder(programFolder(), env_.documentsFolder).toStdString());
-  }
-  for (QWidget* f : {static_cast<QWidget*>(a.reFr), static_cast<QWidget*>(a.ovFr),
-                     static_cast<QWidget*>(a.irFr)})
-    f->hide();
+  host_->loadSettings(*env_.settings);
+  host_->setUserFilesFolder(userFilesFolder(programFolder(), env_.documentsFolder).toStdString());
+  a.reFr->hide();
+  for (QWidget* f : a.panelFrames) f->hide();
   for (QGroupBox* f : a.stFr) {
     // The designed height, or what the rows need when the font asks for more.
     f->setFixedHeight(std::max(twips(2000), f->minimumSizeHint().height()));
@@ -315,8 +301,10 @@ void MainWindow::buildWorkArea() {
   a.column->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* columnInner = new QWidget;
   columnInner->setObjectName("EditorColumnInner");
-  for (QWidget* w : std::initializer_list<QWidget*>{a.ram, a.reFr, a.ovFr, a.irFr, a.stFr[0],
-                                                    a.stFr[1], a.stFr[2], a.stFr[3], a.popisUvod}) {
+  std::vector<QWidget*> inColumn{a.ram, a.reFr};
+  inColumn.insert(inColumn.end(), a.panelFrames.begin(), a.panelFrames.end());
+  inColumn.insert(inColumn.end(), {a.stFr[0], a.stFr[1], a.stFr[2], a.stFr[3], a.popisUvod});
+  for (QWidget* w : inColumn) {
     const bool hidden = w->isHidden();
     w->setParent(columnInner);
     w->setVisible(!hidden);
@@ -504,7 +492,6 @@ void MainWindow::layOut() {
   a.ram->setFixedHeight(std::max(twips(1200), a.ram->minimumSizeHint().height()));
   h.header = a.ram->height();
   h.relay = a.reFr->height();
-  h.controlUnit = a.ovFr->sizeHint().height();
   h.dimmer1 = a.stFr[1]->height();
   h.dimmer2 = a.stFr[2]->height();
   h.buttonBar = a.buttonBar->height();
@@ -537,10 +524,9 @@ void MainWindow::layOut() {
   };
   placeIn(a.ram, c.header);
   placeIn(a.reFr, c.relay);
-  placeIn(a.ovFr, Rect{c.controlUnit.x, c.controlUnit.y, c.controlUnit.width,
-                       std::max(0, c.buttonBar.y - c.controlUnit.y)});
-  placeIn(a.irFr,
-          Rect{c.relay.x, c.relay.y, c.relay.width, std::max(0, c.buttonBar.y - c.relay.y)});
+  // The registered panels' frames: below the header down to the button bar.
+  for (QWidget* f : a.panelFrames)
+    placeIn(f, Rect{c.relay.x, c.relay.y, c.relay.width, std::max(0, c.buttonBar.y - c.relay.y)});
   placeIn(a.stFr[0], c.dimmer1);
   placeIn(a.stFr[1], c.dimmer1);
   placeIn(a.stFr[2], c.dimmer2);

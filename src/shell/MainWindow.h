@@ -80,8 +80,8 @@ struct WorkArea {
   int separatorLeft = kTreeWidth;
   QGroupBox* ram = nullptr;  // the module header frame; its title is the caption
   QFrame* reFr = nullptr;
-  QGroupBox* ovFr = nullptr;
-  QFrame* irFr = nullptr;
+  // The frames registered panels asked for, placed below the header down to the button bar.
+  std::vector<QWidget*> panelFrames;
   std::array<QGroupBox*, 4> stFr{};  // StFr(0) to StFr(3)
   QLabel* popisUvod = nullptr;
   QScrollArea* column = nullptr;  // holds the frames above; scrolls when the window is too low

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editors/DaliGroupPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/ModuleEditor.h"
 #include "records/DeviceRecord.h"
@@ -56,8 +55,7 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
     readAllModules();
     return;
   }
-  if (host_->find<DaliGroupPanel>()->appliesTo(field(record, kModelPos, kModelWidth)))
-    area_.stFr[3]->show();
+  host_->showFramesFor(field(record, kModelPos, kModelWidth));
   host_->show(record, onBus(nodeKindOf(tag)));
   layOut();
   Zmena(true);

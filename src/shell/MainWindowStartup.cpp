@@ -11,15 +11,14 @@
 #include <QThread>
 #include <filesystem>
 
-#include "controlunit/ControlUnitPanel.h"
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "files/ConfigFile.h"
-#include "infrared/IrPanel.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
+#include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
@@ -344,8 +343,7 @@ void MainWindow::showPanelSet(int set) {
   if (!v.known) return;
   area_.reFr->setVisible(v.relay);
   for (int i = 0; i < 4; ++i) area_.stFr[i]->setVisible(v.channelFrames[i]);
-  area_.ovFr->setVisible(v.controlUnit);
-  area_.irFr->setVisible(v.ir);
+  host_->showPanelSet(set);
   if (v.levels) level()->setPanelSet(set);
   if (set == kPanelsNone) {
     area_.stFr[1]->setTitle("   1. " + qs(RE(91)));
@@ -435,9 +433,8 @@ void MainWindow::showUnitFlags(int index, bool query) {
   std::string answer;
   if (query && model.valid(index) && model.node(index).tag.size() >= 8)
     answer = link().LinkQuery(headerQuery(model.node(index).tag.substr(3, 5)), false);
-  auto* unit = host_->find<ControlUnitPanel>();
   const bool isUnit =
-      model.valid(index) && unit->appliesTo(field(model.node(index).record(), 6, 6));
+      model.valid(index) && decodeRecord(model.node(index).record()).choices.unitSettings;
   host_->header()->showUnitFlags(
       isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
 }
@@ -532,12 +529,7 @@ void MainWindow::storeWindowSettings() {
   s.setValue(kPozice, kTop, std::to_string(g.y()));
   s.setValue(kPozice, kWidth, std::to_string(g.width()));
   s.setValue(kPozice, kSplitter, std::to_string(area_.separatorLeft));
-  // The IR list's column widths.
-  if (const IrPanel* ir = host_ ? host_->find<IrPanel>() : nullptr) {
-    const auto widths = ir->columnWidths();
-    for (int i = 1; i <= kIrListColumns; ++i)
-      s.setValue(kPozice, kIrColumnWidth + std::to_string(i), std::to_string(widths[i - 1]));
-  }
+  if (host_) host_->storeSettings(s);  // the editors' own (column widths)
 }
 
 void MainWindow::endProgram(int cancelValue) {

@@ -1,16 +1,15 @@
 // The subsystems the main window hosts. A new panel or tool is one line here.
 #include "shell/Subsystems.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QVBoxLayout>
 
 #include "addressmap/AddressMapWindow.h"
 #include "controlunit/ControlUnitPanel.h"
 #include "dali/DaliWindow.h"
 #include "editors/DaliGroupPanel.h"
 #include "editors/LevelPanel.h"
+#include "editors/PanelSite.h"
 #include "editors/RelayPanel.h"
 #include "firmware/FirmwareTool.h"
 #include "infrared/IrPanel.h"
@@ -26,16 +25,6 @@
 namespace orv {
 namespace {
 
-// Puts a panel into its frame, filling it.
-template <class Panel>
-Panel* inFrame(QWidget* frame) {
-  auto* layout = frame->layout() ? frame->layout() : new QVBoxLayout(frame);
-  layout->setContentsMargins(2, 2, 2, 2);
-  auto* panel = new Panel(frame);
-  layout->addWidget(panel);
-  return panel;
-}
-
 // The level rows bring their own frames `StFr(1)` and `StFr(2)`; the window places them.
 LevelPanel* levelRows(WorkArea& area) {
   auto* rows = new LevelPanel(area.area);
@@ -47,44 +36,51 @@ LevelPanel* levelRows(WorkArea& area) {
   return rows;
 }
 
-// Keeps a widget over another one, with the same geometry (the red bar over the separator).
-class FollowGeometry : public QObject {
+// The work area as the panels' registrations see it.
+class WorkAreaSite : public PanelSite {
  public:
-  FollowGeometry(QWidget* follower, QObject* parent) : QObject(parent), follower_(follower) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-      follower_->setGeometry(static_cast<QWidget*>(watched)->geometry());
-      follower_->raise();
+  WorkAreaSite(EditorHost& host, WorkArea& area) : host_(host), area_(area) {}
+
+  void addEditor(ModuleEditor* editor) override { host_.add(editor); }
+  QWidget* columnFrame(const char* name, bool titled, int panelSet) override {
+    QWidget* frame = nullptr;
+    if (titled) {
+      frame = new QGroupBox(area_.area);
+    } else {
+      auto* plain = new QFrame(area_.area);
+      plain->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+      frame = plain;
     }
-    return false;
+    frame->setObjectName(name);
+    area_.panelFrames.push_back(frame);
+    host_.addFrame(frame, panelSet);
+    return frame;
+  }
+  QWidget* workArea() const override { return area_.area; }
+  QWidget* separator() const override { return area_.separator; }
+  void setTreePick(std::function<bool(int node)> pick) override {
+    area_.treePick = std::move(pick);
+  }
+  std::function<void(int node)> treeSelection() const override {
+    return [tree = area_.tree](int node) { tree->selectNode(node); };
   }
 
  private:
-  QWidget* follower_;
+  EditorHost& host_;
+  WorkArea& area_;
 };
 
 }  // namespace
 
 void registerEditors(EditorHost& host, WorkArea& area) {
+  WorkAreaSite site(host, area);
   host.add(inFrame<RelayPanel>(area.reFr));
   host.add(levelRows(area));
-  host.add(inFrame<DaliGroupPanel>(area.stFr[3]));
-  auto* unit = inFrame<ControlUnitPanel>(area.ovFr);
-  host.add(unit);
-  // While "Set" is down a red bar lies beside the tree and tree clicks pick targets.
-  auto* bar = new QFrame(area.area);
-  bar->setObjectName("OVLset");
-  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-  bar->setAutoFillBackground(true);
-  QPalette red = bar->palette();
-  red.setColor(QPalette::Window, Qt::red);
-  bar->setPalette(red);
-  bar->hide();
-  area.separator->installEventFilter(new FollowGeometry(bar, area.separator));
-  QObject::connect(unit, &ControlUnitPanel::pickModeChanged, bar, &QWidget::setVisible);
-  area.treePick = [unit](int node) { return unit->treeClicked(node); };
-  unit->setTreeSelection([tree = area.tree](int node) { tree->selectNode(node); });
-  host.add(inFrame<IrPanel>(area.irFr));
+  auto* groups = inFrame<DaliGroupPanel>(area.stFr[3]);
+  host.add(groups);
+  host.addFrameWhileApplies(area.stFr[3], groups);
+  registerControlUnitPanel(site);
+  registerIrPanel(site);
 }
 
 void registerTools(ToolRegistry& tools) {

@@ -16,6 +16,12 @@ std::optional<std::string> cataloguePrefix(const std::string& model) {
   return std::nullopt;
 }
 
+bool shownByAModel(int panelSet) {
+  for (const ModelTraits& row : allModelTraits())
+    if (row.panelSet == panelSet) return true;
+  return false;
+}
+
 bool levelPanels(PanelSet set) {
   return set == kPanelsPercent || set == kPanelsDali || set == kPanelsClimate;
 }
@@ -80,13 +86,11 @@ PanelVisibility NastavAktivni(int panelSet) {
     case kPanelsControlUnit:
       v.known = true;
       v.bootScene = true;
-      v.controlUnit = true;
-      break;
-    case kPanelsIr:
-      v.known = true;
-      v.ir = true;
       break;
     default:
+      // Another model's set shows only the frames its registered panels bring (the editor
+      // host shows those).
+      v.known = shownByAModel(panelSet);
       break;
   }
   return v;

@@ -25,14 +25,13 @@ ModuleTitle Titul(const std::string& modelAndSerial);
 // The caption of a record whose module is not on the bus.
 inline constexpr const char* kOffLineSuffix = "   OFF LINE";
 
-// What `NastavAktivni` shows for a panel set.
+// What `NastavAktivni` shows for a panel set; the frames registered panels bring are shown by
+// the editor host.
 struct PanelVisibility {
   bool known = false;                   // false: no panel is shown or hidden
   bool bootScene = false;               // OVLBootPoz
   bool relay = false;                   // ReFr
   std::array<bool, 4> channelFrames{};  // StFr(0) to StFr(3)
-  bool controlUnit = false;             // OvFr
-  bool ir = false;                      // IRFr
   bool groupCombos = false;             // StmPriraditAdresa(1..2)
   // Level sliders StSlid(1..3) and their captions, for the channel panel sets.
   bool levels = false;

@@ -11,6 +11,7 @@
 #include "SimModule.h"
 #include "controlunit/ControlUnitPanel.h"
 #include "controlunit/KeyWrites.h"
+#include "controlunit/UnitCodec.h"
 #include "editors/HeaderPanel.h"
 #include "platform/BusPorts.h"
 #include "records/DeviceRecord.h"
@@ -91,9 +92,10 @@ TEST_F(KeyPanelTest, ChangedRowsAndNameAreDownloadedAndTheUnitHoldsTheNewArea) {
   ModuleEditorValues v;
   v.model = "QVE154";
   panel->collect(v, window->treeModel().node(node).record());
-  ASSERT_EQ(v.keyWrites.size(), 24u * 2 + 4);
-  EXPECT_EQ(v.keyWrites[4], cueRowWrite(serial, 2, 0, "04000025"));
-  EXPECT_EQ(v.keyWrites[7], cueRowWrite(serial, 2, 3, {}));
+  const std::vector<std::string>& keyWrites = v.ownValuesToFill<ControlUnitValues>().keyWrites;
+  ASSERT_EQ(keyWrites.size(), 24u * 2 + 4);
+  EXPECT_EQ(keyWrites[4], cueRowWrite(serial, 2, 0, "04000025"));
+  EXPECT_EQ(keyWrites[7], cueRowWrite(serial, 2, 3, {}));
 
   download();
   const DeviceRecord module(bus()->module(serial)->record());

@@ -251,12 +251,12 @@ TEST_F(StartTimeFrameTest, DaylightSavingBoxComesFromTheFlagsAndIsCollected) {
     ModuleEditorValues v;
     v.model = "QVE154";
     panel->collect(v, stored);
-    EXPECT_EQ(v.controlUnit.daylightSaving, c.daylightSaving) << c.flags;
+    EXPECT_EQ(v.unit.daylightSaving, c.daylightSaving) << c.flags;
   }
   ModuleEditorValues untouched;
-  untouched.controlUnit = {5, false, 9};
+  untouched.unit = {5, false, 9};
   panel->collect(untouched, test::demoRecord(test::demo::kRelay));
-  EXPECT_FALSE(untouched.controlUnit.daylightSaving);
+  EXPECT_FALSE(untouched.unit.daylightSaving);
   // Clicked: marked, and the change state lets the download go.
   selectFirst("QVE154");
   click("OVLcas");

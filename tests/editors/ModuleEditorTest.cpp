@@ -18,6 +18,7 @@
 #include "editors/HeaderPanel.h"
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
+#include "infrared/IrCodec.h"
 #include "infrared/IrPanel.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
@@ -226,16 +227,16 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
     header->showValues(shown);
     ModuleEditorValues v;
     header->collect(v, stored);
-    EXPECT_EQ(v.controlUnit.bootScene, 3) << flags;
-    EXPECT_EQ(v.controlUnit.unitAddress, 7) << flags;
+    EXPECT_EQ(v.unit.bootScene, 3) << flags;
+    EXPECT_EQ(v.unit.unitAddress, 7) << flags;
   }
   const ModuleEditorValues relay = decodeRecord(demoRecord(kModelRelay));
   header->showValues(relay);
   ModuleEditorValues untouched;
-  untouched.controlUnit = {5, false, 9};
+  untouched.unit = {5, false, 9};
   header->collect(untouched, demoRecord(kModelRelay));
-  EXPECT_EQ(untouched.controlUnit.bootScene, 5);
-  EXPECT_EQ(untouched.controlUnit.unitAddress, 9);
+  EXPECT_EQ(untouched.unit.bootScene, 5);
+  EXPECT_EQ(untouched.unit.unitAddress, 9);
 }
 
 TEST_F(ModuleEditorTest, IrPanelCollectsTheChannelsItShows) {
@@ -248,10 +249,11 @@ TEST_F(ModuleEditorTest, IrPanelCollectsTheChannelsItShows) {
   ir->showValues(shown);
   ModuleEditorValues v;
   ir->collect(v, stored);
-  EXPECT_EQ(v.irChannels[0].address, 12);
-  EXPECT_EQ(v.irChannels[1].address, 13);
-  EXPECT_EQ(v.irChannels[1].name, "Projektor");
-  EXPECT_EQ(v.irList, shown.irList);
+  const IrValues collected = irValuesOf(v);
+  EXPECT_EQ(collected.channels[0].address, 12);
+  EXPECT_EQ(collected.channels[1].address, 13);
+  EXPECT_EQ(collected.channels[1].name, "Projektor");
+  EXPECT_EQ(collected.list, irValuesOf(shown).list);
 }
 
 }  // namespace

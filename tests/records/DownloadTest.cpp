@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "infrared/IrCodec.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleReader.h"
@@ -325,7 +326,7 @@ const UnitHeaderCase kUnitHeaders[] = {
 TEST_F(DownloadTest, ControlUnitHeaderCarriesBootSceneChangeoverAndAddress) {
   ModuleEditorValues v = valuesOf(DeviceRecord(demoRecord("95001")));
   for (const UnitHeaderCase& c : kUnitHeaders) {
-    v.controlUnit = {c.bootScene, c.daylightSaving, c.unitAddress};
+    v.unit = {c.bootScene, c.daylightSaving, c.unitAddress};
     EXPECT_EQ(downloadCommands(v), std::vector<std::string>{head('P', "95001") + "425" + c.written})
         << c.written;
   }
@@ -333,8 +334,8 @@ TEST_F(DownloadTest, ControlUnitHeaderCarriesBootSceneChangeoverAndAddress) {
 
 TEST_F(DownloadTest, IrChannelNamesAreCutTo22Characters) {
   ModuleEditorValues v = valuesOf(DeviceRecord(demoRecord("90120")));
-  v.irChannels[0].name = "Obyvaci pokoj televize a projektor";
-  v.irChannels[1].name = "Kratky";
+  v.ownValuesToFill<IrValues>().channels[0].name = "Obyvaci pokoj televize a projektor";
+  v.ownValuesToFill<IrValues>().channels[1].name = "Kratky";
   const std::vector<std::string> commands = downloadCommands(v);
   ASSERT_EQ(commands.size(), 5u);
   EXPECT_EQ(commands[2], head('a', "90120") + "Obyvaci pokoj televize");

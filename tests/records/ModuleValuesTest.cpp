@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "SimModule.h"
+#include "controlunit/UnitCodec.h"
+#include "infrared/IrCodec.h"
 #include "records/DeviceRecord.h"
 #include "records/Download.h"
 #include "records/RecordLayout.h"
@@ -238,9 +240,9 @@ void expectWholePartsAsInTheWholeRecord(const ModuleEditorValues& cut,
   if (cut.fit.blockWhole(1)) {
     EXPECT_EQ(cut.amplifierRoom, whole.amplifierRoom);
     EXPECT_EQ(cut.amplifierInput, whole.amplifierInput);
-    EXPECT_EQ(cut.controlUnit.bootScene, whole.controlUnit.bootScene);
-    EXPECT_EQ(cut.controlUnit.daylightSaving, whole.controlUnit.daylightSaving);
-    EXPECT_EQ(cut.controlUnit.unitAddress, whole.controlUnit.unitAddress);
+    EXPECT_EQ(cut.unit.bootScene, whole.unit.bootScene);
+    EXPECT_EQ(cut.unit.daylightSaving, whole.unit.daylightSaving);
+    EXPECT_EQ(cut.unit.unitAddress, whole.unit.unitAddress);
   }
   for (int g = 1; g <= kDaliGroupRows; ++g) {
     if (!cut.fit.blockWhole(g)) continue;
@@ -248,8 +250,9 @@ void expectWholePartsAsInTheWholeRecord(const ModuleEditorValues& cut,
   }
   for (int k = 1; k <= kIrChannels; ++k) {
     if (!cut.fit.blockWhole(k)) continue;
-    EXPECT_EQ(cut.irChannels[k - 1].address, whole.irChannels[k - 1].address) << k;
-    EXPECT_EQ(cut.irChannels[k - 1].name, whole.irChannels[k - 1].name) << k;
+    EXPECT_EQ(irValuesOf(cut).channels[k - 1].address, irValuesOf(whole).channels[k - 1].address)
+        << k;
+    EXPECT_EQ(irValuesOf(cut).channels[k - 1].name, irValuesOf(whole).channels[k - 1].name) << k;
   }
 }
 
@@ -546,18 +549,18 @@ const DamageCase kDamage[] = {
     {"header digits", kModelRelay, at(kBankPos, "x7y"),
      [](const ModuleEditorValues& v) { EXPECT_EQ(describe(v.header), "10231/0/140/0"); }},
     {"daylight saving off with a module flag", kModelControlUnit, at(kUnitFlagsPos, "5"),
-     [](const ModuleEditorValues& v) { EXPECT_FALSE(v.controlUnit.daylightSaving); }},
+     [](const ModuleEditorValues& v) { EXPECT_FALSE(v.unit.daylightSaving); }},
     {"daylight saving on with a module flag", kModelControlUnit, at(kUnitFlagsPos, "3"),
-     [](const ModuleEditorValues& v) { EXPECT_TRUE(v.controlUnit.daylightSaving); }},
+     [](const ModuleEditorValues& v) { EXPECT_TRUE(v.unit.daylightSaving); }},
     {"control unit boot scene and address", kModelControlUnit, at(kBootScenePos, "7 x3"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.controlUnit.bootScene, 7);
-       EXPECT_EQ(v.controlUnit.unitAddress, 0);
+       EXPECT_EQ(v.unit.bootScene, 7);
+       EXPECT_EQ(v.unit.unitAddress, 0);
      }},
     {"IR channel", kModelIrInterface, inBlock(2, 1, "09Kino"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.irChannels[1].address, 9);
-       EXPECT_EQ(v.irChannels[1].name.substr(0, 4), "Kino");
+       EXPECT_EQ(irValuesOf(v).channels[1].address, 9);
+       EXPECT_EQ(irValuesOf(v).channels[1].name.substr(0, 4), "Kino");
      }},
 };
 
@@ -636,11 +639,12 @@ const RefusalCase kRefusals[] = {
      RebuildOutcome::LengthMismatch},
     {"control unit without its key areas", kModelControlUnit,
      [](ModuleEditorValues& v) {
-       v.controlUnit.unitAddress = 9;
-       v.keyAreas.pop_back();
+       v.unit.unitAddress = 9;
+       v.ownValuesToFill<ControlUnitValues>().keyAreas.pop_back();
      },
      RebuildOutcome::KeptAsStored},
-    {"IR interface", kModelIrInterface, [](ModuleEditorValues& v) { v.irChannels[0].name = "X"; },
+    {"IR interface", kModelIrInterface,
+     [](ModuleEditorValues& v) { v.ownValuesToFill<IrValues>().channels[0].name = "X"; },
      RebuildOutcome::KeptAsStored},
 };
 

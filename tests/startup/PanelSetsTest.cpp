@@ -42,10 +42,9 @@ TEST(Titul, UnknownModelChangesNothing) {
 
 TEST(NastavAktivni, PanelSets) {
   EXPECT_TRUE(NastavAktivni(kPanelsRelay).relay);
-  EXPECT_FALSE(NastavAktivni(kPanelsRelay).controlUnit);
   const PanelVisibility none = NastavAktivni(kPanelsNone);
   EXPECT_TRUE(none.known);
-  EXPECT_FALSE(none.relay || none.controlUnit || none.ir || none.channelFrames[1]);
+  EXPECT_FALSE(none.relay || none.channelFrames[1]);
   const PanelVisibility dali = NastavAktivni(kPanelsDali);
   EXPECT_TRUE(dali.groupCombos && dali.channelFrames[1] && dali.relayout);
   EXPECT_FALSE(NastavAktivni(kPanelsPercent).groupCombos);

@@ -1,0 +1,75 @@
+#include "infrared/IrCodec.h"
+
+#include <algorithm>
+
+#include "infrared/IrListWrites.h"
+#include "link/Frame.h"
+#include "records/DeviceRecord.h"
+#include "records/Encoders.h"
+#include "records/ModuleCodec.h"
+#include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
+namespace orv {
+
+namespace {
+
+// The IR interface's header write carries "0" before the bank.
+constexpr const char* kIrHeaderPrefix = "0";
+constexpr int kIrNameWidth = kNameWidth;
+// Channel k's address write is command 80 + k.
+constexpr int kChannelAddressCommand = 80;
+
+class IrCodec : public ModuleCodec {
+ public:
+  bool handles(BlockKind kind) const override { return kind == BlockKind::IrChannel; }
+
+  void decode(const DeviceRecord& r, ModuleEditorValues& v) const override {
+    IrValues& ir = v.ownValuesToFill<IrValues>();
+    for (int k = 1; k <= kIrChannels; ++k)
+      ir.channels[k - 1] = {std::max(0, r.address(k).value), r.name(k)};
+    const RecordLayout& layout = r.layout();
+    ir.list = ZAROVNEJ(r.text(), layout.listEntries * layout.listEntryWidth, layout.listStart);
+  }
+
+  std::optional<std::string> rebuildBlocks(const ModuleEditorValues&, const std::string&,
+                                           const std::string&) const override {
+    return std::nullopt;
+  }
+
+  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
+    std::vector<std::string> out{KodZ(v.header, kIrHeaderPrefix)};
+    const IrValues* ir = v.ownValues<IrValues>();
+    const IrValues none;
+    for (int k = 1; k <= kIrChannels; ++k) {
+      const IrChannelValues& channel = (ir ? *ir : none).channels[k - 1];
+      out.push_back(moduleCommand(static_cast<char>(kChannelAddressCommand + k), v.serial(),
+                                  zeroFilled(channel.address, 2)));
+      out.push_back(KodJmeno(v.serial(), k, channel.name.substr(0, kIrNameWidth)));
+    }
+    return out;
+  }
+
+  std::vector<std::string> transferWrites(const std::string& record) const override {
+    std::vector<std::string> out = ModuleCodec::transferWrites(record);
+    const RecordLayout layout = recordLayoutOf(record);
+    const auto list = irListWrites(record, std::vector<bool>(layout.listEntries, true));
+    out.insert(out.end(), list.begin(), list.end());
+    return out;
+  }
+};
+
+}  // namespace
+
+IrValues irValuesOf(const ModuleEditorValues& values) {
+  const IrValues* ir = values.ownValues<IrValues>();
+  return ir ? *ir : IrValues{};
+}
+
+const ModuleCodec& irCodec() {
+  static const IrCodec codec;
+  return codec;
+}
+
+}  // namespace orv
