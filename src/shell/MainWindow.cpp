@@ -55,9 +55,7 @@ class MainWindow::Observer : public LinkObserver {
   void monitorLine(const std::string& line) override {
     if (w_.monitor_) w_.monitor_->add(line);
   }
-  void pingMs(long long ms) override {
-    if (w_.pingDisplay_) w_.pingDisplay_(ms);
-  }
+  void pingMs(long long ms) override { w_.session_->showPing(ms); }
 
  private:
   MainWindow& w_;
@@ -95,6 +93,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   });
   ports().setSimulatedInstallation(env_.simulatedInstallation);
   session_->setConflictDisplay([this](const AddressCheckResult& r) { showConflicts(r); });
+  session_->setBusHandlers([this] { leaveBus(); }, [this] { reload(); });
   onlineFile_ = std::make_unique<OnlineFile>(session_->tree(), prompt);
   onlineFile_->setRebuild([this] { RebuildRecordFromEditors(); });
 
@@ -105,6 +104,8 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   ToolContext context;
   context.window = this;
   context.bus = session_.get();
+  context.session = session_.get();
+  context.settings = env_.settings;
   context.files = this;
   context.tree = &session_->tree();
   context.makerEdition = [this] { return makerEdition(); };
@@ -115,17 +116,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.prompt = &session_->prompt();
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
-  context.link = &session_->link();
   context.programFolder = [this] { return programFolder(); };
   context.userFilesFolder = [this] {
     return userFilesFolder(programFolder(), env_.documentsFolder);
-  };
-  context.releasePort = [this] {
-    releasedPort_ = ports().current();
-    session_->closePort();
-  };
-  context.takeBackPort = [this] {
-    if (releasedPort_ != 0) session_->openPort(releasedPort_);
   };
   context.selectNode = [this](int index) {
     if (area_.tree->currentNode() == index)

@@ -114,9 +114,6 @@ class MainWindow : public QMainWindow, public FileOperations {
 
   Session& session() { return *session_; }
   SettingsStore& settings() { return *env_.settings; }
-  // Where the duration of each exchange over a remote transport is shown (the remote window's
-  // PING); nullptr: nowhere.
-  void setPingDisplay(std::function<void(long long ms)> show) { pingDisplay_ = std::move(show); }
   bool makerEdition() const;  // GetMorvenaModSpusteni
   int addressMode() const override;
   int languageIndex() const { return languageIndex_; }
@@ -304,8 +301,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   int rememberedIndex_ = 1;  // the tree's remembered node index
   int treeRebuilds_ = 0;     // counts rebuilds: a selection that saw one shows nothing
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
-  int releasedPort_ = 0;     // the port handed to another program
-  std::function<void(long long)> pingDisplay_;
 };
 
 }  // namespace orv
