@@ -53,7 +53,7 @@ class MainWindow::Observer : public LinkObserver {
   }
   void restartRequested() override { w_.requestRestart(); }
   void monitorLine(const std::string& line) override {
-    if (w_.monitor_) w_.monitor_->add(line);
+    if (w_.monitorTool_) w_.monitorTool_->add(line);
   }
   void pingMs(long long ms) override { w_.session_->showPing(ms); }
 
@@ -101,6 +101,13 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   buildWorkArea();
   buildMenus();
   registerTools(tools_);
+  auto monitor = std::make_unique<MonitorTool>(
+      session_->link(), [this](const QString& text) { status_->setStatusText(text); });
+  monitorTool_ = monitor.get();
+  tools_.add(std::move(monitor));
+  auto help = std::make_unique<HelpTool>();
+  helpTool_ = help.get();
+  tools_.add(std::move(help));
   ToolContext context;
   context.window = this;
   context.bus = session_.get();
@@ -136,18 +143,21 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   connect(tblik_, &QTimer::timeout, this, &MainWindow::refreshTick);
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
-  help_ = new HelpWindow();
-  monitor_ = new MonitorWindow(
-      link(), [this](const QString& text) { status_->setStatusText(text); }, this);
-  monitor_->setPlacementStore(env_.settings);
-  monitor_->hide();
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 
 MainWindow::~MainWindow() {
   delete splash_;
-  delete help_;
   session_->closePort();
+  // The tools go before the session: lines the link reports from now on have nowhere to go.
+  monitorTool_ = nullptr;
+}
+
+HelpWindow* MainWindow::helpWindow() const {
+  return helpTool_->window();
+}
+MonitorWindow* MainWindow::monitorWindow() const {
+  return monitorTool_->window();
 }
 
 bool MainWindow::makerEdition() const {

@@ -35,7 +35,10 @@ class QScrollArea;
 
 namespace orv {
 
+class HelpTool;
+class MonitorTool;
 class MonitorWindow;
+class PortMenu;
 
 class DaliGroupPanel;
 class HeaderPanel;
@@ -126,9 +129,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   // MenMonZap; the menu stores the switch, start-up's reset does not.
   void setMonitor(bool on, bool store = true);
   void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
-  // "Other device...": asks for a device path and opens it.
-  void chooseOtherDevice();
-  void showHelp();  // F1
 
   // A control or menu entry of the window by its object name ("RelFun(3)"), matched without
   // regard to case as the language data names them.
@@ -172,8 +172,9 @@ class MainWindow : public QMainWindow, public FileOperations {
   LevelPanel* level() const;
   DaliGroupPanel* daliGroups() const;
   int currentNode() const;
-  HelpWindow* helpWindow() const { return help_; }
-  MonitorWindow* monitorWindow() const { return monitor_; }
+  // The help and monitor windows once they were first shown (nullptr before).
+  HelpWindow* helpWindow() const;
+  MonitorWindow* monitorWindow() const;
   // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
   void enterCommand();
   SplashWindow* splash() const { return splash_; }
@@ -240,12 +241,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   void connectMenus();
 
   void applyEdition(bool maker);
-  // The port menu's entries: the devices' names, the named device, the check mark.
-  void showPortEntries();
-  // With no port open, the port menu is put in front of the user.
-  void offerPortMenu();
-  // The scanning text of the splash for port n.
-  QString scanningText(int n);
   void NastavREC();
   void applyFixedCaptions();
   bool setCaption(QObject* target, const QString& caption);
@@ -289,9 +284,9 @@ class MainWindow : public QMainWindow, public FileOperations {
   PendingChanges pending_;
   StatusPanels* status_ = nullptr;
   SplashWindow* splash_ = nullptr;
-  HelpWindow* help_ = nullptr;
-  MonitorWindow* monitor_ = nullptr;
-  QString helpFile_;
+  HelpTool* helpTool_ = nullptr;        // owned by tools_
+  MonitorTool* monitorTool_ = nullptr;  // owned by tools_
+  PortMenu* portMenu_ = nullptr;
   QTimer* tblik_ = nullptr;
   int languageIndex_ = 0;
   bool monitorOn_ = false;

@@ -92,7 +92,7 @@ void MainWindow::popupSetup(int index) {
 }
 
 void MainWindow::refreshTick() {
-  if (monitor_) monitor_->model().trim();
+  monitorTool_->trim();
   if (area_.ram->isHidden()) return;
   const int node = tree()->currentNode();
   if (!treeModel().valid(node)) return;
