@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "platform/ProgramFiles.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PortMenu.h"

@@ -24,6 +24,7 @@
 #include "editors/RelayPanel.h"
 #include "infrared/IrPanel.h"
 #include "platform/ProgramFiles.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/MonitorWindow.h"
@@ -100,6 +101,30 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   buildStatusBar();
   buildWorkArea();
   buildMenus();
+  FileCommands::Window shell;
+  shell.widget = this;
+  shell.scanBus = [this](bool archive) { return scanBus(archive); };
+  shell.readAllModules = [this] { readAllModules(); };
+  shell.showAfterRebuild = [this](int node) {
+    rememberedIndex_ = 0;
+    if (node == 0) return;
+    selectQuietly(node);
+    Tre_NodeClick(node);
+  };
+  shell.selectQuietly = [this](int node) { selectQuietly(node); };
+  shell.treeChanged = [this] { treeChanged(); };
+  shell.leaveEditors = [this] { host_->leave(); };
+  shell.hideEditors = [this] {
+    area_.ram->hide();
+    area_.ulozFr->hide();
+  };
+  shell.showSerial = [this](const QString& serial) { header()->serial()->setText(serial); };
+  shell.showPending = [this] { showPending(); };
+  shell.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  shell.chooseFile = env_.chooseFile;
+  shell.askText = env_.askText;
+  files_ = std::make_unique<FileCommands>(*session_, *onlineFile_, pending_, *status_, *area_.tree,
+                                          std::move(shell));
   registerTools(tools_);
   auto monitor = std::make_unique<MonitorTool>(
       session_->link(), [this](const QString& text) { status_->setStatusText(text); });
@@ -113,7 +138,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.bus = session_.get();
   context.session = session_.get();
   context.settings = env_.settings;
-  context.files = this;
+  context.files = files_.get();
   context.tree = &session_->tree();
   context.makerEdition = [this] { return makerEdition(); };
   context.addMenu = [this](const char* name, const QString& title) {
@@ -160,6 +185,10 @@ MonitorWindow* MainWindow::monitorWindow() const {
   return monitorTool_->window();
 }
 
+QString MainWindow::programFolder() const {
+  return env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : env_.programFolder;
+}
+
 bool MainWindow::makerEdition() const {
   return session_->makerEdition();
 }
@@ -202,12 +231,13 @@ void MainWindow::buildStatusBar() {
   zamek->setPixmap(QIcon(":/icons/lock-closed.svg").pixmap(16, 16));
   zamek->hide();
   connect(status_, &StatusPanels::flagClicked, this, [this](int i) { switchLanguage(i); });
-  connect(status_, &StatusPanels::openLockClicked, this, &MainWindow::lockClicked);
+  connect(status_, &StatusPanels::openLockClicked, this, [this] { files_->lockClicked(); });
   connect(status_, &StatusPanels::panelClicked, this, [this](int n) {
-    if (n == 5) lockClicked();
+    if (n == 5) files_->lockClicked();
     if (n == 2) action("menChec")->trigger();  // the address check window
   });
-  connect(status_, &StatusPanels::floppyClicked, this, [this] { SaveOrMarkConfigFile(true); });
+  connect(status_, &StatusPanels::floppyClicked, this,
+          [this] { files_->SaveOrMarkConfigFile(true); });
 }
 
 void MainWindow::buildWorkArea() {

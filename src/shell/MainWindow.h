@@ -23,7 +23,7 @@
 #include "platform/BusPorts.h"
 #include "platform/QtClock.h"
 #include "shell/EditorHost.h"
-#include "shell/FileOperations.h"
+#include "shell/FileCommands.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
 #include "startup/DeviceTree.h"
@@ -41,6 +41,7 @@ class MonitorWindow;
 class PortMenu;
 
 class DaliGroupPanel;
+class FileCommands;
 class HeaderPanel;
 class HelpWindow;
 class LevelPanel;
@@ -100,7 +101,7 @@ struct WorkArea {
 // button bar, the status bar and the menus. The session holds the bus and the tree; the window
 // runs start-up, reload, selection, the transfer buttons, the language and address-mode
 // switches and the end of the program.
-class MainWindow : public QMainWindow, public FileOperations {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(ShellEnvironment environment, QWidget* parent = nullptr);
@@ -118,7 +119,7 @@ class MainWindow : public QMainWindow, public FileOperations {
   Session& session() { return *session_; }
   SettingsStore& settings() { return *env_.settings; }
   bool makerEdition() const;  // GetMorvenaModSpusteni
-  int addressMode() const override;
+  int addressMode() const;
   int languageIndex() const { return languageIndex_; }
   bool monitorOn() const { return monitorOn_; }
   Link& link();
@@ -186,43 +187,10 @@ class MainWindow : public QMainWindow, public FileOperations {
   // Lays the work area out (the resize handler; other parts call it after showing frames).
   void layOut();
 
-  // The online file, its lock and unsaved-changes pictures and the file commands.
-  OnlineFile& onlineFile() { return *onlineFile_; }
-  // `SaveOrMarkConfigFile`, with the pictures shown afterwards.
-  OnlineFile::Outcome SaveOrMarkConfigFile(bool ask);
-  // `WriteConfigFile` under a base name (or a path without its extension).
-  bool WriteConfigFile(const std::string& baseName);
-  // Shows the state of the online file: `ZamekOtevr`, `Zamek`, `Zamek2`, `Disketa`.
-  void showFileState();
-  // A click on the open lock or on status panel 5: the lock toggles while a file is online.
-  void lockClicked();
-  // Operation 0 on a file node of the ARCHIVE.
-  void sendToOnline(int fileNode) override;
-  // `OtevriSoubor`: a configuration file by its path goes online.
-  void OtevriSoubor(const QString& path);
-  void openCommand() override;    // "Open ..."
-  void saveCommand() override;    // "Save"
-  void saveAsCommand() override;  // "&Save as ..."
-  // Operation 1: the online file's modules that are on the bus get its settings; what was
-  // written, nothing when no file is online.
-  std::optional<TransferSummary> transferOnlineFile() override;
-  void saveToNewFile() override;     // operation 2
-  void sendToArchive() override;     // operation 3
-  void deleteOnlineFile() override;  // operation 6
-  // Operation 9 when the edit of the node's text ends; false when refused.
-  bool finishSerialEdit(int node, const std::string& text) override;
-  void removeInterfaceNode(int node) override;  // operation 11
+  // The online file and the commands over configuration files.
+  FileCommands& files() { return *files_; }
   // The program's own folder (the `Direktory` window's "Default").
   QString programFolder() const;
-  // The one-line input box.
-  std::optional<std::string> askText(const std::string& label,
-                                     const std::string& proposal) override;
-  void offerToSaveOnlineFile() override;
-  void rescanBus() override;
-  std::filesystem::path workingFolder() const override;
-  std::string shownRecord() const override;
-  // The open and save dialogs of configuration files.
-  std::optional<QString> chooseFile(bool save, const QString& proposal);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -279,6 +247,7 @@ class MainWindow : public QMainWindow, public FileOperations {
   std::unique_ptr<Session> session_;
   std::unique_ptr<EditorHost> host_;
   std::unique_ptr<OnlineFile> onlineFile_;
+  std::unique_ptr<FileCommands> files_;
   ToolRegistry tools_;
   WorkArea area_;
   PendingChanges pending_;

@@ -8,6 +8,7 @@
 #include "editors/HeaderPanel.h"
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
+#include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MonitorWindow.h"
 #include "shell/StatusPanels.h"
@@ -124,7 +125,7 @@ void MainWindow::Uloz() {
   if (pending_.file) {
     RebuildRecordFromEditors();
     // An unlocked online file is written now, a locked one marked as changed.
-    SaveOrMarkConfigFile(false);
+    files_->SaveOrMarkConfigFile(false);
   }
   host_->clearMarks();
   ReloadEditorsFromNode(session_->currentNode());

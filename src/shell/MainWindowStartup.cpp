@@ -21,6 +21,7 @@
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 
@@ -78,7 +79,8 @@ void MainWindow::connectMenus() {
   }
   connect(action("Reset"), &QAction::triggered, this, &MainWindow::reload);
   // Locate looks for modules anew: a changed online file is offered for saving first.
-  connect(action("menNaj"), &QAction::triggered, this, [this] { SaveOrMarkConfigFile(true); });
+  connect(action("menNaj"), &QAction::triggered, this,
+          [this] { files_->SaveOrMarkConfigFile(true); });
   connect(action("menKon"), &QAction::triggered, this, &MainWindow::close);
   connect(action("menPomOpro"), &QAction::triggered, this, [this] { splash_->showAbout(); });
 }
@@ -200,7 +202,7 @@ bool MainWindow::startUp(const QString& argumentText) {
   if (!rememberedFile_.isEmpty()) {
     const int file = findArchiveFile(treeModel(), configBaseName(rememberedFile_.toStdString()));
     rememberedFile_.clear();
-    if (file != 0) sendToOnline(file);
+    if (file != 0) files_->sendToOnline(file);
   }
   tblik_->start();
   if (!ports().isOpen()) portMenu_->offer(area_.area);
@@ -212,7 +214,7 @@ int MainWindow::scanBus(bool archive) {
   area_.ram->hide();
   status_->openLock()->hide();
   onlineFile_->closed();
-  showFileState();
+  files_->showFileState();
   ScanOptions options;
   options.archive = archive;
   options.makerEdition = makerEdition();
@@ -401,7 +403,7 @@ void MainWindow::selectPort(int n) {
   // Another bus: the one left hears the end of the on-line states, and a changed online file
   // is offered for saving before the scan closes it.
   host_->leave();
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   session_->closePort();
   // The port chosen is the one the next start and a reload open again.
   env_.simulate = n == BusPorts::kSimulatedPort;
@@ -478,7 +480,7 @@ void MainWindow::endProgram(int cancelValue) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ending_) {
     ending_ = true;
-    SaveOrMarkConfigFile(true);
+    files_->SaveOrMarkConfigFile(true);
     endProgram(0);
   }
   helpTool_->close();
@@ -487,7 +489,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reload() {
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   // Rows dimmed on line get back what the module held, and the module shown hears from us
   // once more, before the line closes.
   host_->leave();
@@ -508,12 +510,12 @@ void MainWindow::reload() {
 
 void MainWindow::leaveBus() {
   host_->leave();
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   forgetShownModule();
   treeModel().clear();
   tree()->rebuild();
   onlineFile_->closed();
-  showFileState();
+  files_->showFileState();
   area_.popisUvod->clear();
   status_->setStatusText({});
   treeChanged();
