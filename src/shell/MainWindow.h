@@ -111,13 +111,8 @@ class MainWindow : public QMainWindow {
   bool startUp(const QString& argumentText);
   // The F5 "&Reload": end steps without leaving, then start-up again with the file marker.
   void reload();
-  // The link is about to talk to another bus (a relay taken or left): the on-line states end on
-  // this one, a changed online file is offered for saving, and nothing read through it stays
-  // (no module shown, an empty tree) until the next scan fills the tree from the new bus.
-  void leaveBus();
 
   Session& session() { return *session_; }
-  SettingsStore& settings() { return *env_.settings; }
   bool makerEdition() const;  // GetMorvenaModSpusteni
   int addressMode() const;
   int languageIndex() const { return languageIndex_; }
@@ -129,7 +124,6 @@ class MainWindow : public QMainWindow {
   void switchLanguage(int index);  // menRec(index)
   // MenMonZap; the menu stores the switch, start-up's reset does not.
   void setMonitor(bool on, bool store = true);
-  void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
 
   // A control or menu entry of the window by its object name ("RelFun(3)"), matched without
   // regard to case as the language data names them.
@@ -145,29 +139,16 @@ class MainWindow : public QMainWindow {
   int scanBus(bool archive);
   // `ObnovTagONL`: reads every module of the bus view into its node.
   void readAllModules();
-  // `Tre_NodeClick`: the selection of a node (by the user or the program).
-  void Tre_NodeClick(int index);
-  // Shows the node's caption and panel set, or the information text of a node without module.
-  void showNode(int index);
-  // The popup set-up of the Functions menu for a node (every click on the tree).
-  void popupSetup(int index);
   // One tick of the one-second refresh `Tblik`.
   void refreshTick();
-  // The transfer buttons: download, restore, reload from the module.
-  void Uloz();
+  // The transfer buttons restore and reload from the module (download is private).
   void Obnovit();
   void Obnovit2();
 
   // Editors and their change state.
-  // The node's record in the editors, read from the module again without quick communication;
-  // false when that read failed (the editors then show nothing).
-  bool ReloadEditorsFromNode(int index);
   void Tag_ZTaguDoFramu(const std::string& tag);
   void Tag_KontrolaZmen(const std::string& tag);
-  bool Zmena(bool wholeList);
   void RebuildRecordFromEditors();
-  EditorHost& editors() { return *host_; }
-  const PendingChanges& pendingChanges() const { return pending_; }
   HeaderPanel* header() const;
   RelayPanel* relay() const;
   LevelPanel* level() const;
@@ -176,16 +157,11 @@ class MainWindow : public QMainWindow {
   // The help and monitor windows once they were first shown (nullptr before).
   HelpWindow* helpWindow() const;
   MonitorWindow* monitorWindow() const;
-  // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
-  void enterCommand();
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
   QLabel* information() const { return area_.popisUvod; }
   // The message that the last application of the language data reported, if any.
   const QStringList& languageMessages() const { return languageMessages_; }
-
-  // Lays the work area out (the resize handler; other parts call it after showing frames).
-  void layOut();
 
   // The online file and the commands over configuration files.
   FileCommands& files() { return *files_; }
@@ -199,6 +175,31 @@ class MainWindow : public QMainWindow {
 
  private:
   class Observer;
+
+  // The window's own steps, which only its parts call.
+  // The link is about to talk to another bus (a relay taken or left): the on-line states end on
+  // this one, a changed online file is offered for saving, and nothing read through it stays
+  // (no module shown, an empty tree) until the next scan fills the tree from the new bus.
+  void leaveBus();
+  SettingsStore& settings() { return *env_.settings; }
+  void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
+  // `Tre_NodeClick`: the selection of a node (by the user or the program).
+  void Tre_NodeClick(int index);
+  // Shows the node's caption and panel set, or the information text of a node without module.
+  void showNode(int index);
+  // The popup set-up of the Functions menu for a node (every click on the tree).
+  void popupSetup(int index);
+  void Uloz();
+  // The node's record in the editors, read from the module again without quick communication;
+  // false when that read failed (the editors then show nothing).
+  bool ReloadEditorsFromNode(int index);
+  bool Zmena(bool wholeList);
+  EditorHost& editors() { return *host_; }
+  const PendingChanges& pendingChanges() const { return pending_; }
+  // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
+  void enterCommand();
+  // Lays the work area out (the resize handler; other parts call it after showing frames).
+  void layOut();
 
   void buildWorkArea();
   void buildMenus();
