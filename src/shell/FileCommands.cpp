@@ -1,20 +1,20 @@
 // The online file: the lock and unsaved-changes pictures, Open / Save / Save as, and the
 // Functions menu operations that move configurations between the bus, the online file and
 // the configuration files of the working folder.
-#include <QCoreApplication>
+#include "shell/FileCommands.h"
+
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
-
-#include <QAction>
 #include <QLineEdit>
 #include <QWidget>
+
 #include "files/ModuleOperations.h"
 #include "files/Transfer.h"
 #include "shell/EditorHost.h"
-#include "shell/FileCommands.h"
 #include "shell/Session.h"
 #include "shell/StatusPanels.h"
 #include "startup/BusScan.h"
