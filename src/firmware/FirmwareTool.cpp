@@ -100,7 +100,7 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       s.next();
       break;
     case HandOffAction::SendRequest:
-      s.answer(context_.link->LinkQuery(s.request(), false));
+      s.answer(context_.bus->query(s.request(), false));
       break;
     case HandOffAction::AskRunProgram:
       s.runProgram(context_.prompt->ask(RE(s.text()), Buttons::YesNo) == Answer::Yes);
@@ -130,7 +130,10 @@ void BurnProgramHandOff::perform(HandOffAction action) {
     }
     case HandOffAction::HideWindowClosePort:
       window->hide();
-      if (context_.releasePort) context_.releasePort();
+      if (context_.session) {
+        lease_ = context_.session->leasePort();
+        lease_->closeForProgram();
+      }
       s.next();
       break;
     case HandOffAction::RunProgram: {
@@ -153,7 +156,7 @@ void BurnProgramHandOff::perform(HandOffAction action) {
       break;
     }
     case HandOffAction::ReopenPortShowWindow:
-      if (context_.takeBackPort) context_.takeBackPort();
+      lease_.reset();
       window->show();
       s.next();
       break;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "firmware/RewriteMode.h"
+#include "widgets/PortLease.h"
 #include "widgets/Tool.h"
 
 class QProcess;
@@ -47,6 +48,8 @@ class BurnProgramHandOff : public QObject {
   QString settingsFolder() const;
 
   ToolContext context_;
+  // The port lent to the burn program while it runs; ending it opens the port again.
+  std::unique_ptr<PortLease> lease_;
   std::optional<HandOffSequence> sequence_;
   QString program_;
   std::function<QString()> choose_;

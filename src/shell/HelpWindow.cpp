@@ -1,10 +1,14 @@
 #include "shell/HelpWindow.h"
 
+#include <QAction>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "records/ModelTraits.h"
+#include "startup/DeviceTreeView.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
@@ -44,6 +48,36 @@ void HelpWindow::showTopic(const QString& file, std::optional<int> topic) {
   show();
   raise();
   activateWindow();
+}
+
+HelpTool::~HelpTool() {
+  delete window_;
+}
+
+void HelpTool::createActions(const ToolContext& context) {
+  context_ = context;
+  if (!context.window) return;
+  if (QAction* entry = context.window->findChild<QAction*>("menPomHelp"))
+    QObject::connect(entry, &QAction::triggered, context.window, [this] { show(); });
+}
+
+void HelpTool::applyTexts() {
+  if (window_) window_->applyTexts();
+}
+
+void HelpTool::show() {
+  if (!window_) window_ = new HelpWindow();
+  std::optional<int> topic;
+  const DeviceTree* model = context_.tree;
+  const auto* view = context_.window ? context_.window->findChild<DeviceTreeView*>() : nullptr;
+  if (const int node = view ? view->currentNode() : 0;
+      model && model->valid(node) && model->node(node).parent)
+    topic = helpTopicForModel(model->node(model->node(node).parent).text);
+  window_->showTopic(file_, topic);
+}
+
+void HelpTool::close() {
+  if (window_) window_->close();
 }
 
 }  // namespace orv

@@ -9,8 +9,10 @@
 #include <QMenu>
 
 #include "platform/ProgramFiles.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/PortMenu.h"
 #include "shell/StatusPanels.h"
 #include "startup/NodeKind.h"
 #include "startup/PanelSets.h"
@@ -60,8 +62,9 @@ void MainWindow::NastavREC() {
   const QString tip = status_->flag(languageIndex_)->toolTip();
   const QString folder =
       env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : env_.programFolder;
-  helpFile_ = programDataFile(folder, qs(helpFileName(tip.toStdString())), "help");
-  action("menPomHelp")->setVisible(QFileInfo(helpFile_).isReadable());
+  const QString helpFile = programDataFile(folder, qs(helpFileName(tip.toStdString())), "help");
+  helpTool_->setFile(helpFile);
+  action("menPomHelp")->setVisible(QFileInfo(helpFile).isReadable());
 
   const LanguageData data = readLanguageData();
   for (const CaptionEntry& e : data.entries) {
@@ -96,8 +99,7 @@ void MainWindow::applyFixedCaptions() {
   action("menRemote")->setText(qs(ownText(OwnText::RemoteConnectEntry)));
   action("Reset")->setText(qs(ownText(OwnText::ReloadEntry)));
   action("menPomHelp")->setText(qs(ownText(OwnText::HelpEntry)));
-  showPortEntries();
-  help_->applyTexts();
+  portMenu_->showEntries();
   // The shown module's caption in the new language ("x relay max. ", "x dimmer"...).
   const int node = session_->currentNode();
   if (!area_.ram->isHidden() && treeModel().valid(node)) {

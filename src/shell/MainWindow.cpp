@@ -22,6 +22,7 @@
 #include "editors/LevelPanel.h"
 #include "editors/RelayPanel.h"
 #include "platform/ProgramFiles.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/MonitorWindow.h"
@@ -51,11 +52,9 @@ class MainWindow::Observer : public LinkObserver {
   }
   void restartRequested() override { w_.requestRestart(); }
   void monitorLine(const std::string& line) override {
-    if (w_.monitor_) w_.monitor_->add(line);
+    if (w_.monitorTool_) w_.monitorTool_->add(line);
   }
-  void pingMs(long long ms) override {
-    if (w_.pingDisplay_) w_.pingDisplay_(ms);
-  }
+  void pingMs(long long ms) override { w_.session_->showPing(ms); }
 
  private:
   MainWindow& w_;
@@ -93,17 +92,51 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   });
   ports().setSimulatedInstallation(env_.simulatedInstallation);
   session_->setConflictDisplay([this](const AddressCheckResult& r) { showConflicts(r); });
+  session_->setBusHandlers([this] { leaveBus(); }, [this] { reload(); });
   onlineFile_ = std::make_unique<OnlineFile>(session_->tree(), prompt);
   onlineFile_->setRebuild([this] { RebuildRecordFromEditors(); });
 
   buildStatusBar();
   buildWorkArea();
   buildMenus();
+  FileCommands::Window shell;
+  shell.widget = this;
+  shell.scanBus = [this](bool archive) { return scanBus(archive); };
+  shell.readAllModules = [this] { readAllModules(); };
+  shell.showAfterRebuild = [this](int node) {
+    rememberedIndex_ = 0;
+    if (node == 0) return;
+    selectQuietly(node);
+    Tre_NodeClick(node);
+  };
+  shell.selectQuietly = [this](int node) { selectQuietly(node); };
+  shell.treeChanged = [this] { treeChanged(); };
+  shell.leaveEditors = [this] { host_->leave(); };
+  shell.hideEditors = [this] {
+    area_.ram->hide();
+    area_.ulozFr->hide();
+  };
+  shell.showSerial = [this](const QString& serial) { header()->serial()->setText(serial); };
+  shell.showPending = [this] { showPending(); };
+  shell.progress = [this](int maximum, int value) { setProgress(maximum, value); };
+  shell.chooseFile = env_.chooseFile;
+  shell.askText = env_.askText;
+  files_ = std::make_unique<FileCommands>(*session_, *onlineFile_, pending_, *status_, *area_.tree,
+                                          std::move(shell));
   registerTools(tools_);
+  auto monitor = std::make_unique<MonitorTool>(
+      session_->link(), [this](const QString& text) { status_->setStatusText(text); });
+  monitorTool_ = monitor.get();
+  tools_.add(std::move(monitor));
+  auto help = std::make_unique<HelpTool>();
+  helpTool_ = help.get();
+  tools_.add(std::move(help));
   ToolContext context;
   context.window = this;
   context.bus = session_.get();
-  context.files = this;
+  context.session = session_.get();
+  context.settings = env_.settings;
+  context.files = files_.get();
   context.tree = &session_->tree();
   context.makerEdition = [this] { return makerEdition(); };
   context.addMenu = [this](const char* name, const QString& title) {
@@ -113,17 +146,9 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   context.prompt = &session_->prompt();
   context.status = [this](const std::string& text) { status_->setStatusText(qs(text)); };
   context.progress = [this](int maximum, int value) { setProgress(maximum, value); };
-  context.link = &session_->link();
   context.programFolder = [this] { return programFolder(); };
   context.userFilesFolder = [this] {
     return userFilesFolder(programFolder(), env_.documentsFolder);
-  };
-  context.releasePort = [this] {
-    releasedPort_ = ports().current();
-    session_->closePort();
-  };
-  context.takeBackPort = [this] {
-    if (releasedPort_ != 0) session_->openPort(releasedPort_);
   };
   context.selectNode = [this](int index) {
     if (area_.tree->currentNode() == index)
@@ -141,18 +166,25 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   connect(tblik_, &QTimer::timeout, this, &MainWindow::refreshTick);
 
   splash_ = new SplashWindow();  // a window of its own: not one of Hlavni's controls
-  help_ = new HelpWindow();
-  monitor_ = new MonitorWindow(
-      link(), [this](const QString& text) { status_->setStatusText(text); }, this);
-  monitor_->setPlacementStore(env_.settings);
-  monitor_->hide();
   resize(kDefaultWindowSize.width, kDefaultWindowSize.height);
 }
 
 MainWindow::~MainWindow() {
   delete splash_;
-  delete help_;
   session_->closePort();
+  // The tools go before the session: lines the link reports from now on have nowhere to go.
+  monitorTool_ = nullptr;
+}
+
+HelpWindow* MainWindow::helpWindow() const {
+  return helpTool_->window();
+}
+MonitorWindow* MainWindow::monitorWindow() const {
+  return monitorTool_->window();
+}
+
+QString MainWindow::programFolder() const {
+  return env_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : env_.programFolder;
 }
 
 bool MainWindow::makerEdition() const {
@@ -197,12 +229,13 @@ void MainWindow::buildStatusBar() {
   zamek->setPixmap(QIcon(":/icons/lock-closed.svg").pixmap(16, 16));
   zamek->hide();
   connect(status_, &StatusPanels::flagClicked, this, [this](int i) { switchLanguage(i); });
-  connect(status_, &StatusPanels::openLockClicked, this, &MainWindow::lockClicked);
+  connect(status_, &StatusPanels::openLockClicked, this, [this] { files_->lockClicked(); });
   connect(status_, &StatusPanels::panelClicked, this, [this](int n) {
-    if (n == 5) lockClicked();
+    if (n == 5) files_->lockClicked();
     if (n == 2) action("menChec")->trigger();  // the address check window
   });
-  connect(status_, &StatusPanels::floppyClicked, this, [this] { SaveOrMarkConfigFile(true); });
+  connect(status_, &StatusPanels::floppyClicked, this,
+          [this] { files_->SaveOrMarkConfigFile(true); });
 }
 
 void MainWindow::buildWorkArea() {

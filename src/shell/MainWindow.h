@@ -23,7 +23,7 @@
 #include "platform/BusPorts.h"
 #include "platform/QtClock.h"
 #include "shell/EditorHost.h"
-#include "shell/FileOperations.h"
+#include "shell/FileCommands.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
 #include "startup/DeviceTree.h"
@@ -35,9 +35,13 @@ class QScrollArea;
 
 namespace orv {
 
+class HelpTool;
+class MonitorTool;
 class MonitorWindow;
+class PortMenu;
 
 class DaliGroupPanel;
+class FileCommands;
 class HeaderPanel;
 class HelpWindow;
 class LevelPanel;
@@ -97,7 +101,7 @@ struct WorkArea {
 // button bar, the status bar and the menus. The session holds the bus and the tree; the window
 // runs start-up, reload, selection, the transfer buttons, the language and address-mode
 // switches and the end of the program.
-class MainWindow : public QMainWindow, public FileOperations {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(ShellEnvironment environment, QWidget* parent = nullptr);
@@ -107,18 +111,10 @@ class MainWindow : public QMainWindow, public FileOperations {
   bool startUp(const QString& argumentText);
   // The F5 "&Reload": end steps without leaving, then start-up again with the file marker.
   void reload();
-  // The link is about to talk to another bus (a relay taken or left): the on-line states end on
-  // this one, a changed online file is offered for saving, and nothing read through it stays
-  // (no module shown, an empty tree) until the next scan fills the tree from the new bus.
-  void leaveBus();
 
   Session& session() { return *session_; }
-  SettingsStore& settings() { return *env_.settings; }
-  // Where the duration of each exchange over a remote transport is shown (the remote window's
-  // PING); nullptr: nowhere.
-  void setPingDisplay(std::function<void(long long ms)> show) { pingDisplay_ = std::move(show); }
   bool makerEdition() const;  // GetMorvenaModSpusteni
-  int addressMode() const override;
+  int addressMode() const;
   int languageIndex() const { return languageIndex_; }
   bool monitorOn() const { return monitorOn_; }
   Link& link();
@@ -128,10 +124,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   void switchLanguage(int index);  // menRec(index)
   // MenMonZap; the menu stores the switch, start-up's reset does not.
   void setMonitor(bool on, bool store = true);
-  void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
-  // "Other device...": asks for a device path and opens it.
-  void chooseOtherDevice();
-  void showHelp();  // F1
 
   // A control or menu entry of the window by its object name ("RelFun(3)"), matched without
   // regard to case as the language data names them.
@@ -147,84 +139,34 @@ class MainWindow : public QMainWindow, public FileOperations {
   int scanBus(bool archive);
   // `ObnovTagONL`: reads every module of the bus view into its node.
   void readAllModules();
-  // `Tre_NodeClick`: the selection of a node (by the user or the program).
-  void Tre_NodeClick(int index);
-  // Shows the node's caption and panel set, or the information text of a node without module.
-  void showNode(int index);
-  // The popup set-up of the Functions menu for a node (every click on the tree).
-  void popupSetup(int index);
   // One tick of the one-second refresh `Tblik`.
   void refreshTick();
-  // The transfer buttons: download, restore, reload from the module.
-  void Uloz();
+  // The transfer buttons restore and reload from the module (download is private).
   void Obnovit();
   void Obnovit2();
 
   // Editors and their change state.
-  // The node's record in the editors, read from the module again without quick communication;
-  // false when that read failed (the editors then show nothing).
-  bool ReloadEditorsFromNode(int index);
   void Tag_ZTaguDoFramu(const std::string& tag);
   void Tag_KontrolaZmen(const std::string& tag);
-  bool Zmena(bool wholeList);
   void RebuildRecordFromEditors();
-  EditorHost& editors() { return *host_; }
-  const PendingChanges& pendingChanges() const { return pending_; }
   HeaderPanel* header() const;
   RelayPanel* relay() const;
   LevelPanel* level() const;
   DaliGroupPanel* daliGroups() const;
   int currentNode() const;
-  HelpWindow* helpWindow() const { return help_; }
-  MonitorWindow* monitorWindow() const { return monitor_; }
-  // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
-  void enterCommand();
+  // The help and monitor windows once they were first shown (nullptr before).
+  HelpWindow* helpWindow() const;
+  MonitorWindow* monitorWindow() const;
   SplashWindow* splash() const { return splash_; }
   StatusPanels* statusPanels() const { return status_; }
   QLabel* information() const { return area_.popisUvod; }
   // The message that the last application of the language data reported, if any.
   const QStringList& languageMessages() const { return languageMessages_; }
 
-  // Lays the work area out (the resize handler; other parts call it after showing frames).
-  void layOut();
-
-  // The online file, its lock and unsaved-changes pictures and the file commands.
-  OnlineFile& onlineFile() { return *onlineFile_; }
-  // `SaveOrMarkConfigFile`, with the pictures shown afterwards.
-  OnlineFile::Outcome SaveOrMarkConfigFile(bool ask);
-  // `WriteConfigFile` under a base name (or a path without its extension).
-  bool WriteConfigFile(const std::string& baseName);
-  // Shows the state of the online file: `ZamekOtevr`, `Zamek`, `Zamek2`, `Disketa`.
-  void showFileState();
-  // A click on the open lock or on status panel 5: the lock toggles while a file is online.
-  void lockClicked();
-  // Operation 0 on a file node of the ARCHIVE.
-  void sendToOnline(int fileNode) override;
-  // `OtevriSoubor`: a configuration file by its path goes online.
-  void OtevriSoubor(const QString& path);
-  void openCommand() override;    // "Open ..."
-  void saveCommand() override;    // "Save"
-  void saveAsCommand() override;  // "&Save as ..."
-  // Operation 1: the online file's modules that are on the bus get its settings; what was
-  // written, nothing when no file is online.
-  std::optional<TransferSummary> transferOnlineFile() override;
-  void saveToNewFile() override;     // operation 2
-  void sendToArchive() override;     // operation 3
-  void deleteOnlineFile() override;  // operation 6
-  // Operation 9 when the edit of the node's text ends; false when refused.
-  bool finishSerialEdit(int node, const std::string& text) override;
-  void removeInterfaceNode(int node) override;  // operation 11
+  // The online file and the commands over configuration files.
+  FileCommands& files() { return *files_; }
   // The program's own folder (the `Direktory` window's "Default").
   QString programFolder() const;
-  // The one-line input box.
-  std::optional<std::string> askText(const std::string& label,
-                                     const std::string& proposal) override;
-  void offerToSaveOnlineFile() override;
-  void rescanBus() override;
-  std::filesystem::path workingFolder() const override;
-  std::string shownRecord() const override;
-  // The open and save dialogs of configuration files.
-  std::optional<QString> chooseFile(bool save, const QString& proposal);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -233,6 +175,31 @@ class MainWindow : public QMainWindow, public FileOperations {
 
  private:
   class Observer;
+
+  // The window's own steps, which only its parts call.
+  // The link is about to talk to another bus (a relay taken or left): the on-line states end on
+  // this one, a changed online file is offered for saving, and nothing read through it stays
+  // (no module shown, an empty tree) until the next scan fills the tree from the new bus.
+  void leaveBus();
+  SettingsStore& settings() { return *env_.settings; }
+  void selectPort(int n);  // menCom(n), the named device and the simulated bus entry
+  // `Tre_NodeClick`: the selection of a node (by the user or the program).
+  void Tre_NodeClick(int index);
+  // Shows the node's caption and panel set, or the information text of a node without module.
+  void showNode(int index);
+  // The popup set-up of the Functions menu for a node (every click on the tree).
+  void popupSetup(int index);
+  void Uloz();
+  // The node's record in the editors, read from the module again without quick communication;
+  // false when that read failed (the editors then show nothing).
+  bool ReloadEditorsFromNode(int index);
+  bool Zmena(bool wholeList);
+  EditorHost& editors() { return *host_; }
+  const PendingChanges& pendingChanges() const { return pending_; }
+  // F8 "Enter command...": the typed command sent once as a bus query, its answer in a box.
+  void enterCommand();
+  // Lays the work area out (the resize handler; other parts call it after showing frames).
+  void layOut();
 
   void buildWorkArea();
   void buildMenus();
@@ -243,12 +210,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   void connectMenus();
 
   void applyEdition(bool maker);
-  // The port menu's entries: the devices' names, the named device, the check mark.
-  void showPortEntries();
-  // With no port open, the port menu is put in front of the user.
-  void offerPortMenu();
-  // The scanning text of the splash for port n.
-  QString scanningText(int n);
   void NastavREC();
   void applyFixedCaptions();
   bool setCaption(QObject* target, const QString& caption);
@@ -287,14 +248,15 @@ class MainWindow : public QMainWindow, public FileOperations {
   std::unique_ptr<Session> session_;
   std::unique_ptr<EditorHost> host_;
   std::unique_ptr<OnlineFile> onlineFile_;
+  std::unique_ptr<FileCommands> files_;
   ToolRegistry tools_;
   WorkArea area_;
   PendingChanges pending_;
   StatusPanels* status_ = nullptr;
   SplashWindow* splash_ = nullptr;
-  HelpWindow* help_ = nullptr;
-  MonitorWindow* monitor_ = nullptr;
-  QString helpFile_;
+  HelpTool* helpTool_ = nullptr;        // owned by tools_
+  MonitorTool* monitorTool_ = nullptr;  // owned by tools_
+  PortMenu* portMenu_ = nullptr;
   QTimer* tblik_ = nullptr;
   int languageIndex_ = 0;
   bool monitorOn_ = false;
@@ -304,8 +266,6 @@ class MainWindow : public QMainWindow, public FileOperations {
   int rememberedIndex_ = 1;  // the tree's remembered node index
   int treeRebuilds_ = 0;     // counts rebuilds: a selection that saw one shows nothing
   bool selecting_ = false;   // a programmatic re-selection, not handled as a selection
-  int releasedPort_ = 0;     // the port handed to another program
-  std::function<void(long long)> pingDisplay_;
 };
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "editors/HeaderPanel.h"
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
+#include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MonitorWindow.h"
 #include "shell/StatusPanels.h"
@@ -92,7 +93,7 @@ void MainWindow::popupSetup(int index) {
 }
 
 void MainWindow::refreshTick() {
-  if (monitor_) monitor_->model().trim();
+  monitorTool_->trim();
   if (area_.ram->isHidden()) return;
   const int node = tree()->currentNode();
   if (!treeModel().valid(node)) return;
@@ -124,7 +125,7 @@ void MainWindow::Uloz() {
   if (pending_.file) {
     RebuildRecordFromEditors();
     // An unlocked online file is written now, a locked one marked as changed.
-    SaveOrMarkConfigFile(false);
+    files_->SaveOrMarkConfigFile(false);
   }
   host_->clearMarks();
   ReloadEditorsFromNode(session_->currentNode());

@@ -20,11 +20,13 @@
 #include "records/ModuleReader.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
+#include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
 
 #include "platform/ProgramFiles.h"
 #include "shell/MonitorWindow.h"
+#include "shell/PortMenu.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "startup/BusScan.h"
@@ -59,27 +61,14 @@ constexpr const char* kFileMarker = "XXX";
 }  // namespace
 
 void MainWindow::connectMenus() {
-  for (int n = 1; n <= 8; ++n)
-    connect(action(QString("menCom(%1)").arg(n)), &QAction::triggered, this,
-            [this, n] { selectPort(n); });
-  connect(action("menComSim"), &QAction::triggered, this,
-          [this] { selectPort(BusPorts::kSimulatedPort); });
-  connect(action("menComDevice"), &QAction::triggered, this,
-          [this] { selectPort(BusPorts::kDevicePort); });
-  connect(action("menComOther"), &QAction::triggered, this, &MainWindow::chooseOtherDevice);
-  // Opening the Options menu (or the port menu on its own) puts the check mark on the open
-  // port only.
-  for (const char* menu : {"menKomu", "menKomuVol"})
-    connect(qobject_cast<QMenu*>(control(menu)), &QMenu::aboutToShow, this,
-            [this] { showPortEntries(); });
+  PortMenu::Hooks portHooks;
+  portHooks.choose = [this](int n) { selectPort(n); };
+  portHooks.askDevicePath = env_.askDevicePath;
+  portHooks.status = [this](const QString& text) { status_->setStatusText(text); };
+  portMenu_ = new PortMenu(*this, ports(), std::move(portHooks));
   connect(action("menDetek"), &QAction::toggled, this,
           [this](bool on) { ports().setParityCheck(on); });
   connect(action("MenMonZap"), &QAction::triggered, this, [this](bool on) { setMonitor(on); });
-  connect(action("MenMonitor"), &QAction::triggered, this, [this] {
-    monitor_->applyTexts();
-    monitor_->show();
-    monitor_->raise();
-  });
   connect(action("menPrik"), &QAction::triggered, this, [this] { enterCommand(); });
   for (int i = 0; i < 2; ++i) {
     connect(action(QString("menMod(%1)").arg(i)), &QAction::triggered, this,
@@ -89,9 +78,9 @@ void MainWindow::connectMenus() {
   }
   connect(action("Reset"), &QAction::triggered, this, &MainWindow::reload);
   // Locate looks for modules anew: a changed online file is offered for saving first.
-  connect(action("menNaj"), &QAction::triggered, this, [this] { SaveOrMarkConfigFile(true); });
+  connect(action("menNaj"), &QAction::triggered, this,
+          [this] { files_->SaveOrMarkConfigFile(true); });
   connect(action("menKon"), &QAction::triggered, this, &MainWindow::close);
-  connect(action("menPomHelp"), &QAction::triggered, this, &MainWindow::showHelp);
   connect(action("menPomOpro"), &QAction::triggered, this, [this] { splash_->showAbout(); });
 }
 
@@ -186,12 +175,12 @@ bool MainWindow::startUp(const QString& argumentText) {
   if (port) {
     if (const std::string error = session_->openPort(*port); !error.empty()) message(error);
   }
-  showPortEntries();
+  portMenu_->showEntries();
 
   // Step 11.
   const QString scanning = link().transportMode() != TransportMode::Serial
                                ? remoteScanningText()
-                               : scanningText(port.value_or(0));
+                               : portMenu_->scanningText(port.value_or(0));
   splash_->setStatus(scanning);
 
   // Steps 12 to 14: the scan and the reading of every module found.
@@ -212,44 +201,11 @@ bool MainWindow::startUp(const QString& argumentText) {
   if (!rememberedFile_.isEmpty()) {
     const int file = findArchiveFile(treeModel(), configBaseName(rememberedFile_.toStdString()));
     rememberedFile_.clear();
-    if (file != 0) sendToOnline(file);
+    if (file != 0) files_->sendToOnline(file);
   }
   tblik_->start();
-  if (!ports().isOpen()) offerPortMenu();
+  if (!ports().isOpen()) portMenu_->offer(area_.area);
   return true;
-}
-
-QString MainWindow::scanningText(int n) {
-  const QString text = qs(RE(4));  // ends with "COM", followed by the port number
-  if (n >= 1 && n <= 8) return text + QString::number(n) + "...";
-  const QString name = n == 0 ? QString("-") : ports().menuText(n);
-  return (text.endsWith("COM") ? text.chopped(3) : text) + name + "...";
-}
-
-void MainWindow::showPortEntries() {
-  BusPorts& p = ports();
-  for (int n = 1; n <= 8; ++n) {
-    QAction* entry = action(QString("menCom(%1)").arg(n));
-    entry->setText(p.menuText(n));
-    entry->setChecked(p.current() == n);
-  }
-  QAction* device = action("menComDevice");
-  device->setVisible(!p.device().isEmpty());
-  device->setText(p.menuText(BusPorts::kDevicePort));
-  device->setChecked(p.current() == BusPorts::kDevicePort);
-  action("menComOther")->setText(qs(ownText(OwnText::OtherDevice)));
-  QAction* simulated = action("menComSim");
-  simulated->setText(qs(ownText(OwnText::SimulatedBus)));
-  simulated->setChecked(p.current() == BusPorts::kSimulatedPort);
-}
-
-void MainWindow::offerPortMenu() {
-  if (!isVisible()) return;
-  auto* menu = findChild<QMenu*>("menKomuVol");
-  if (menu->isVisible()) return;
-  showPortEntries();
-  status_->setStatusText(qs(RE(5)));
-  menu->popup(area_.area->mapToGlobal(area_.area->rect().center()));
 }
 
 int MainWindow::scanBus(bool archive) {
@@ -257,7 +213,7 @@ int MainWindow::scanBus(bool archive) {
   area_.ram->hide();
   status_->openLock()->hide();
   onlineFile_->closed();
-  showFileState();
+  files_->showFileState();
   ScanOptions options;
   options.archive = archive;
   options.makerEdition = makerEdition();
@@ -287,7 +243,7 @@ int MainWindow::scanBus(bool archive) {
   // information label keeps what the scan put there (the texts of an empty bus).
   if (result.selectedNode) selectQuietly(result.selectedNode);
   treeChanged();
-  if (!ports().isOpen()) offerPortMenu();
+  if (!ports().isOpen()) portMenu_->offer(area_.area);
   return result.modules;
 }
 
@@ -444,7 +400,7 @@ void MainWindow::selectPort(int n) {
   // Another bus: the one left hears the end of the on-line states, and a changed online file
   // is offered for saving before the scan closes it.
   host_->leave();
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   session_->closePort();
   // The port chosen is the one the next start and a reload open again.
   env_.simulate = n == BusPorts::kSimulatedPort;
@@ -457,27 +413,10 @@ void MainWindow::selectPort(int n) {
     env_.settings->setValue(kNastaveni, kCommPort, std::to_string(n));
   }
   if (const std::string error = session_->openPort(n); !error.empty()) message(error);
-  showPortEntries();
+  portMenu_->showEntries();
   // As F5 does: the tree from the new bus, every module read through it.
   scanBus(false);
   readAllModules();
-}
-
-void MainWindow::chooseOtherDevice() {
-  std::optional<QString> path;
-  if (env_.askDevicePath) {
-    path = env_.askDevicePath(ports().device());
-  } else {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(
-        this, QString::fromUtf8("Other device"),
-        "Path of the serial device (for example /dev/ttyUSB0 or /dev/pts/3):", QLineEdit::Normal,
-        ports().device(), &ok);
-    if (ok) path = typed;
-  }
-  if (!path || path->trimmed().isEmpty()) return;
-  ports().setDevice(path->trimmed());
-  selectPort(BusPorts::kDevicePort);
 }
 
 void MainWindow::setAddressMode(int index) {
@@ -494,7 +433,7 @@ void MainWindow::setMonitor(bool on, bool store) {
   link().setMonitor(on);
   action("MenMonZap")->setChecked(on);
   action("MenMonitor")->setVisible(on && makerEdition());
-  if (!on && monitor_) monitor_->hide();
+  if (!on) monitorTool_->hide();
   if (store) env_.settings->setValue(settings::kNastaveni, settings::kMonitor, on ? "1" : "0");
 }
 
@@ -508,14 +447,6 @@ void MainWindow::enterCommand() {
   if (!bytes || bytes->empty()) return;
   const std::string answer = link().LinkQuery(kBusBodyPrefix + *bytes, false);
   session_->prompt().message(toControlText(answer));
-}
-
-void MainWindow::showHelp() {
-  std::optional<int> topic;
-  const DeviceTree& model = treeModel();
-  if (const int node = tree()->currentNode(); model.valid(node) && model.node(node).parent)
-    topic = helpTopicForModel(model.node(model.node(node).parent).text);
-  help_->showTopic(helpFile_, topic);
 }
 
 void MainWindow::storeWindowSettings() {
@@ -541,16 +472,16 @@ void MainWindow::endProgram(int cancelValue) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ending_) {
     ending_ = true;
-    SaveOrMarkConfigFile(true);
+    files_->SaveOrMarkConfigFile(true);
     endProgram(0);
   }
-  help_->close();
+  helpTool_->close();
   splash_->close();
   event->accept();
 }
 
 void MainWindow::reload() {
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   // Rows dimmed on line get back what the module held, and the module shown hears from us
   // once more, before the line closes.
   host_->leave();
@@ -571,12 +502,12 @@ void MainWindow::reload() {
 
 void MainWindow::leaveBus() {
   host_->leave();
-  SaveOrMarkConfigFile(true);
+  files_->SaveOrMarkConfigFile(true);
   forgetShownModule();
   treeModel().clear();
   tree()->rebuild();
   onlineFile_->closed();
-  showFileState();
+  files_->showFileState();
   area_.popisUvod->clear();
   status_->setStatusText({});
   treeChanged();

@@ -1,5 +1,6 @@
 #include "shell/MonitorWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -294,6 +296,42 @@ void MonitorWindow::lineClicked(int row) {
 void MonitorWindow::lineDoubleClicked(int row) {
   if (row < 0 || row >= model_.rowCount()) return;
   command_->setText(shown(commandFromMonitorLine(model_.lineAt(row))));
+}
+
+MonitorTool::MonitorTool(Link& link, std::function<void(const QString&)> showStatus)
+    : link_(link), showStatus_(std::move(showStatus)) {}
+
+void MonitorTool::createActions(const ToolContext& context) {
+  context_ = context;
+  if (!context.window) return;
+  if (QAction* entry = context.window->findChild<QAction*>("MenMonitor"))
+    connect(entry, &QAction::triggered, this, [this] {
+      MonitorWindow& w = ensureWindow();
+      w.applyTexts();
+      w.show();
+      w.raise();
+    });
+}
+
+MonitorWindow& MonitorTool::ensureWindow() {
+  if (!window_) {
+    window_ = new MonitorWindow(link_, showStatus_, context_.window);
+    window_->setPlacementStore(context_.settings);
+    window_->hide();
+  }
+  return *window_;
+}
+
+void MonitorTool::add(const std::string& line) {
+  ensureWindow().add(line);
+}
+
+void MonitorTool::trim() {
+  if (window_) window_->model().trim();
+}
+
+void MonitorTool::hide() {
+  if (window_) window_->hide();
 }
 
 }  // namespace orv

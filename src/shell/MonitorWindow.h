@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <deque>
 #include <functional>
 #include <string>
 
 #include "link/MonitorList.h"
+#include "widgets/Tool.h"
 
 class QComboBox;
 class QLabel;
@@ -104,6 +107,29 @@ class MonitorWindow : public QWidget {
   QPushButton* clear_ = nullptr;
   QLabel* legend_ = nullptr;
   SettingsStore* settings_ = nullptr;
+};
+
+// The monitor as a tool: "Monitor" (F7) of the Tools menu shows the window, made the first time
+// it is shown or the link reports a line (so no line of a monitored session is lost).
+class MonitorTool : public QObject, public Tool {
+  Q_OBJECT
+ public:
+  // The link whose exchanges it shows and where its texts for status panel 1 go.
+  MonitorTool(Link& link, std::function<void(const QString&)> showStatus);
+  void createActions(const ToolContext& context) override;
+  void add(const std::string& line);
+  // Drops the oldest lines beyond the bound (the one-second refresh).
+  void trim();
+  void hide();
+  MonitorWindow* window() const { return window_; }
+
+ private:
+  MonitorWindow& ensureWindow();
+
+  Link& link_;
+  std::function<void(const QString&)> showStatus_;
+  ToolContext context_;
+  QPointer<MonitorWindow> window_;
 };
 
 }  // namespace orv

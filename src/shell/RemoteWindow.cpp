@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,13 +23,12 @@
 #include "platform/DatagramRelayServer.h"
 #include "platform/DatagramTransport.h"
 #include "platform/HttpTransport.h"
-#include "records/ModuleReader.h"
 #include "shell/MainLayout.h"
-#include "shell/MainWindow.h"
-#include "startup/ReadAllModules.h"
 #include "startup/SettingsStore.h"
 #include "widgets/BusActivity.h"
+#include "widgets/NamedControls.h"
 #include "widgets/OwnCaptions.h"
+#include "widgets/PortLease.h"
 #include "widgets/QtText.h"
 
 namespace orv {
@@ -138,7 +138,7 @@ RemoteWindow::RemoteWindow(Host host, QWidget* parent)
 // when the program ends keeps its boxes as closing it would.
 RemoteWindow::~RemoteWindow() {
   if (isVisible() && host_.settings) store();
-  host_.link = nullptr;
+  host_.lease.reset();
   endRole();
 }
 
@@ -290,7 +290,7 @@ void RemoteWindow::build() {
   connect(handshakeTimer_, &QTimer::timeout, this, [this] {
     if (handshakeStep()) {
       handshakeTimer_->stop();
-      if (host_.reload) host_.reload();
+      reload();
     }
   });
   sweepTimer_ = new QTimer(this);
@@ -448,22 +448,21 @@ bool RemoteWindow::endRole() {
   httpServer_.reset();
   server_.reset();
   refreshPause_.reset();
-  const bool cameBack = host_.link && host_.link->transport() != host_.serialLine;
-  if (cameBack) {
-    if (host_.leaveBus) host_.leaveBus();
-    host_.link->setTransport(host_.serialLine);
-    host_.link->setTransportMode(TransportMode::Serial);
-  }
+  const bool cameBack = host_.lease && host_.lease->giveBack();
   client_.reset();
   http_.reset();
   handshakeDone_ = false;
   return cameBack;
 }
 
+void RemoteWindow::reload() {
+  if (host_.lease) host_.lease->reload();
+}
+
 void RemoteWindow::chooseRole(Role role) {
   // Back from a relay to the port: the records of the remote bus are gone, the own bus is
   // scanned again (the serving program answers tag requests from this tree).
-  if (endRole() && role == Role::Server && host_.reload) host_.reload();
+  if (endRole() && role == Role::Server) reload();
   role_ = role;
   for (QLineEdit* shown : {vysle_, prijma_, errors_}) shown->clear();
   optServer_[0]->setChecked(role == Role::Server);
@@ -483,10 +482,8 @@ void RemoteWindow::chooseRole(Role role) {
 }
 
 void RemoteWindow::startClient() {
-  Link& link = *host_.link;
+  PortLease& lease = *host_.lease;
   if (host_.mainWindow) host_.mainWindow->show();
-  // Nothing read from the own bus may be taken for the remote bus's.
-  if (host_.leaveBus) host_.leaveBus();
   if (www_->isChecked()) {
     http_ = std::make_unique<HttpTransport>(*host_.clock);
     applyUrl();
@@ -495,10 +492,10 @@ void RemoteWindow::startClient() {
     o.received = [this](const std::string& t) { showText(prijma_, latin(t)); };
     o.error = [this](const std::string& t) { showError(t); };
     http_->setObserver(std::move(o));
-    link.setTransport(http_.get());
-    link.setTransportMode(klientaMode(2, link.transportMode()));
+    // Nothing read from the own bus may be taken for the remote bus's.
+    lease.route(http_.get(), klientaMode(2, lease.mode()));
     // No handshake to wait for: the tree is filled through the relay at once.
-    if (host_.reload) host_.reload();
+    reload();
     return;
   }
   client_ = std::make_unique<DatagramTransport>(*host_.clock);
@@ -509,14 +506,13 @@ void RemoteWindow::startClient() {
   o.alive = [this] { noteTraffic(); };
   client_->setObserver(std::move(o));
   openClientSocket();
-  link.setTransport(client_.get());
-  link.setTransportMode(klientaMode(1, link.transportMode()));
+  lease.route(client_.get(), klientaMode(1, lease.mode()));
   showText(prijma_, kTesting);
   handshakeTimer_->start();
   QTimer::singleShot(0, this, [this] {
     if (handshakeTimer_->isActive() && handshakeStep()) {
       handshakeTimer_->stop();
-      if (host_.reload) host_.reload();
+      reload();
     }
   });
 }
@@ -545,11 +541,11 @@ void RemoteWindow::startServer() {
   httpServer_.reset();
   busPoll_->stop();
   showText(prijma_, kWaiting);
-  host_.link->setTransportMode(TransportMode::Serial);
+  host_.lease->setMode(TransportMode::Serial);
   // The bus belongs to the remote program now: the main window's refresh keeps off it.
   refreshPause_ = std::make_unique<RefreshPause>(host_.mainWindow, false);
   if (host_.mainWindow) host_.mainWindow->hide();
-  Transport& bus = *host_.serialLine;
+  Transport& bus = *host_.lease->line();
   if (www_->isChecked()) {
     httpServer_ = std::make_unique<HttpRelayServer>(bus, *host_.clock, host_.records);
     HttpRelayServer::Observer o;
@@ -646,7 +642,7 @@ void RemoteWindow::disconnectRemote() {
   if (host_.mainWindow) host_.mainWindow->show();
   closeTimer_->start(kClosingDelayMs);
   // The remote installation's records went with the relay: the own bus is scanned again.
-  if (cameBack && host_.reload) host_.reload();
+  if (cameBack) reload();
 }
 
 // ---- Port sweep ----
@@ -677,7 +673,7 @@ void RemoteWindow::stopSweep(bool answered) {
     client_->setOutputPort(static_cast<quint16>(std::stoi(normalisedPortText(noted.output))));
   if (answered) {
     handshakeDone_ = true;
-    if (host_.reload) host_.reload();
+    reload();
   }
 }
 
@@ -708,9 +704,9 @@ void RemoteTool::applyTexts() {
 }
 
 void RemoteTool::createActions(const ToolContext& context) {
-  main_ = qobject_cast<MainWindow*>(context.window);
-  if (!main_) return;
-  entry_ = main_->action("menRemote");
+  context_ = context;
+  if (!context.window || !context.session) return;
+  entry_ = qobject_cast<QAction*>(findNamed(context.window, "menRemote"));
   if (!entry_) return;
   entry_->setCheckable(true);
   connect(entry_, &QAction::triggered, this, &RemoteTool::triggered);
@@ -723,31 +719,17 @@ void RemoteTool::triggered(bool checked) {
   }
   if (!window_) {
     RemoteWindow::Host host;
-    host.link = &main_->link();
-    host.serialLine = main_->ports().transport();
-    host.clock = &main_->session().clock();
-    host.settings = &main_->settings();
-    host.mainWindow = main_;
-    host.reload = [m = main_] { m->reload(); };
-    host.leaveBus = [m = main_] { m->leaveBus(); };
+    host.lease = context_.session->leasePort();
+    host.clock = context_.clock;
+    host.settings = context_.settings;
+    host.mainWindow = context_.window;
     host.menuEntry = entry_;
     // A tag request is answered from the tree: the module's record, read again for piece 0.
-    host.records = [m = main_](const std::string& serial, bool reread) -> std::string {
-      DeviceTree& tree = m->treeModel();
-      for (int i = 1; i <= tree.count(); ++i) {
-        TreeNode& node = tree.node(i);
-        if (node.text != serial || node.marker().rfind("ON", 0) != 0) continue;
-        if (reread || node.record().empty()) {
-          const ModuleRead got = readModule(m->link(), m->session().prompt(), moduleRef(tree, i));
-          if (got.outcome != ReadOutcome::Read) return {};
-          node.tag = node.marker() + got.record;
-        }
-        return node.record();
-      }
-      return {};
+    host.records = [session = context_.session](const std::string& serial, bool reread) {
+      return session->onlineRecord(serial, reread);
     };
-    window_ = new RemoteWindow(std::move(host), main_);
-    main_->setPingDisplay([w = window_](long long ms) { w->showPing(ms); });
+    window_ = new RemoteWindow(std::move(host), context_.window);
+    context_.session->setPingDisplay([w = window_](long long ms) { w->showPing(ms); });
   }
   window_->load();
   window_->applyTexts();

@@ -29,7 +29,7 @@ class DatagramRelayServer;
 class DatagramTransport;
 class HttpTransport;
 class Link;
-class MainWindow;
+class PortLease;
 class RefreshPause;
 class SettingsStore;
 class Transport;
@@ -45,14 +45,12 @@ class RemoteWindow : public QWidget {
   void applyTexts();
   // What the window works with; the main window provides it.
   struct Host {
-    Link* link = nullptr;
-    Transport* serialLine = nullptr;  // the session's port, where the link goes back
+    // The session's port: served to a remote program, or left while the link talks through a
+    // relay; giving it back and the reload (F5) go through it too.
+    std::shared_ptr<PortLease> lease;
     Clock* clock = nullptr;
     SettingsStore* settings = nullptr;
     QWidget* mainWindow = nullptr;
-    std::function<void()> reload;  // F5: the bus scanned again (through the relay)
-    // The link is about to leave the bus it talks to: nothing read through it may stay.
-    std::function<void()> leaveBus;
     HttpRelayServer::RecordSource records;
     QAction* menuEntry = nullptr;  // "Remote connect...", checked while the window is in use
   };
@@ -123,6 +121,8 @@ class RemoteWindow : public QWidget {
   void fitRows();
   // Ends the running role; true when the link came back from a relay to the session's port.
   bool endRole();
+  // F5 through the lease: the bus scanned again wherever the link talks now.
+  void reload();
   void showBoxes();
   PortBoxes portBoxes() const;
   void setSlowHost(bool slow);
@@ -194,7 +194,7 @@ class RemoteTool : public QObject, public Tool {
  private:
   void triggered(bool checked);
 
-  MainWindow* main_ = nullptr;
+  ToolContext context_;
   QAction* entry_ = nullptr;
   RemoteWindow* window_ = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "shell/Session.h"
 
 #include "SimBus.h"
+#include "records/ModuleReader.h"
+#include "shell/PortLease.h"
+#include "startup/ReadAllModules.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -40,6 +43,31 @@ std::string Session::openPort(int n) {
   return error;
 }
 
+std::unique_ptr<PortLease> Session::leasePort() {
+  LinkPortLease::Hooks hooks;
+  hooks.leaveBus = [this] {
+    if (leaveBus_) leaveBus_();
+  };
+  hooks.reload = [this] {
+    if (reload_) reload_();
+  };
+  return std::make_unique<LinkPortLease>(*link_, ports_.get(), std::move(hooks), alive_);
+}
+
+std::string Session::onlineRecord(const std::string& serial, bool reread) {
+  for (int i = 1; i <= tree_.count(); ++i) {
+    TreeNode& node = tree_.node(i);
+    if (node.text != serial || node.marker().rfind("ON", 0) != 0) continue;
+    if (reread || node.record().empty()) {
+      const ModuleRead got = readModule(*link_, prompt_, moduleRef(tree_, i));
+      if (got.outcome != ReadOutcome::Read) return {};
+      node.tag = node.marker() + got.record;
+    }
+    return node.record();
+  }
+  return {};
+}
+
 std::string Session::query(const std::string& text, bool answerRequired) {
   return link_->LinkQuery(text, answerRequired);
 }
@@ -50,6 +78,11 @@ bool Session::write(const std::string& command) {
 
 void Session::send(const std::string& frame) {
   link_->LinkSend(frame);
+}
+
+void Session::sendAndDropAnswer(const std::string& frame) {
+  link_->LinkSend(frame);
+  link_->LinkRead();
 }
 
 bool Session::addressConflicts() {

@@ -9,13 +9,14 @@
 #include "startup/AddressCheck.h"
 #include "startup/BusServices.h"
 #include "startup/DeviceTree.h"
+#include "widgets/Tool.h"
 
 namespace orv {
 
 // One working session with the bus: the link and its ports, the device tree, the node the
 // editors show, the edition and the addressing mode. Panels and tool windows reach the bus and
-// the tree only through its `BusServices`.
-class Session : public BusServices {
+// the tree only through its `BusServices`; tools also through its `SessionServices`.
+class Session : public BusServices, public SessionServices {
  public:
   Session(Clock& clock, Prompt& prompt, LinkObserver& observer);
   ~Session() override;
@@ -48,6 +49,24 @@ class Session : public BusServices {
   }
   void setBankSource(std::function<int()> bank) { bank_ = std::move(bank); }
 
+  // What the window does when the link leaves its bus and for a reload (F5); a port lease
+  // calls them.
+  void setBusHandlers(std::function<void()> leaveBus, std::function<void()> reload) {
+    leaveBus_ = std::move(leaveBus);
+    reload_ = std::move(reload);
+  }
+  // Shows the duration of an exchange over a remote transport where the display was set.
+  void showPing(long long ms) {
+    if (pingDisplay_) pingDisplay_(ms);
+  }
+
+  // SessionServices.
+  std::unique_ptr<PortLease> leasePort() override;
+  std::string onlineRecord(const std::string& serial, bool reread) override;
+  void setPingDisplay(std::function<void(long long ms)> show) override {
+    pingDisplay_ = std::move(show);
+  }
+
   // Closes the open port; the link then talks to a silent line.
   void closePort();
   // Opens port n (closing the open one); the error text to show, or "" when it opened.
@@ -57,6 +76,7 @@ class Session : public BusServices {
   std::string query(const std::string& text, bool answerRequired) override;
   bool write(const std::string& command) override;
   void send(const std::string& frame) override;
+  void sendAndDropAnswer(const std::string& frame) override;
   bool addressConflicts() override;
   void message(const std::string& text) override;
   void storeShownField(int n, BlockField field, const std::string& value) override;
@@ -77,6 +97,11 @@ class Session : public BusServices {
   int addressMode_ = 0;
   std::function<void(const AddressCheckResult&)> showConflicts_;
   std::function<int()> bank_;
+  std::function<void()> leaveBus_;
+  std::function<void()> reload_;
+  std::function<void(long long)> pingDisplay_;
+  // Leases hold it weakly: one that outlives the session touches nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace orv

@@ -22,6 +22,8 @@ class BusServices {
   virtual bool write(const std::string& command) = 0;
   // `LinkSend`: a whole frame put on the line without waiting for an answer.
   virtual void send(const std::string& frame) = 0;
+  // `LinkSend` and `LinkRead`: a frame put on the line and its answer read and dropped.
+  virtual void sendAndDropAnswer(const std::string& frame) { send(frame); }
   // `KontrolAdr` over the on-line modules, its texts shown; true when it found conflicts.
   virtual bool addressConflicts() = 0;
   // A message box with a language text.

@@ -48,7 +48,6 @@ void VisualisationTool::openView() {
   if (!window_) {
     VizuWindow::Services services;
     services.bus = context_.bus;
-    services.link = context_.link;
     services.tree = context_.tree;
     const QString folder = context_.programFolder ? context_.programFolder() : QString();
     services.programFile = [folder](const QString& name) { return programFilePath(folder, name); };

@@ -471,10 +471,9 @@ void VizuWindow::levelChanged(int i, int level, bool fromPoll) {
   if (i < 0 || i >= static_cast<int>(lights_.size())) return;
   ChannelEntry* entry = findChannel(channels_, lights_[i].channelId());
   const SliderResult r = sliderStep(entry, level, fromPoll, online_.on());
-  if (r.frame && services_.link) {
+  if (r.frame && services_.bus) {
     try {
-      services_.link->LinkSend(*r.frame);
-      services_.link->LinkRead();
+      services_.bus->sendAndDropAnswer(*r.frame);
     } catch (...) {
       // The level frame is fire-and-forget: a line fault here changes nothing in the view.
     }

@@ -42,7 +42,6 @@ class VizuWindow : public QMainWindow {
  public:
   struct Services {
     BusServices* bus = nullptr;
-    Link* link = nullptr;
     const DeviceTree* tree = nullptr;
     // Where the scene file and the floor picture are kept.
     std::function<QString(const QString& name)> programFile;

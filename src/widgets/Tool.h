@@ -16,14 +16,32 @@ class BusServices;
 class Clock;
 class DeviceTree;
 class FileOperations;
-class Link;
+class PortLease;
 class Prompt;
+class SettingsStore;
+
+// The session as tools see it beyond the bus services: the port lent out, the on-line records
+// served to others, and where the time of a remote exchange is shown.
+class SessionServices {
+ public:
+  virtual ~SessionServices() = default;
+  // The port lent out until the lease is destroyed.
+  virtual std::unique_ptr<PortLease> leasePort() = 0;
+  // The record of the on-line module with this serial number, read from the module again when
+  // asked or never read; "" when there is no such module or its read failed.
+  virtual std::string onlineRecord(const std::string& serial, bool reread) = 0;
+  // Where the duration of each exchange over a remote transport is shown (nullptr: nowhere).
+  virtual void setPingDisplay(std::function<void(long long ms)> show) = 0;
+};
 
 // What a tool gets from the window it lives in.
 struct ToolContext {
   QMainWindow* window = nullptr;
   BusServices* bus = nullptr;
+  SessionServices* session = nullptr;
   const DeviceTree* tree = nullptr;
+  // The user's settings (window places, the relay's boxes).
+  SettingsStore* settings = nullptr;
   std::function<bool()> makerEdition;
   // A menu of the menu bar added after the others, named `name` (its menu-bar entry is
   // `name` + "Entry").
@@ -33,14 +51,10 @@ struct ToolContext {
   Prompt* prompt = nullptr;
   std::function<void(const std::string&)> status;
   std::function<void(int maximum, int value)> progress;
-  Link* link = nullptr;
   // The program's own folder (files kept beside the program).
   std::function<QString()> programFolder;
   // The folder of the files the program writes for its user (it may not exist yet).
   std::function<QString()> userFilesFolder;
-  // The serial port handed to another program (closed) and taken back (the same port opened).
-  std::function<void()> releasePort;
-  std::function<void()> takeBackPort;
   // Selects a tree node and handles the selection as a click on it does.
   std::function<void(int index)> selectNode;
   // The window's configuration-file operations.

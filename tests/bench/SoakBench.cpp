@@ -123,7 +123,9 @@ class Soak {
     if (!window_->startUp("/a")) return false;
     window_->show();
     window_->setMonitor(options_.monitor, false);
-    if (options_.monitor) window_->action("MenMonitor")->trigger();
+    // The monitor window is made when first shown; without monitoring it is hidden again.
+    window_->action("MenMonitor")->trigger();
+    if (!options_.monitor && window_->monitorWindow()) window_->monitorWindow()->hide();
     monitor_ = window_->monitorWindow();
     if (!monitor_ || !bus()) return false;
     // What the installer types: the header query of the relay module, sent twice each time.

@@ -478,7 +478,7 @@ TEST_F(SceneEditorTest, PresetCarriesTheKeysToAnotherUnit) {
   type("OvlNaz(1)", "Evening");
   const std::vector<std::string> saved = panel->keyAreas();
   window->findChild<QAction*>("menPOPs(5)")->trigger();
-  const std::filesystem::path file = window->onlineFile().folder() / "Scenes.JE1";
+  const std::filesystem::path file = window->files().onlineFile().folder() / "Scenes.JE1";
   struct Remove {
     std::filesystem::path path;
     ~Remove() { std::filesystem::remove(path); }

@@ -770,6 +770,8 @@ TEST_F(EditorsTest, CatalogueCaptionAndHelpFollowTheModelAndTheLanguage) {
   auto* ram = qobject_cast<QGroupBox*>(window->widget("Ram"));
   const QString english = ram->title();
   ASSERT_TRUE(english.contains(QString::fromStdString(RE(50))));
+  window->action("menPomHelp")->trigger();  // the help window is made when first asked for
+  ASSERT_NE(window->helpWindow(), nullptr);
   window->switchLanguage(1);
   EXPECT_TRUE(ram->title().contains(QString::fromStdString(RE(50)))) << ram->title().toStdString();
   EXPECT_NE(ram->title(), english);

@@ -249,14 +249,14 @@ TEST_F(MainWindowTest, HelpCommandFollowsTheHelpFileOfTheLanguage) {
 
 TEST_F(MainWindowTest, HelpOpensTheTopicOfTheSelectedModel) {
   auto w = start("/a");
-  w->showHelp();  // the root: contents
+  w->action("menPomHelp")->trigger();  // the root: contents
   EXPECT_EQ(w->helpWindow()->currentAnchor(), "contents");
   // The demo bus: the relay module is the first child of its model group.
   const DeviceTree& tree = w->treeModel();
   const int group = tree.findKey("QVR637");
   ASSERT_NE(group, 0);
   w->tree()->selectNode(tree.children(group).front());
-  w->showHelp();
+  w->action("menPomHelp")->trigger();
   EXPECT_EQ(w->helpWindow()->currentAnchor(), "topic11");
 }
 

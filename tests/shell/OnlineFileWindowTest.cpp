@@ -58,7 +58,7 @@ class OnlineFileWindowTest : public ::testing::Test, public SimulatedWindow {
   bool openLock() const { return window->statusPanels()->openLock()->isVisibleTo(window.get()); }
   void open(const char* name) {
     chosen = path(name);
-    window->openCommand();
+    window->files().openCommand();
   }
   // Edits the relay module's first name and downloads.
   void editRelayName(const QString& name) {
@@ -105,7 +105,7 @@ TEST_F(OnlineFileWindowTest, OpenEditSaveLockedAndUnlockedThenReopen) {
   EXPECT_TRUE(floppy());
   EXPECT_EQ(bytes("house.zar"), original);
   shoot("3-locked-changed");
-  window->saveCommand();
+  window->files().saveCommand();
   EXPECT_FALSE(floppy());
   EXPECT_TRUE(bytes("house.zar").contains("Edited"));
 
@@ -135,7 +135,7 @@ TEST_F(OnlineFileWindowTest, ASecondFileOnlineOffersToSaveTheFirstAndStartsFromA
   prompt.answers = {Answer::Yes};
   const int villa = nodeWithText("villa");
   ASSERT_NE(villa, 0);
-  window->sendToOnline(villa);
+  window->files().sendToOnline(villa);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.front(), RE(103) + "house ?");
   EXPECT_TRUE(bytes("house.zar").contains("Edited")) << "saved on Yes";
@@ -150,7 +150,7 @@ TEST_F(OnlineFileWindowTest, AFailedSaveKeepsTheFileAndTheFloppy) {
   const QByteArray original = bytes("house.zar");
   QFile::setPermissions(path("house.zar"), QFileDevice::ReadOwner);
   prompt.forget();
-  window->saveCommand();
+  window->files().saveCommand();
   QFile::setPermissions(path("house.zar"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(bytes("house.zar"), original);
   ASSERT_EQ(prompt.titles.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(OnlineFileWindowTest, FloppyClickAsksAndLockClickWithoutAFileDoesNothing)
   editRelayName("Edited");
   prompt.forget();
   prompt.answers = {Answer::No};
-  window->SaveOrMarkConfigFile(true);  // what a click on the floppy runs
+  window->files().SaveOrMarkConfigFile(true);  // what a click on the floppy runs
   ASSERT_EQ(prompt.texts.size(), 1u);
   EXPECT_EQ(prompt.texts[0], RE(103) + "house ?");
   EXPECT_FALSE(bytes("house.zar").contains("Edited"));
@@ -179,7 +179,7 @@ TEST_F(OnlineFileWindowTest, FloppyClickAsksAndLockClickWithoutAFileDoesNothing)
 TEST_F(OnlineFileWindowTest, SaveAsCompletesTheNameAndTakesTheFileOnline) {
   open("house.zar");
   chosen = path("copy");
-  window->saveAsCommand();
+  window->files().saveAsCommand();
   EXPECT_TRUE(QFile::exists(path("copy.zar")));
   EXPECT_EQ(window->treeModel().node(1).text, "copy");
   EXPECT_TRUE(shown("Zamek2"));

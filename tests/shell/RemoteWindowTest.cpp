@@ -1,6 +1,7 @@
 // The remote window on the main window: its settings, the port boxes, the roles over loopback
 // sockets (a serving program on a thread of its own with the simulated bus behind it), the link
 // watch on the virtual clock, Disconnect, and the count of datagrams from strangers.
+#include "shell/PortLease.h"
 #include "shell/RemoteWindow.h"
 
 #include <QAction>
@@ -465,7 +466,7 @@ TEST(RemoteWindowAlone, SlowTestMessageMarksTheHostBoxUntilItIsEdited) {
   MemorySettings settings;
   settings.setValue(kNastaveni, "IP2", "127.0.0.1");
   RemoteWindow::Host host;
-  host.link = &link;
+  host.lease = std::make_shared<LinkPortLease>(link, nullptr, LinkPortLease::Hooks{});
   host.clock = &clock;
   host.settings = &settings;
   RemoteWindow remote(host);
