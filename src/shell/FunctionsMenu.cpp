@@ -183,7 +183,7 @@ void FunctionsMenu::JEDn(const std::string& kindCode) {
 }
 
 std::string FunctionsMenu::shownModel() const {
-  return field(files_->shownRecord(), 6, 6);
+  return field(files_->shownRecord(), kModelPos, kModelWidth);
 }
 
 bool FunctionsMenu::loadPreset(const std::string& name) {
@@ -229,7 +229,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
     }
     applied = applyPresetValue(target, fields[i].value, read.values[i]);
   }
-  if (keys && model[2] == 'E') keys->presetLoaded();
+  if (keys && modelTraits(model).blockKind == BlockKind::KeyArea) keys->presetLoaded();
   if (!read.ok || !applied) {
     prompt.message(RE(132));
     return false;
