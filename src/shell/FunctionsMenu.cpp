@@ -229,7 +229,7 @@ bool FunctionsMenu::loadPreset(const std::string& name) {
     }
     applied = applyPresetValue(target, fields[i].value, read.values[i]);
   }
-  if (keys && modelTraits(model).blockKind == BlockKind::KeyArea) keys->presetLoaded();
+  if (keys && familyTraits(model).blockKind == BlockKind::KeyArea) keys->presetLoaded();
   if (!read.ok || !applied) {
     prompt.message(RE(132));
     return false;
