@@ -15,6 +15,8 @@
 #include "records/DeviceRecord.h"
 #include "records/ZarRecords.h"
 #include "startup/AddressCheck.h"
+#include "startup/BusScan.h"
+#include "startup/NodeKind.h"
 #include "startup/ReadAllModules.h"
 #include "text/Texts.h"
 
@@ -84,14 +86,17 @@ std::string baseNameOf(const std::string& path) {
 DeviceTree fileTree(const std::string& baseName, const std::vector<std::string>& records,
                     const std::string& marker, int* fileNode) {
   DeviceTree tree;
-  const int archive = tree.add(0, "DIS", "ARCHIVE", "OFF");
+  const int archive =
+      tree.add(0, kArchiveRootKey, kArchiveRootText, NodeTag::of(NodeKind::ArchiveRoot));
   const int file =
-      tree.add(archive, baseName + "file", baseName, "DSL" + std::to_string(records.size()));
+      tree.add(archive, baseName + kFileKeySuffix, baseName,
+               NodeTag::counted(NodeKind::ArchiveFile, static_cast<int>(records.size())));
   for (const std::string& record : records) {
-    const std::string model = field(record, 6, 6);
+    const std::string model = field(record, kModelPos, kModelWidth);
     int group = tree.findKey(baseName + model);
-    if (group == 0) group = tree.add(file, baseName + model, model, "SLO");
-    tree.add(group, {}, field(record, 1, 5), marker + record);
+    if (group == 0)
+      group = tree.add(file, baseName + model, model, NodeTag::of(NodeKind::FileModelGroup));
+    tree.add(group, {}, field(record, kSerialPos, kSerialWidth), marker + record);
   }
   if (fileNode) *fileNode = file;
   return tree;
@@ -184,7 +189,7 @@ int runExport(Link* link, Prompt& prompt, const ExportRequest& request, std::ost
     }
     if (!file.skipped.empty())
       err << "orv-cli: " << printable(file.skippedMessage(a.source)) << "\n";
-    tree = fileTree(baseNameOf(a.source), file.records, "SOU", &node);
+    tree = fileTree(baseNameOf(a.source), file.records, NodeTag::fileRecord({}), &node);
   }
   const ExportSettings settings{a.addressMode, {','}};
   if (a.format == Format::Pdf) {
@@ -284,14 +289,14 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     findings.push_back("line " + std::to_string(p.line) + ": " + p.problem);
   if (file.noRecords) findings.push_back(file.error);
   int node = 0;
-  const DeviceTree tree = fileTree(baseNameOf(args[0]), file.records, "ONL", &node);
+  const DeviceTree tree = fileTree(baseNameOf(args[0]), file.records, NodeTag::online(), &node);
   const AddressCheckResult check = KontrolAdr(tree);
   const std::string conflict = RE(kConflictText);
   for (const std::string& line : check.channelList)
     if (line.find(conflict) != std::string::npos) findings.push_back(line);
   const TargetNames names(tree, tree.node(node).text);
   for (int i = 1; i <= tree.count(); ++i) {
-    if (tree.node(i).marker() != "ONL") continue;
+    if (nodeKindOf(tree.node(i).tag) != NodeKind::BusModule) continue;
     const DeviceRecord r(tree.node(i).record());
     if (r.layout().blockKind == BlockKind::KeyArea) checkUnit(names, r, findings);
     if (r.layout().blockKind == BlockKind::Relay) checkRelay(r, findings);

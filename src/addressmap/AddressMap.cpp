@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "records/ModelTraits.h"
+
 namespace orv {
 namespace {
 
@@ -69,16 +71,21 @@ CursorCell cursorCell(const ChannelListLine& line) {
 
 std::string channelControlName(const ChannelListLine& line, bool enableBoxShown) {
   const std::string n = "(" + std::to_string(line.channel) + ")";
-  switch (line.kind) {
-    case 'R':
-      return "RelFun" + n;
-    case 'W':
-      return "IroKan" + n;
-    case 'E':
-      return "OvlAdrZar";
-    default:
-      return (enableBoxShown ? "StmEnb" : "StmFun") + n;
+  // The control that holds the channel's address, by the editor's own prefix.
+  const ModelTraits& traits = kindTraits(line.kind);
+  const std::string prefix(traits.controlPrefix);
+  switch (traits.target) {
+    case CueTarget::Relay:
+      return prefix + "Fun" + n;
+    case CueTarget::Ir:
+      return prefix + "Kan" + n;
+    case CueTarget::Scene:
+      return prefix + "AdrZar";
+    case CueTarget::Level:
+    case CueTarget::None:
+      break;
   }
+  return (enableBoxShown ? "StmEnb" : "StmFun") + n;
 }
 
 }  // namespace orv

@@ -115,7 +115,7 @@ void ClockPanel::readUnit() {
   if (unit_)
     unitTime_->setText(qs(formatClockTime(*unit_)));
   else if (!answer.empty())
-    unitTime_->setText(QString::fromLatin1(answer.substr(11, 12).c_str()));
+    unitTime_->setText(QString::fromLatin1(clockAnswerText(answer).c_str()));
 }
 
 void ClockPanel::tick() {

@@ -557,7 +557,7 @@ void ControlUnitPanel::fillList() {
     if (tree && (t == kCueEnableLevelOrUnit || t == kCueEnableRelayOrIr)) {
       const std::string letter = NajdiJmeno(*tree, digitsValue(keyField(row, kCueBank)),
                                             digitsValue(keyField(row, kCueAddress)), t + 94, top,
-                                            std::max(0, digitsValue(field(row, 7, 2))));
+                                            std::max(0, digitsValue(cueRowTail(row))));
       if (letter.size() == 1) kind = letter[0];
     }
     items_.push_back(decodeCueRow(row, ++n, kind, separator_));

@@ -25,6 +25,11 @@ std::string lastThree(const std::string& digits) {
   return padded.substr(padded.size() - 3);
 }
 
+constexpr int kCueTailPos = 7;
+constexpr int kCueTailWidth = 2;
+constexpr int kKeyStatePos = 4;  // after the two-digit scene and a blank
+constexpr int kKeyStateWidth = 3;
+
 bool endsWithKey(const std::string& p) {
   return p.size() >= kKeySuffix.size() &&
          p.compare(p.size() - kKeySuffix.size(), kKeySuffix.size(), kKeySuffix) == 0;
@@ -63,13 +68,21 @@ int cueType(const std::string& row) {
   return t == 0 || t > 7 ? kCueUnknown : t;
 }
 
+std::string cueRowTail(const std::string& row) {
+  return field(row, kCueTailPos, kCueTailWidth);
+}
+
+std::string keyStateWord(const std::string& shownParameter) {
+  return field(shownParameter, kKeyStatePos, kKeyStateWidth);
+}
+
 CueListItem decodeCueRow(const std::string& row, int number, char targetKind,
                          char decimalSeparator) {
   CueListItem item;
   item.number = std::to_string(number);
   const int t = cueType(row);
   const std::string parameter = keyField(row, kCueParameter);
-  const std::string lastTwo = field(row, 7, 2);
+  const std::string lastTwo = cueRowTail(row);
   if (t == kCueEnableLevelOrUnit || t == kCueEnableRelayOrIr) {
     const auto at = targetKind ? kKindLetters.find(targetKind) : std::string_view::npos;
     item.icon = at != std::string_view::npos
@@ -119,7 +132,7 @@ std::string encodeCueRow(const CueListItem& item, char decimalSeparator) {
   const std::string target =
       zeroFilled(leadingInt(item.address), 2) + std::to_string(leadingInt(item.bank) % 10);
   if (endsWithKey(p)) {
-    const bool enabled = field(p, 4, 3) == "ena";
+    const bool enabled = keyStateWord(p) == "ena";
     const bool unit = item.icon == kCueIconScene;
     const std::string type = item.icon == kCueIconDimmer || unit ? "06" : "07";
     const std::string parameter =

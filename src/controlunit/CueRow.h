@@ -38,6 +38,11 @@ enum CueType {
 
 // The type of a row: the digit of its second character; 10 for anything else, 0 or above 7.
 int cueType(const std::string& row);
+// The row's last two characters: the IR entry of an IR row, the scene of a scene row, the key
+// parameter of a key-enable row.
+std::string cueRowTail(const std::string& row);
+// The state word of a shown key-enable parameter ("12 ena key": "ena" or "dis").
+std::string keyStateWord(const std::string& shownParameter);
 
 // One item of the row list `OVLlist`, as shown.
 struct CueListItem {

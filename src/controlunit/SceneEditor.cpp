@@ -312,7 +312,7 @@ void SceneEditor::open(int rowNumber) {
     const std::string& p = row.parameter;
     if (endsWithKey(p)) {
       key_->setChecked(true);
-      keyState_->setChecked(field(p, 4, 3) != "ena");
+      keyState_->setChecked(keyStateWord(p) != "ena");
       scene_->setText(QString::number(static_cast<int>(leadingNumber(p))));
     } else {
       key_->setChecked(false);

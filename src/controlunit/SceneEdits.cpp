@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kPastedNameWidth = 15;
 constexpr std::string_view kCopySuffix = "(copy)";
-constexpr std::string_view kPickableLetters = "RDBFAWETM";
 constexpr int kDaliGroups = 15;
 constexpr double kFadeCap = 99.9;
 
@@ -137,16 +136,16 @@ std::optional<std::string> pastedKeyArea(const std::string& clipboard, const Key
 
 TargetMenu targetMenu(const std::string& record) {
   TargetMenu menu;
-  const char letter = charAt(record, kKindLetterPos);
-  if (letter == '\0' || kPickableLetters.find(letter) == std::string_view::npos) return menu;
   const DeviceRecord r(record);
+  const ModelTraits& traits = familyTraits(r.model());
+  if (!traits.known()) return menu;
   menu.pickable = true;
   menu.header = utf8ToCp1250(ownText(OwnText::TargetMenuHeader));
   const char bank = r.bank().digit;
   menu.bank = bank >= '0' && bank <= '9' ? bank - '0' : 0;
   const int channels = r.model() == kModelDaliGateway ? kDaliGroups : std::max(0, r.channelDigit());
-  switch (letter) {
-    case 'R':
+  switch (traits.target) {
+    case CueTarget::Relay:
       menu.typeEntry = kEntryRelay;
       for (int c = 1; c <= channels; ++c) {
         const ChannelAddress a = r.address(c);
@@ -154,7 +153,7 @@ TargetMenu targetMenu(const std::string& record) {
             entryOf("  " + addressText(a) + "   " + nameCell(r.name(c), kNameWidth), a.value));
       }
       break;
-    case 'W':
+    case CueTarget::Ir:
       menu.typeEntry = kEntryIr;
       for (int c = 1; c <= channels; ++c) {
         const ChannelAddress a = r.address(c);
@@ -171,7 +170,7 @@ TargetMenu targetMenu(const std::string& record) {
         menu.entries.push_back(channel);
       }
       break;
-    case 'E': {
+    case CueTarget::Scene: {
       menu.typeEntry = kEntryScene;
       menu.unitAddress = r.unitAddress();
       const KeyAreaShape shape = keyAreaShape(r.firmwareChar());
@@ -183,7 +182,8 @@ TargetMenu targetMenu(const std::string& record) {
       }
       break;
     }
-    default:  // the dimmer family, the amplifier and the climate controller
+    case CueTarget::Level:
+    case CueTarget::None:  // the dimmer family, the amplifier and the climate controller
       menu.typeEntry = kEntryDimmer;
       for (int c = 1; c <= channels; ++c) {
         const ChannelAddress a = r.address(c);

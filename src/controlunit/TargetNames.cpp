@@ -12,37 +12,49 @@ namespace orv {
 
 namespace {
 
-constexpr std::string_view kTargetLetters = "RDBFAWET";
 constexpr int kIrDefaultEntry = 100;  // a parameter below 1 asks for this entry
 
-bool wanted(char letter, int kind) {
-  switch (letter) {
-    case 'R':
-      return kind == kTargetRelay || kind == kTargetRelayOrIrLetter;
-    case 'D':
-    case 'F':
-    case 'A':
-    case 'T':
-    case 'B':
-      return kind == kTargetDimmer || kind == kTargetLevelOrUnitLetter;
-    case 'W':
-      return kind == kTargetIr || kind == kTargetRelayOrIrLetter;
-    case 'E':
-      return kind == kTargetScene || kind == kTargetLevelOrUnitLetter;
-    default:
-      return false;
-  }
+CueTarget targetOf(const DeviceRecord& r) {
+  return familyTraits(r.model()).target;
 }
 
-// The letter the caller gets for a module kind: the dimmer family and the amplifier are "D".
-char resultLetter(char letter) {
-  return letter == 'R' || letter == 'W' || letter == 'E' ? letter : 'D';
+bool wanted(CueTarget target, int kind) {
+  switch (target) {
+    case CueTarget::Relay:
+      return kind == kTargetRelay || kind == kTargetRelayOrIrLetter;
+    case CueTarget::Level:
+      return kind == kTargetDimmer || kind == kTargetLevelOrUnitLetter;
+    case CueTarget::Ir:
+      return kind == kTargetIr || kind == kTargetRelayOrIrLetter;
+    case CueTarget::Scene:
+      return kind == kTargetScene || kind == kTargetLevelOrUnitLetter;
+    case CueTarget::None:
+      break;
+  }
+  return false;
+}
+
+// The letter a letter row gives for a module: "R" relay, "W" IR, "E" control unit, "D" for the
+// dimmer family, the DALI groups and the amplifier.
+char resultLetter(CueTarget target) {
+  switch (target) {
+    case CueTarget::Relay:
+      return 'R';
+    case CueTarget::Ir:
+      return 'W';
+    case CueTarget::Scene:
+      return 'E';
+    case CueTarget::Level:
+    case CueTarget::None:
+      break;
+  }
+  return 'D';
 }
 
 // The name a matching module gives, or nothing when none of its channels is the target.
 std::optional<std::string> nameIn(const DeviceRecord& r, int address, int parameter) {
-  const char letter = r.kindLetter();
-  if (letter == 'E') {
+  const CueTarget target = targetOf(r);
+  if (target == CueTarget::Scene) {
     if (r.unitAddress() != address) return std::nullopt;
     const KeyAreaShape shape = keyAreaShape(r.firmwareChar());
     if (parameter <= 0 || parameter > shape.keys) return kNotExist;
@@ -52,7 +64,7 @@ std::optional<std::string> nameIn(const DeviceRecord& r, int address, int parame
   const int channels = r.model() == kModelDaliGateway ? 15 : std::max(0, r.channelDigit());
   for (int c = 1; c <= channels; ++c) {
     if (r.address(c).value != address) continue;
-    if (letter != 'W') return r.name(c);
+    if (target != CueTarget::Ir) return r.name(c);
     const int entry = parameter < 1 ? kIrDefaultEntry : parameter;
     const std::string description =
         entry <= r.layout().listEntries ? r.irDescription(entry) : std::string();
@@ -68,10 +80,8 @@ std::optional<DeviceRecord> targetModule(const DeviceTree& tree, int i,
   const TreeNode& node = tree.node(i);
   if (node.parent == 0 || tree.node(node.parent).parent == 0) return std::nullopt;
   if (topNodeText(tree, i) != topNode) return std::nullopt;
-  const std::string record = node.record();
-  const char letter = charAt(record, kKindLetterPos);
-  if (letter == '\0' || kTargetLetters.find(letter) == std::string_view::npos) return std::nullopt;
-  DeviceRecord r(record);
+  DeviceRecord r(node.record());
+  if (targetOf(r) == CueTarget::None) return std::nullopt;
   // The gateway's bank digit may carry its power-supply flag: the bank is the digit.
   const char bankDigit = r.bank().digit;
   if (bankDigit < '0' || bankDigit > '9') return std::nullopt;
@@ -86,38 +96,15 @@ std::string NajdiJmeno(const DeviceTree& tree, int bank, int address, int kind,
   if (bank + address == 0) return kNotExist;
   for (int i = 2; i <= tree.count(); ++i) {
     const std::optional<DeviceRecord> r = targetModule(tree, i, topNode);
-    if (!r || !wanted(r->kindLetter(), kind) || r->bank().digit - '0' != bank) continue;
-    const char letter = r->kindLetter();
+    if (!r || !wanted(targetOf(*r), kind) || r->bank().digit - '0' != bank) continue;
     const std::optional<std::string> name = nameIn(*r, address, parameter);
     if (!name) continue;
-    return kind > 99 ? std::string(1, resultLetter(letter)) : *name;
+    return kind > 99 ? std::string(1, resultLetter(targetOf(*r))) : *name;
   }
   return kNotExist;
 }
 
 namespace {
-
-// Modules that answer to the same kinds of rows.
-enum TargetGroup { kGroupRelay, kGroupLevel, kGroupIr, kGroupUnit, kGroupNone };
-
-TargetGroup groupOf(char letter) {
-  switch (letter) {
-    case 'R':
-      return kGroupRelay;
-    case 'D':
-    case 'F':
-    case 'A':
-    case 'T':
-    case 'B':
-      return kGroupLevel;
-    case 'W':
-      return kGroupIr;
-    case 'E':
-      return kGroupUnit;
-    default:
-      return kGroupNone;
-  }
-}
 
 std::uint64_t hitKey(int group, int bank, int address) {
   return (static_cast<std::uint64_t>(group) << 40) | (static_cast<std::uint64_t>(bank) << 32) |
@@ -131,12 +118,12 @@ TargetNames::TargetNames(const DeviceTree& tree, const std::string& topNode) {
     std::optional<DeviceRecord> found = targetModule(tree, i, topNode);
     if (!found) continue;
     DeviceRecord& r = *found;
-    const char letter = r.kindLetter();
+    const CueTarget target = targetOf(r);
     const char bankDigit = r.bank().digit;
     const int bank = bankDigit - '0';
-    const int group = groupOf(letter);
+    const int group = static_cast<int>(target);
     const int module = static_cast<int>(modules_.size());
-    if (letter == 'E') {
+    if (target == CueTarget::Scene) {
       hits_.emplace(hitKey(group, bank, r.unitAddress()), Hit{i, module, 0});
     } else {
       const int channels = r.model() == kModelDaliGateway ? 15 : std::max(0, r.channelDigit());
@@ -157,18 +144,15 @@ std::string TargetNames::name(int bank, int address, int kind, int parameter) co
   if (kind == kTargetWait) return " ";
   if (bank + address == 0 || bank < 0 || bank > 9) return kNotExist;
   const Hit* hit = nullptr;
-  for (int group : {kGroupRelay, kGroupLevel, kGroupIr, kGroupUnit}) {
-    const Hit* h = find(group, bank, address);
+  for (const CueTarget target :
+       {CueTarget::Relay, CueTarget::Level, CueTarget::Ir, CueTarget::Scene}) {
+    const Hit* h = find(static_cast<int>(target), bank, address);
     if (!h || (hit && hit->node < h->node)) continue;
-    const char letter = group == kGroupRelay   ? 'R'
-                        : group == kGroupLevel ? 'D'
-                        : group == kGroupIr    ? 'W'
-                                               : 'E';
-    if (wanted(letter, kind)) hit = h;
+    if (wanted(target, kind)) hit = h;
   }
   if (!hit) return kNotExist;
   const DeviceRecord& r = modules_[static_cast<std::size_t>(hit->module)];
-  if (kind > 99) return std::string(1, resultLetter(r.kindLetter()));
+  if (kind > 99) return std::string(1, resultLetter(targetOf(r)));
   const std::optional<std::string> found = nameIn(r, address, parameter);
   return found ? *found : kNotExist;
 }

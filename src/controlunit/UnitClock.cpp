@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "link/Frame.h"
+#include "records/RecordText.h"
 
 namespace orv {
 
@@ -176,6 +177,10 @@ std::string clockSetCommand(const std::string& serial, const ClockTime& t) {
 std::optional<ClockTime> parseClockAnswer(const std::string& answer) {
   if (static_cast<int>(answer.size()) < kAnswerSecondsPos - 1 + 2 * kClockFields) return {};
   return fromFields(answer.substr(kAnswerSecondsPos - 1, 2 * kClockFields));
+}
+
+std::string clockAnswerText(const std::string& answer) {
+  return field(answer, kAnswerSecondsPos, 2 * kClockFields);
 }
 
 std::optional<ClockTime> parseClockSetData(const std::string& data) {

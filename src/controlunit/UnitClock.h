@@ -45,6 +45,9 @@ std::string clockSetCommand(const std::string& serial, const ClockTime& t);
 // minutes, 16-17 hours, 18-19 day, 20-21 month, 22-23 year. Nothing when the answer does not
 // hold a valid date and time.
 std::optional<ClockTime> parseClockAnswer(const std::string& answer);
+// The characters of a clock answer where the time stands, as they came (for an answer that is
+// no date); fewer or none for a shorter answer.
+std::string clockAnswerText(const std::string& answer);
 // The date and time data of a set command ("ssnnhhddmmyy" and the weekday), as the unit reads
 // it; nothing when it is not a valid date and time.
 std::optional<ClockTime> parseClockSetData(const std::string& data);

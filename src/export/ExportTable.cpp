@@ -8,6 +8,7 @@
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
 #include "startup/DeviceTree.h"
+#include "startup/NodeKind.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
 
@@ -35,10 +36,6 @@ std::string textBytes(int n) {
 
 std::string number(int value) {
   return std::to_string(std::max(0, value));
-}
-
-bool startsWith(const std::string& text, const char* head) {
-  return text.rfind(head, 0) == 0;
 }
 
 // Writes one module's rows: the first row starts with the model, serial number and bank,
@@ -247,7 +244,7 @@ class ModuleRows {
     const int type = cueType(row);
     const std::string parameter = keyField(row, kCueParameter);
     const int value = std::max(0, digitsValue(parameter));
-    const std::string lastTwo = field(row, 7, 2);
+    const std::string lastTwo = cueRowTail(row);
     const char separator = settings_.format.decimalSeparator;
     // The mode and its parameter: two cells for every row type, so that no row has fewer
     // than 13 columns.
@@ -351,8 +348,7 @@ void EXPORTS(const DeviceTree& tree, int node, TableSink& sink, const ExportSett
   const TargetNames names(tree, top);
   for (int i = tree.count(); i >= 1; --i) {
     const TreeNode& n = tree.node(i);
-    const std::string marker = n.marker();
-    if (!startsWith(marker, "ON") && marker != "SOU") continue;
+    if (!isModule(nodeKindOf(n.tag))) continue;
     if (topNodeText(tree, i) != top) continue;
     const DeviceRecord record(n.record());
     if (sink.paged() && sink.pageLines() + moduleLines(record) > kPageLineLimit) {

@@ -40,7 +40,7 @@ std::vector<std::string> configFileLines(const DeviceTree& tree) {
   std::vector<std::string> lines;
   for (int i = 1; i <= tree.count(); ++i) {
     const std::string& tag = tree.node(i).tag;
-    if (tag.rfind("ON", 0) == 0) lines.push_back(tag.size() > 3 ? tag.substr(3) : std::string());
+    if (inOnLineView(nodeKindOf(tag))) lines.push_back(NodeTag::recordOf(tag));
   }
   return lines;
 }

@@ -13,8 +13,6 @@
 namespace orv {
 
 inline constexpr const char* kZarExtension = ".zar";
-// Marker of the bus view's root while a configuration file is online.
-inline constexpr const char* kMarkerOnlineFileRoot = "QVO";
 
 // What the status bar shows of the online file.
 struct OnlineFileState {

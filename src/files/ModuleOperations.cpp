@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "files/ConfigFile.h"
+#include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/BusScan.h"
 #include "startup/NodeKind.h"
@@ -113,16 +114,16 @@ SendOnlineResult sendOnline(DeviceTree& tree, int fileNode) {
     return result;
   const int root = 1;
   tree.node(root).text = tree.node(fileNode).text;
-  int count = std::atoi(tree.node(fileNode).tag.substr(3).c_str());
+  int count = NodeTag::countOf(tree.node(fileNode).tag);
 
   while (tree.childCount(fileNode) > 0) {
     int fileGroup = tree.childrenAsAdded(fileNode).front();
     const std::string model = tree.node(fileGroup).text;
     int group = findInBusView(tree, model);
     if (group == 0) {
-      group = tree.add(root, tree.findKey(model) ? std::string() : model, model,
-                       std::string(markerOf(NodeKind::AddedModelGroup)), kPictureGroup,
-                       kPictureGroupSelected);
+      group =
+          tree.add(root, tree.findKey(model) ? std::string() : model, model,
+                   NodeTag::of(NodeKind::AddedModelGroup), kPictureGroup, kPictureGroupSelected);
       TreeNode& g = tree.node(group);
       g.colour = NodeColour::Blue;
       g.sortedChildren = true;
@@ -141,7 +142,9 @@ SendOnlineResult sendOnline(DeviceTree& tree, int fileNode) {
         group = afterRemoval(group, bus);
       }
       TreeNode& m = tree.node(module);
-      m.tag = (presentModulePicture(m.picture) ? "ON2" : "ON1") + m.tag.substr(3);
+      m.tag = NodeTag::withKind(m.tag, presentModulePicture(m.picture)
+                                           ? NodeKind::OnLineRecordWithModule
+                                           : NodeKind::OnLineRecordWithoutModule);
       const int moved = moveUnder(tree, module, group);
       fileGroup = afterRemoval(fileGroup, module);
       fileNode = afterRemoval(fileNode, module);
@@ -160,14 +163,14 @@ SendOnlineResult sendOnline(DeviceTree& tree, int fileNode) {
   const int last = lastBusViewNode(tree);
   for (int i = 2; i <= last; ++i) {
     TreeNode& n = tree.node(i);
-    if (n.marker() != kMarkerOnline) continue;
-    n.tag = "ON3" + n.tag.substr(3);
+    if (nodeKindOf(n.tag) != NodeKind::BusModule) continue;
+    n.tag = NodeTag::withKind(n.tag, NodeKind::ModuleOutsideOnLineFile);
     if (kPicturesModuleOnBus.contains(n.picture)) n.picture += kPictureOutsideFileOffset;
     if (kPicturesModuleOnBus.contains(n.selectedPicture))
       n.selectedPicture += kPictureOutsideFileOffset;
     ++count;
   }
-  tree.node(root).tag = kMarkerOnlineFileRoot + std::to_string(count);
+  tree.node(root).tag = NodeTag::counted(NodeKind::OnLineFileRoot, count);
   tree.node(root).expanded = true;
   tree.touch();
   result.done = true;
@@ -182,8 +185,10 @@ std::vector<int> transferNodes(const DeviceTree& tree) {
   const std::string rootText = tree.node(1).text;
   for (int i = 2; i <= tree.count(); ++i) {
     const TreeNode& n = tree.node(i);
-    if (n.tag.rfind("ON", 0) != 0 || n.marker() == "ON1") continue;
-    const std::string path = rootText + "\\" + field(n.tag.substr(3), 6, 6) + "\\" + n.text;
+    const NodeKind kind = nodeKindOf(n.tag);
+    if (!inOnLineView(kind) || kind == NodeKind::OnLineRecordWithoutModule) continue;
+    const std::string model = field(NodeTag::recordOf(n.tag), kModelPos, kModelWidth);
+    const std::string path = rootText + "\\" + model + "\\" + n.text;
     if (tree.fullPath(i) == path) nodes.push_back(i);
   }
   return nodes;
@@ -204,17 +209,18 @@ SerialChange changeSerialNumber(DeviceTree& tree, int node, const std::string& n
   for (int i = 2; i <= tree.count(); ++i) {
     if (i == node) continue;  // its own number is no other module's
     const TreeNode& other = tree.node(i);
-    if (other.text != newText || other.tag.rfind("ON", 0) != 0) continue;
+    const NodeKind otherKind = nodeKindOf(other.tag);
+    if (other.text != newText || !inOnLineView(otherKind)) continue;
     if (groupText(i) != groupText(node)) {
       change.message = 73;
       return change;
     }
-    const std::string marker = other.marker();
-    if (marker == "ON2" || marker == "ON3") {
+    if (otherKind == NodeKind::OnLineRecordWithModule ||
+        otherKind == NodeKind::ModuleOutsideOnLineFile) {
       tree.remove(i);
       node = afterRemoval(node, i);
       TreeNode& n = tree.node(node);
-      n.tag = "ON2" + newText + (n.tag.size() > 8 ? n.tag.substr(8) : std::string());
+      n.tag = NodeTag::withSerial(n.tag, NodeKind::OnLineRecordWithModule, newText);
       n.text = newText;
       if (kPicturesRecordWithoutModule.contains(n.picture)) n.picture -= kPictureInFileOffset;
       if (kPicturesRecordWithoutModule.contains(n.selectedPicture))
@@ -224,14 +230,14 @@ SerialChange changeSerialNumber(DeviceTree& tree, int node, const std::string& n
       change.node = node;
       return change;
     }
-    if (marker == "ON1") {
+    if (otherKind == NodeKind::OnLineRecordWithoutModule) {
       change.message = 73;
       return change;
     }
     break;
   }
   TreeNode& n = tree.node(node);
-  n.tag = n.marker() + newText + (n.tag.size() > 8 ? n.tag.substr(8) : std::string());
+  n.tag = NodeTag::withSerial(n.tag, newText);
   n.text = newText;
   tree.touch();
   change.result = SerialChange::Result::Changed;

@@ -16,7 +16,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kDaliGatewayModel = "QVF162";
 constexpr int kDaliNames = 15;
 constexpr int kDaliLevels = 6;
 // The width of a relay row's time box: a time line's time fills it, its unit comes after.
@@ -29,10 +28,6 @@ std::string lower(std::string s) {
 
 std::string named(const char* control, int i) {
   return std::string(control) + "(" + std::to_string(i) + ")";
-}
-
-bool isDimmerFamily(char kind) {
-  return kind == 'D' || kind == 'B' || kind == 'F' || kind == 'A' || kind == 'T';
 }
 
 // A whole number with blanks around it; nothing for anything else. 64 bits on every system
@@ -96,7 +91,8 @@ std::vector<PresetField> presetFields(const std::string& model, char firmwareCha
                                 {"Posuv(2)", PresetValue::Number}};
   const std::string code = presetKindCode(model);
   if (code.size() < 2) return f;
-  const char kind = code[0];
+  // A longer name counts by its first six characters, as the editor's model field.
+  const ModelTraits& traits = familyTraits(std::string_view(model).substr(0, kModelWidth));
   const int channels = std::isdigit(static_cast<unsigned char>(code[1])) ? code[1] - '0' : 0;
   const auto channelRows = [&f](int n) {
     for (int i = 1; i <= n; ++i) {
@@ -106,21 +102,21 @@ std::vector<PresetField> presetFields(const std::string& model, char firmwareCha
       f.push_back({named("StmNaz", i), PresetValue::Text});
     }
   };
-  if (kind == 'R') {
+  if (traits.target == CueTarget::Relay) {
     for (int i = 1; i <= channels; ++i) {
       f.push_back({named("RelFun", i), PresetValue::ListIndex});
       f.push_back({named("RelCas", i), PresetValue::RelayTime});
       f.push_back({named("RelPar", i), PresetValue::Text});
       f.push_back({named("RelNaz", i), PresetValue::Text});
     }
-  } else if (isDimmerFamily(kind) && model.rfind(kDaliGatewayModel, 0) == 0) {
+  } else if (traits.addressForm == AddressForm::DaliGroups) {
     channelRows(2);
     for (int i = 3; i <= kDaliNames; ++i) f.push_back({named("StmNaz", i), PresetValue::Text});
     for (int i = 1; i <= kDaliLevels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
-  } else if (isDimmerFamily(kind)) {
+  } else if (traits.target == CueTarget::Level) {
     channelRows(channels);
     for (int i = 1; i <= 3 * channels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
-  } else if (kind == 'E') {
+  } else if (traits.target == CueTarget::Scene) {
     f.push_back({"OvlBoot", PresetValue::Number});
     const int keys = recordLayout(model, firmwareChar).channels;
     for (int k = 0; k < keys; ++k) {

@@ -19,6 +19,7 @@
 #include "startup/BusServices.h"
 #include "startup/DataFolders.h"
 #include "startup/DeviceTree.h"
+#include "startup/NodeKind.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -204,7 +205,7 @@ void FirmwareTool::createActions(const ToolContext& context) {
     const DeviceTree& tree = *context_.tree;
     if (!tree.valid(node_)) return;
     const std::string& tag = tree.node(node_).tag;
-    handOff_->start(tag.size() > 3 ? tag.substr(3) : std::string());
+    handOff_->start(NodeTag::recordOf(tag));
   });
 }
 

@@ -13,6 +13,11 @@ std::string headerQuery(const std::string& serial) {
   return moduleCommand('0', serial);
 }
 
+int headerAnswerUnitFlags(const std::string& answer) {
+  if (answer.size() < kHeaderAnswerUnitLength) return 0;
+  return static_cast<unsigned char>(answer[kHeaderAnswerUnitFlagsPos - 1]);
+}
+
 std::string frameModuleBody(const std::string& commandText) {
   return std::string(1, SOH) + "y2" + commandText + ETB + ETX;
 }

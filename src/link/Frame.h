@@ -19,6 +19,13 @@ std::string moduleCommand(char command, const std::string& serial, const std::st
 // The header query of a module ("0", serial number, STX).
 std::string headerQuery(const std::string& serial);
 
+// A control unit's header answer carries the unit's flags at this position; a shorter answer
+// than `kHeaderAnswerUnitLength` is none of a unit's.
+inline constexpr int kHeaderAnswerUnitFlagsPos = 16;
+inline constexpr std::size_t kHeaderAnswerUnitLength = 18;
+// The unit's flags from a header answer; 0 for an answer too short to hold them.
+int headerAnswerUnitFlags(const std::string& answer);
+
 // SOH, "y2", the command text, ETB, ETX.
 std::string frameModuleBody(const std::string& commandText);
 

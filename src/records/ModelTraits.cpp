@@ -23,6 +23,12 @@ constexpr int levelAddressRange(int channelDigit) {
   return 31 / channelDigit;
 }
 
+// What a module with level channels shares: addresses on the analog sheet in its blocks.
+constexpr AddressSpot kInBlocks = AddressSpot::ChannelBlocks;
+constexpr AddressSheet kAnalog = AddressSheet::Analog;
+constexpr AddressSheet kDigital = AddressSheet::Digital;
+constexpr std::string_view kLevelControls = "Stm";
+
 constexpr LayoutVariant kOneLevelChannel{1, 36, 14, 0};
 constexpr LayoutVariant kTwoLevelChannels{2, 36, 14, 0};
 
@@ -46,6 +52,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = 15,
      .caption = {kRelayCaption, true, CaptionRating::Amps},
      .functions = kRelayFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kDigital,
+     .target = CueTarget::Relay,
+     .poll = StatePoll::Relay,
+     .controlPrefix = "Rel",
      .helpTopic = 11,
      .picture = 1},
     {.model = kModelDimmer,
@@ -56,6 +68,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kDimmerCaption, true, CaptionRating::MaxAmps},
      .functions = kThreeButtonFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .helpTopic = 12,
      .picture = 2},
     {.model = kModelDimmer2,
@@ -66,6 +84,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(2),
      .caption = {kDimmerCaption, true, CaptionRating::MaxAmps},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .helpTopic = 13,
      .picture = 3},
     {.model = kModelAnalogOutput,
@@ -76,6 +100,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(2),
      .caption = {kAnalogCaption, true, CaptionRating::None},
      .functions = kFluorescentFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .helpTopic = 15,
      .picture = 3},
     {.model = kModelDimmerT186,
@@ -85,6 +115,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kDimmerCaption, true, CaptionRating::None},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .picture = 2},
     {.model = kModelDimmerT193,
      .blockKind = BlockKind::Dimmer,
@@ -93,6 +129,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kDimmerCaption, true, CaptionRating::None},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .picture = 2},
     {.model = kModelFluorescent,
      .blockKind = BlockKind::Dimmer,
@@ -102,6 +144,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(2),
      .caption = {kDimmerCaption, true, CaptionRating::None},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .helpTopic = 14,
      .picture = 3},
     {.model = kModelClimate,
@@ -111,6 +159,10 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kClimateCaption, true, CaptionRating::None},
      .functions = kClimateFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .controlPrefix = kLevelControls,
      .helpTopic = 12,
      .picture = 2},
     // The amplifier's block carries the room and audio input after the fades.
@@ -121,6 +173,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kAmplifierCaption, false, CaptionRating::None},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      // No picture of its own in the family's list: the plain one-channel module's.
      .picture = 2},
     // The two input-assignment characters come before the 15 group blocks.
@@ -133,6 +191,12 @@ constexpr ModelTraits kModels[] = {
      .addressRange = levelAddressRange(1),
      .caption = {kDimmerCaption, true, CaptionRating::None},
      .functions = kLevelFunctions,
+     .addressForm = AddressForm::DaliGroups,
+     .addressSpot = kInBlocks,
+     .addressSheet = kAnalog,
+     .target = CueTarget::Level,
+     .poll = StatePoll::Level,
+     .controlPrefix = kLevelControls,
      .helpTopic = 14,
      .picture = 3},
     {.model = kModelIrInterface,
@@ -144,6 +208,11 @@ constexpr ModelTraits kModels[] = {
      .cataloguePrefix = "KTxxxx.",
      .addressRange = 47,
      .caption = {kIrCaption, true, CaptionRating::None},
+     .addressForm = AddressForm::Channels,
+     .addressSpot = kInBlocks,
+     .addressSheet = kDigital,
+     .target = CueTarget::Ir,
+     .controlPrefix = "Iro",
      .picture = 5},
     // Boot scene, flags and unit address come before the key areas.
     {.model = kModelControlUnit,
@@ -155,6 +224,10 @@ constexpr ModelTraits kModels[] = {
      .panelSet = kPanelsControlUnit,
      .cataloguePrefix = "KTxxxx.",
      .caption = {kControlUnitCaption, false, CaptionRating::None},
+     .addressSpot = AddressSpot::UnitAddress,
+     .addressSheet = kDigital,
+     .target = CueTarget::Scene,
+     .controlPrefix = "Ovl",
      .helpTopic = 16,
      .picture = 4},
 };
@@ -172,6 +245,24 @@ const ModelTraits& modelTraits(std::string_view model) {
   for (const ModelTraits& row : kModels)
     if (row.model == model) return row;
   return kUnknownModel;
+}
+
+const LayoutVariant& ModelTraits::layoutAt(char firmwareChar) const {
+  const bool isLater =
+      laterFirmware != 0 && firmwareVersion(firmwareChar).number() >= laterFirmware;
+  return isLater ? later : early;
+}
+
+const ModelTraits& kindTraits(char kindLetter) {
+  for (const ModelTraits& row : kModels)
+    if (row.kindLetter() == kindLetter) return row;
+  return kUnknownModel;
+}
+
+const ModelTraits& familyTraits(std::string_view model) {
+  const ModelTraits& row = modelTraits(model);
+  if (row.known() || model.size() < 3) return row;
+  return kindTraits(model[2]);
 }
 
 std::span<const ModelTraits> allModelTraits() {

@@ -93,6 +93,43 @@ struct FunctionRange {
   int extraFirmware = 0;  // as a decimal number, 106 for 1.06
 };
 
+// How a module address gives the channel addresses.
+enum class AddressForm {
+  None,        // the module has no channel addresses to work out (the control unit)
+  Channels,    // channel k of n: module address * n + k
+  DaliGroups,  // the enabled groups as channels, the module address lowered until they fit
+};
+
+// Where the address check reads a module's addresses.
+enum class AddressSpot {
+  None,
+  ChannelBlocks,  // the address at the start of each channel's block
+  UnitAddress,    // one address, the unit's, in the header
+};
+
+// The occupancy sheet a module's addresses take.
+enum class AddressSheet : char {
+  None = 0,
+  Digital = 'D',  // relays, the control unit, IR channels
+  Analog = 'A',   // the levels
+};
+
+// Which cue rows of a control unit's key can name a module.
+enum class CueTarget {
+  None,   // none (the climate controller)
+  Relay,  // relay rows and the "07" letter row
+  Level,  // dimmer rows and the "06" letter row: the dimmer family, DALI groups, the amplifier
+  Ir,     // IR rows and the "07" letter row
+  Scene,  // scene rows and the "06" letter row
+};
+
+// How Locate and the light scene ask for a channel's state, and how Locate reads the answer.
+enum class StatePoll {
+  None,   // not polled
+  Relay,  // "?d", the test button in state bit 2
+  Level,  // "?f", the test button in state bits 1 and 2
+};
+
 // Everything the system knows about one model, one row per model.
 struct ModelTraits {
   std::string_view model{};  // empty for a model the table does not know
@@ -113,6 +150,15 @@ struct ModelTraits {
   CaptionForm caption{};
   FunctionRange functions{};
 
+  // Addresses and what reaches the module.
+  AddressForm addressForm = AddressForm::None;
+  AddressSpot addressSpot = AddressSpot::None;
+  AddressSheet addressSheet = AddressSheet::None;
+  CueTarget target = CueTarget::None;
+  StatePoll poll = StatePoll::None;
+  // The editor controls' object names begin so ("Rel", "Stm", "Ovl", "Iro").
+  std::string_view controlPrefix{};
+
   int helpTopic = 0;  // topic of the help file; 0: the help's contents
   // Tree picture of a module on the bus; a record in a file shows it plus 10 (`BusScan.h`).
   int picture = 0;
@@ -125,11 +171,19 @@ struct ModelTraits {
   int channelDigit() const;
   // Model name characters 3 and 4, which the scan and the files know a module by.
   std::string_view typeCode() const { return model.size() > 3 ? model.substr(2, 2) : model; }
+  // The record layout variant at the firmware given by its character.
+  const LayoutVariant& layoutAt(char firmwareChar) const;
 };
 
 // The row of a model (the 6-character model name); a model the table does not know gets an
 // empty row (`known()` false).
 const ModelTraits& modelTraits(std::string_view model);
+// The row of a model, or for a model name the table does not know, the first row with the
+// same kind letter (character 3): a record of an unknown model of a known family is read as
+// its family; an empty row when no row has the letter.
+const ModelTraits& familyTraits(std::string_view model);
+// The first row with the kind letter; an empty row when none has it.
+const ModelTraits& kindTraits(char kindLetter);
 // Every row, in table order.
 std::span<const ModelTraits> allModelTraits();
 // The help topic of a model's node; none for a model the help has no page for.

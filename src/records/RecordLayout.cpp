@@ -8,9 +8,7 @@ RecordLayout recordLayout(const std::string& model, char firmwareChar) {
   RecordLayout layout;
   const ModelTraits& row = modelTraits(model);
   if (!row.known()) return layout;
-  const bool later =
-      row.laterFirmware != 0 && firmwareVersion(firmwareChar).number() >= row.laterFirmware;
-  const LayoutVariant& v = later ? row.later : row.early;
+  const LayoutVariant& v = row.layoutAt(firmwareChar);
   layout.model = row.model;
   layout.kindLetter = row.kindLetter();
   layout.blockKind = row.blockKind;

@@ -20,6 +20,12 @@ inline constexpr int kBankPos = 13;
 inline constexpr int kFilterPos = 14;
 inline constexpr int kLongPressPos = 15;
 inline constexpr int kNameWidth = 22;
+// A record from its model name on (without the serial number), as the caption reads it; empty
+// for a record that ends before.
+inline std::string fromModel(const std::string& record) {
+  return record.size() >= static_cast<std::size_t>(kModelPos) ? record.substr(kModelPos - 1)
+                                                              : std::string();
+}
 
 // Inside a control unit key area (1-based positions within the area).
 inline constexpr int kKeyTextWidth = 21;

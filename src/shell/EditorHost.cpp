@@ -13,6 +13,7 @@
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "startup/NodeKind.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/ShownNumbers.h"
 
@@ -189,7 +190,7 @@ namespace {
 std::vector<int> drivenAddresses(const DeviceRecord& record, int& channels) {
   std::vector<int> addresses;
   const std::string model = record.model();
-  if (record.kindLetter() == 'E' || !record.layout().known()) {
+  if (modelTraits(model).addressForm == AddressForm::None || !record.layout().known()) {
     channels = 0;
     return addresses;
   }
@@ -244,8 +245,8 @@ void EditorHost::reapplyModuleAddress() {
 
 std::string EditorHost::rebuiltTag(const std::string& tag, bool& lengthError) const {
   lengthError = false;
-  const std::string marker = tag.substr(0, 3);
-  const std::string record = tag.size() > 3 ? tag.substr(3) : std::string();
+  const std::string marker(NodeTag::markerOf(tag));
+  const std::string record = NodeTag::recordOf(tag);
   const RebuiltRecord rebuilt = rebuildRecord(values(record), record);
   switch (rebuilt.outcome) {
     case RebuildOutcome::Rebuilt:

@@ -14,6 +14,8 @@
 
 #include "files/ModuleOperations.h"
 #include "files/Transfer.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
 #include "shell/EditorHost.h"
 #include "shell/Session.h"
 #include "shell/StatusPanels.h"
@@ -207,12 +209,12 @@ std::optional<TransferSummary> FileCommands::transferOnlineFile() {
   TransferSummary summary;
   // The bar counts modules; each advances it as its writes go out.
   constexpr int kSteps = 100;
-  const int total = std::max(1, std::atoi(model.node(1).tag.substr(3).c_str()));
+  const int total = std::max(1, NodeTag::countOf(model.node(1).tag));
   window_.progress(total * kSteps, 0);
   int done = 0;
   for (int node : transferNodes(model)) {
     const std::string record = model.node(node).record();
-    const std::string serial = record.substr(0, 5);
+    const std::string serial = field(record, kSerialPos, kSerialWidth);
     const TransferOutcome outcome =
         transferModule(session_.link(), record, [this, total, done](int written, int writes) {
           window_.progress(total * kSteps,

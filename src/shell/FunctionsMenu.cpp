@@ -192,7 +192,7 @@ void FunctionsMenu::JEDn(const std::string& kindCode) {
 }
 
 std::string FunctionsMenu::shownModel() const {
-  return field(files_->shownRecord(), 6, 6);
+  return field(files_->shownRecord(), kModelPos, kModelWidth);
 }
 
 bool FunctionsMenu::loadPreset(const std::string& name) {

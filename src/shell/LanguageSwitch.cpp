@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "platform/ProgramFiles.h"
+#include "records/RecordLayout.h"
 #include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
@@ -104,7 +105,7 @@ void MainWindow::applyFixedCaptions() {
   const int node = session_->currentNode();
   if (!area_.ram->isHidden() && treeModel().valid(node)) {
     const std::string record = treeModel().node(node).record();
-    const ModuleTitle t = Titul(record.size() > 5 ? record.substr(5) : std::string());
+    const ModuleTitle t = Titul(fromModel(record));
     if (t.caption)
       area_.ram->setTitle(qs(*t.caption) +
                           (shownOffLine(treeModel().node(node).picture) ? kOffLineSuffix : ""));

@@ -42,13 +42,13 @@ void MainWindow::downloadToModule() {
 
 void MainWindow::Tag_KontrolaZmen(const std::string& tag) {
   if (tag.size() <= 17) return;
-  if (!host_->showPrevious(tag.substr(3))) message("tag is short");
+  if (!host_->showPrevious(NodeTag::recordOf(tag))) message("tag is short");
 }
 
 void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
   area_.ram->show();
   host_->clear();
-  const std::string record = tag.size() > 3 ? tag.substr(3) : std::string();
+  const std::string record = NodeTag::recordOf(tag);
   const int node = tree()->currentNode();
   applyTitle(record, treeModel().valid(node) ? treeModel().node(node).picture : 0);
   if (tag.size() <= 9) {

@@ -101,7 +101,7 @@ void MainWindow::refreshTick() {
   const bool offLine = shownOffLine(shown.picture);
   if (link().transportMode() != TransportMode::Http && header()->firmware()->text() != "1.00" &&
       !offLine && shown.tag.size() >= 8) {
-    const std::string query = headerQuery(shown.tag.substr(3, 5));
+    const std::string query = headerQuery(NodeTag::serialOf(shown.tag));
     tblik_->stop();
     while (link().LinkQuery(query, false).empty() && !link().restartRequested()) {
       // Cancel (the default) asks the module again; OK scans the bus again.

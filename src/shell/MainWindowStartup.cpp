@@ -19,6 +19,7 @@
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
@@ -278,7 +279,7 @@ void MainWindow::readAllModules() {
 }
 
 void MainWindow::applyTitle(const std::string& record, int picture) {
-  const ModuleTitle t = Titul(record.size() > 5 ? record.substr(5) : std::string());
+  const ModuleTitle t = Titul(fromModel(record));
   if (t.cataloguePrefix) header()->prefix()->setText(qs(*t.cataloguePrefix));
   if (t.addressRange) header()->setAddressRange(*t.addressRange);
   if (t.caption) {
@@ -289,7 +290,7 @@ void MainWindow::applyTitle(const std::string& record, int picture) {
                  offLine ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
     area_.ram->setPalette(pal);
   }
-  header()->serial()->setText(qs(record.substr(0, 5)));
+  header()->serial()->setText(qs(field(record, kSerialPos, kSerialWidth)));
   if (t.panelSet) showPanelSet(*t.panelSet);
   if (t.hideSecondChannel) area_.stFr[2]->hide();
 }
@@ -367,12 +368,11 @@ void MainWindow::showNode(int index) {
   a.ulozFr->hide();
   showPanelSet(kPanelsNone);
   if (kind == NodeKind::BusRoot || kind == NodeKind::OnLineFileRoot) {
-    a.popisUvod->setText(qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " "));
+    a.popisUvod->setText(qs(DeviceCountText(NodeTag::countOf(node.tag)) + " "));
   } else if (kind == NodeKind::ArchiveFile) {
     const QString file = QString::fromStdString(node.text) + ".zar";
-    a.popisUvod->setText(
-        qs(DeviceCountText(std::atoi(node.tag.substr(3).c_str())) + " \n(" + RE(151)) +
-        QFileInfo(file).lastModified().toString("d.M.yy h:mm)"));
+    a.popisUvod->setText(qs(DeviceCountText(NodeTag::countOf(node.tag)) + " \n(" + RE(151)) +
+                         QFileInfo(file).lastModified().toString("d.M.yy h:mm)"));
   } else if (kind == NodeKind::FileModelGroup || kind == NodeKind::AddedModelGroup ||
              kind == NodeKind::BusModelGroup) {
     a.popisUvod->setText(qs(DeviceCountText(model.childCount(index))) +
@@ -388,11 +388,10 @@ void MainWindow::showUnitFlags(int index, bool query) {
   const DeviceTree& model = treeModel();
   std::string answer;
   if (query && model.valid(index) && model.node(index).tag.size() >= 8)
-    answer = link().LinkQuery(headerQuery(model.node(index).tag.substr(3, 5)), false);
+    answer = link().LinkQuery(headerQuery(NodeTag::serialOf(model.node(index).tag)), false);
   const bool isUnit =
       model.valid(index) && decodeRecord(model.node(index).record()).choices.unitSettings;
-  host_->header()->showUnitFlags(
-      isUnit && answer.size() > 17 ? static_cast<unsigned char>(answer[15]) : 0);
+  host_->header()->showUnitFlags(isUnit ? headerAnswerUnitFlags(answer) : 0);
 }
 
 void MainWindow::selectPort(int n) {
@@ -488,7 +487,7 @@ void MainWindow::reload() {
   const std::string shownTag =
       session_->hasCurrentNode() ? treeModel().node(session_->currentNode()).tag : std::string();
   if (area_.ulozFr->isVisible() && shownTag.size() >= 8)
-    link().LinkQuery(headerQuery(shownTag.substr(3, 5)), false);
+    link().LinkQuery(headerQuery(NodeTag::serialOf(shownTag)), false);
   const int selected = tree()->currentNode();
   if (treeModel().valid(selected)) treeModel().node(selected).tag.clear();
   forgetShownModule();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "records/ModelTraits.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "startup/NodeKind.h"
@@ -13,15 +14,7 @@ namespace orv {
 namespace {
 
 constexpr int kDaliGroups = 15;
-constexpr int kChannelOneAddressPos = 16;
-// The DALI gateway keeps its two input assignments before the group blocks.
-constexpr int kDaliGroupOneAddressPos = 18;
 constexpr int kControlUnitAddressPos = 18;
-constexpr int kIrChannelWidth = 24;
-constexpr int kLevelBlockWidth = 36;
-constexpr int kAmplifierBlockWidth = 37;
-// Relay blocks carry the time unit digit from firmware 1.11.
-constexpr int kRelayBlockWidth = 30;
 // A tens character at or above this code is a digit raised by 16: the channel is switched off.
 constexpr int kSwitchedOffCode = 64;
 constexpr const char* kOffAddress = "00";
@@ -40,43 +33,21 @@ int code(char c) {
 // Where channel i (from 0) keeps its address and which sheet it is on; false for a kind of
 // record that has no addressed outputs.
 bool addressSpot(const std::string& record, int i, int* pos, char* sheet) {
-  switch (charAt(record, kKindLetterPos)) {
-    case 'R': {
-      const bool unit =
-          firmwareVersion(charAt(record, kFirmwarePos)).number() >= kRelayTimeUnitFirmware;
-      *pos = kChannelOneAddressPos + (kRelayBlockWidth + (unit ? 1 : 0)) * i;
-      *sheet = 'D';
-      return true;
+  const ModelTraits& traits = familyTraits(field(record, kModelPos, kModelWidth));
+  switch (traits.addressSpot) {
+    case AddressSpot::ChannelBlocks: {
+      const int blockWidth = traits.layoutAt(charAt(record, kFirmwarePos)).blockWidth;
+      *pos = traits.headerLength + 1 + blockWidth * i;
+      break;
     }
-    case 'E':
+    case AddressSpot::UnitAddress:
       *pos = kControlUnitAddressPos;
-      *sheet = 'D';
-      return true;
-    case 'W':
-      *pos = kChannelOneAddressPos + kIrChannelWidth * i;
-      *sheet = 'D';
-      return true;
-    case 'F':
-      if (field(record, kModelPos, kModelWidth) == kModelDaliGateway) {
-        *pos = kDaliGroupOneAddressPos + kLevelBlockWidth * i;
-        *sheet = 'A';
-        return true;
-      }
-      [[fallthrough]];
-    case 'D':
-    case 'A':
-    case 'T':
-    case 'M':
-      *pos = kChannelOneAddressPos + kLevelBlockWidth * i;
-      *sheet = 'A';
-      return true;
-    case 'B':
-      *pos = kChannelOneAddressPos + kAmplifierBlockWidth * i;
-      *sheet = 'A';
-      return true;
-    default:
+      break;
+    case AddressSpot::None:
       return false;
   }
+  *sheet = static_cast<char>(traits.addressSheet);
+  return true;
 }
 
 int channelCount(const std::string& record) {

@@ -7,6 +7,7 @@
 
 #include "link/Frame.h"
 #include "records/ZarRecords.h"
+#include "startup/NodeKind.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -71,7 +72,7 @@ void addBusModule(DeviceTree& tree, int root, const std::string& answer) {
   const std::string model = field(answer, 12, 6);
   const int group = modelGroup(tree, root, model, model, {});
   const int picture = pictureForTypeCode(field(answer, 14, 2), false);
-  const int module = tree.add(group, {}, field(answer, 5, 5), kMarkerOnline, picture, picture);
+  const int module = tree.add(group, {}, field(answer, 5, 5), NodeTag::online(), picture, picture);
   tree.node(module).bold = true;
   // The new node is made visible: its branch opens.
   tree.node(group).expanded = true;
@@ -136,7 +137,7 @@ int scanBus(Link& link, DeviceTree& tree, int root, bool askSilenceAgain, ScanRe
     if (answer.empty() && askSilenceAgain && !link.restartRequested())
       answer = askScan(link, result);
   }
-  tree.node(root).tag = kMarkerBusRoot + std::to_string(count);
+  tree.node(root).tag = NodeTag::counted(NodeKind::BusRoot, count);
   if (result.disturbed) result.information = RE(6);
   return count;
 }
@@ -147,7 +148,7 @@ std::unordered_set<std::string> serialsOnBus(const DeviceTree& tree, int lastBus
   std::unordered_set<std::string> serials;
   for (int i = 2; i <= lastBusNode; ++i) {
     const TreeNode& n = tree.node(i);
-    if (n.tag == kMarkerOnline) serials.insert(n.text);
+    if (n.tag == NodeTag::online()) serials.insert(n.text);
   }
   return serials;
 }
@@ -157,8 +158,8 @@ bool addFile(DeviceTree& tree, int archiveRoot, const std::unordered_set<std::st
              const std::filesystem::path& path, std::string* error, std::string* skipped) {
   const std::string name = utf8Name(path);
   const std::string base = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-  const int file = addNode(tree, archiveRoot, base + kFileKeySuffix, base, kMarkerFile,
-                           kPictureFile, kPictureFileSelected);
+  const int file = addNode(tree, archiveRoot, base + kFileKeySuffix, base,
+                           NodeTag::of(NodeKind::ArchiveFile), kPictureFile, kPictureFileSelected);
 
   // The listing takes the serial number and the model name of a line, nothing else (the
   // editors take a short record as it is): a line counts when its model is known.
@@ -174,13 +175,14 @@ bool addFile(DeviceTree& tree, int archiveRoot, const std::unordered_set<std::st
       picture -= kPictureInFileOffset;
       match = true;
     }
-    const int group = modelGroup(tree, file, base + model, model, kMarkerFileGroup);
-    const int record = tree.add(group, {}, serial, kMarkerFileRecord + line, picture, picture);
+    const int group =
+        modelGroup(tree, file, base + model, model, NodeTag::of(NodeKind::FileModelGroup));
+    const int record = tree.add(group, {}, serial, NodeTag::fileRecord(line), picture, picture);
     tree.node(record).bold = true;
     ++records;
   }
   TreeNode& f = tree.node(file);
-  f.tag = kMarkerFile + std::to_string(records);
+  f.tag = NodeTag::counted(NodeKind::ArchiveFile, records);
   if (match) {
     f.picture = kPictureGroup;
     f.selectedPicture = kPictureGroupSelected;
@@ -243,8 +245,9 @@ std::vector<std::filesystem::path> configurationFiles(const std::filesystem::pat
 ArchiveResult buildArchive(DeviceTree& tree, const std::filesystem::path& folder) {
   ArchiveResult result;
   const std::unordered_set<std::string> onBus = serialsOnBus(tree, tree.count());
-  result.root = addNode(tree, 0, kArchiveRootKey, kArchiveRootText, kMarkerArchiveRoot,
-                        kPictureArchiveRoot, kPictureArchiveRoot);
+  result.root =
+      addNode(tree, 0, kArchiveRootKey, kArchiveRootText, NodeTag::of(NodeKind::ArchiveRoot),
+              kPictureArchiveRoot, kPictureArchiveRoot);
   TreeNode& root = tree.node(result.root);
   root.colour = NodeColour::DarkRed;
   root.bold = true;

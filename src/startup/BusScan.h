@@ -19,17 +19,11 @@ inline constexpr int kPictureFileSelected = 36;
 // A record in a file shows its module's picture plus this; a module on the bus the plain one.
 inline constexpr int kPictureInFileOffset = 10;
 
-// Keys, texts and tag markers of the nodes the scan builds.
+// Keys and texts of the nodes the scan builds (their tags: NodeTag in NodeKind.h).
 inline constexpr const char* kBusRootKey = "ORV";
 inline constexpr const char* kArchiveRootKey = "DIS";
 inline constexpr const char* kArchiveRootText = "ARCHIVE";
 inline constexpr const char* kFileKeySuffix = "file";
-inline constexpr const char* kMarkerBusRoot = "ORV";
-inline constexpr const char* kMarkerOnline = "ONL";
-inline constexpr const char* kMarkerArchiveRoot = "OFF";
-inline constexpr const char* kMarkerFile = "DSL";
-inline constexpr const char* kMarkerFileGroup = "SLO";
-inline constexpr const char* kMarkerFileRecord = "SOU";
 
 // The start of an answer to the scan query (SOH "y2" "#").
 inline constexpr const char* kScanAnswerHead = "\x01y2#";

@@ -23,19 +23,6 @@ bool hasState(const std::string& answer) {
   return static_cast<int>(answer.size()) >= kBusAnswerStatePos;
 }
 
-bool polledAsLevel(char kind) {
-  switch (kind) {
-    case 'D':
-    case 'A':
-    case 'T':
-    case 'F':
-    case 'B':
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool relayTestPressed(const std::string& answer) {
@@ -56,9 +43,9 @@ bool locateVisits(const TreeNode& node) {
 std::vector<LocatePoll> locatePolls(const TreeNode& node, int index) {
   std::vector<LocatePoll> polls;
   const std::string record = node.record();
-  const char kind = charAt(record, kKindLetterPos);
-  const bool relay = kind == 'R';
-  if (!relay && !polledAsLevel(kind)) return polls;
+  const StatePoll poll = familyTraits(field(record, kModelPos, kModelWidth)).poll;
+  if (poll == StatePoll::None) return polls;
+  const bool relay = poll == StatePoll::Relay;
   for (const RecordChannel& channel : recordChannels(record)) {
     if (channel.damaged || channel.value() == 0) continue;
     LocatePoll p;

@@ -1,12 +1,13 @@
 #include "startup/NodeKind.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace orv {
 
 namespace {
 
-constexpr std::size_t kMarkerLength = 3;
+using NodeTag::kMarkerLength;
 
 constexpr std::pair<NodeKind, std::string_view> kMarkers[] = {
     {NodeKind::BusRoot, "ORV"},
@@ -37,6 +38,69 @@ std::string_view markerOf(NodeKind kind) {
     if (k == kind) return text;
   return {};
 }
+
+namespace NodeTag {
+
+std::string of(NodeKind kind, std::string_view rest) {
+  std::string tag(orv::markerOf(kind));
+  tag += rest;
+  return tag;
+}
+
+std::string online(std::string_view record) {
+  return of(NodeKind::BusModule, record);
+}
+
+std::string fileRecord(std::string_view record) {
+  return of(NodeKind::FileRecord, record);
+}
+
+std::string counted(NodeKind kind, int count) {
+  return of(kind, std::to_string(count));
+}
+
+std::string_view markerOf(std::string_view tag) {
+  return tag.substr(0, kMarkerLength);
+}
+
+std::string recordOf(std::string_view tag) {
+  return tag.size() > kMarkerLength ? std::string(tag.substr(kMarkerLength)) : std::string();
+}
+
+std::string serialOf(std::string_view tag) {
+  return tag.size() > kMarkerLength ? std::string(tag.substr(kMarkerLength, kSerialWidth))
+                                    : std::string();
+}
+
+int countOf(std::string_view tag) {
+  return std::atoi(recordOf(tag).c_str());
+}
+
+std::string withKind(std::string_view tag, NodeKind kind) {
+  return of(kind, tag.size() > kMarkerLength ? tag.substr(kMarkerLength) : "");
+}
+
+namespace {
+
+std::string serialReplaced(std::string_view marker, std::string_view tag, std::string_view serial) {
+  const std::size_t after = kMarkerLength + kSerialWidth;
+  std::string out(marker);
+  out += serial;
+  if (tag.size() > after) out += tag.substr(after);
+  return out;
+}
+
+}  // namespace
+
+std::string withSerial(std::string_view tag, std::string_view serial) {
+  return serialReplaced(markerOf(tag), tag, serial);
+}
+
+std::string withSerial(std::string_view tag, NodeKind kind, std::string_view serial) {
+  return serialReplaced(orv::markerOf(kind), tag, serial);
+}
+
+}  // namespace NodeTag
 
 bool onBus(NodeKind kind) {
   return kind == NodeKind::BusModule || kind == NodeKind::OnLineRecordWithModule ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace orv {
@@ -26,6 +27,38 @@ enum class NodeKind {
 NodeKind nodeKindOf(std::string_view marker);
 // The marker of a kind ("" for a bus model group and for Unknown).
 std::string_view markerOf(NodeKind kind);
+
+// A node's tag: its marker, then a count (roots and files), a DeviceRecord (modules and
+// records, tag position p + 3 being record position p) or nothing. Tags are stored in the
+// tree and compared by tests and files as they are, so they are built and read only here.
+namespace NodeTag {
+inline constexpr std::size_t kMarkerLength = 3;
+inline constexpr std::size_t kSerialWidth = 5;  // record positions 1-5
+
+// The tag of a node of the kind: its marker followed by `rest`.
+std::string of(NodeKind kind, std::string_view rest = {});
+// A module found on the bus, with its record once read ("ONL").
+std::string online(std::string_view record = {});
+// A record inside a configuration file of the ARCHIVE ("SOU").
+std::string fileRecord(std::string_view record);
+// A root or file node with the count it holds ("ORV", "QVO", "DSL").
+std::string counted(NodeKind kind, int count);
+
+// The marker: the first three characters (fewer for a shorter tag).
+std::string_view markerOf(std::string_view tag);
+// What follows the marker: the record of a module or record node, the count of a root or file.
+std::string recordOf(std::string_view tag);
+// The serial number of a module or record node (record positions 1-5).
+std::string serialOf(std::string_view tag);
+// The count a root or file node carries after its marker, 0 when none is readable.
+int countOf(std::string_view tag);
+// The tag with its marker replaced by the kind's and the rest kept.
+std::string withKind(std::string_view tag, NodeKind kind);
+// The tag with the record's serial number replaced and the marker and the rest kept.
+std::string withSerial(std::string_view tag, std::string_view serial);
+// The same with the marker replaced by the kind's.
+std::string withSerial(std::string_view tag, NodeKind kind, std::string_view serial);
+}  // namespace NodeTag
 
 // The module answers on the bus through this node ("ONL", "ON2", "ON3").
 bool onBus(NodeKind kind);

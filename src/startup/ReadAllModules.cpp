@@ -18,7 +18,7 @@ ModuleRef moduleRef(const DeviceTree& tree, int node) {
 ReadAllResult ObnovTagONL(Link& link, Prompt& prompt, DeviceTree& tree, const ReadAllHooks& hooks) {
   ReadAllResult result;
   if (tree.count() < 1) return result;
-  const std::string count = tree.node(1).tag.size() > 3 ? tree.node(1).tag.substr(3) : "";
+  const std::string count = NodeTag::recordOf(tree.node(1).tag);
   int modules = 0;
   std::from_chars(count.data(), count.data() + count.size(), modules);
   if (modules < 1) return result;

@@ -64,12 +64,14 @@ std::string nodeHoverText(const DeviceTree& tree, int index) {
   const TreeNode& n = tree.node(index);
   const NodeKind kind = nodeKindOf(n.tag);
   if (kind == NodeKind::BusRoot || kind == NodeKind::OnLineFileRoot)
-    return DeviceCountText(number(n.tag.substr(3)));
-  if (kind == NodeKind::ArchiveFile) return n.text + ":" + DeviceCountText(number(n.tag.substr(3)));
+    return DeviceCountText(number(NodeTag::recordOf(n.tag)));
+  if (kind == NodeKind::ArchiveFile)
+    return n.text + ":" + DeviceCountText(number(NodeTag::recordOf(n.tag)));
   if (isModule(kind)) return recordChannelNames(n.record());
   if (n.text.starts_with(kModelNamePrefix)) return DeviceCountText(tree.childCount(index));
   // A node with only a marker (the ARCHIVE root) shows its path; the marker is no text.
-  return n.tag.size() > 3 ? tree.fullPath(index) + "   " + n.tag.substr(3) : tree.fullPath(index);
+  const std::string rest = NodeTag::recordOf(n.tag);
+  return rest.empty() ? tree.fullPath(index) : tree.fullPath(index) + "   " + rest;
 }
 
 }  // namespace orv

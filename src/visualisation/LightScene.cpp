@@ -10,29 +10,27 @@
 #include "records/DeviceRecord.h"
 #include "records/ZarFile.h"
 #include "startup/DeviceTree.h"
+#include "startup/NodeKind.h"
 
 namespace orv {
 namespace {
 
-char modeOf(char kind) {
-  switch (kind) {
-    case 'R':
+// The scene's mode letter of a module's channels; ' ' for a module the scene does not poll.
+char modeOf(const DeviceRecord& record) {
+  switch (familyTraits(record.model()).poll) {
+    case StatePoll::Relay:
       return 'R';
-    case 'D':
-    case 'F':
-    case 'A':
-    case 'T':
-    case 'B':
+    case StatePoll::Level:
       return 'D';
-    default:
-      return ' ';
+    case StatePoll::None:
+      break;
   }
+  return ' ';
 }
 
 bool listedNode(const DeviceTree& tree, int index) {
   const TreeNode& node = tree.node(index);
-  const std::string marker = node.marker();
-  if (marker.rfind("ON", 0) != 0 && marker != "SOU") return false;
+  if (!isModule(nodeKindOf(node.tag))) return false;
   const int parent = node.parent;
   if (!tree.valid(parent)) return false;
   const int grandparent = tree.node(parent).parent;
@@ -63,7 +61,7 @@ std::vector<ChannelEntry> channelList(const DeviceTree& tree) {
     if (!listedNode(tree, index)) continue;
     const TreeNode& node = tree.node(index);
     const DeviceRecord record(node.record());
-    const char mode = modeOf(record.kindLetter());
+    const char mode = modeOf(record);
     if (mode == ' ') continue;
     const int channels = record.channelDigit();
     for (int n = 1; n <= channels; ++n) {

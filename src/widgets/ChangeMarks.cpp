@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "records/ModelTraits.h"
 #include "text/Texts.h"
 
 namespace orv {
@@ -100,23 +101,8 @@ bool anyMarked(QWidget* root, const QString& panelPrefix) {
 }
 
 QString panelPrefix(char kindLetter) {
-  switch (kindLetter) {
-    case 'R':
-      return "Rel";
-    case 'D':
-    case 'B':
-    case 'F':
-    case 'A':
-    case 'T':
-    case 'M':
-      return "Stm";
-    case 'E':
-      return "Ovl";
-    case 'W':
-      return "Iro";
-    default:
-      return {};
-  }
+  const std::string_view prefix = kindTraits(kindLetter).controlPrefix;
+  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size()));
 }
 
 }  // namespace orv

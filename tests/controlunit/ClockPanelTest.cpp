@@ -91,6 +91,24 @@ TEST_F(ClockPanelTest, SetTimeRedRuleAtTheMinute) {
   EXPECT_TRUE(panel.setTimeRed());
 }
 
+// An answer that is no date shows the characters where the time would stand, as many as came;
+// one that ends before them shows nothing (and does not bring the frame down).
+TEST_F(ClockPanelTest, AnswerThatIsNoDateShowsWhatCame) {
+  const struct {
+    std::string answer;
+    QString shown;
+  } cases[] = {
+      {"\x01y2@95001\x02xAB", "AB"},
+      {"\x01y2@95001", ""},
+      {"\x01y2@", ""},
+  };
+  for (const auto& c : cases) {
+    services.onQuery = [&c](const std::string&) { return c.answer; };
+    panel.tick();
+    EXPECT_EQ(label("OVLcasJ"), c.shown) << c.answer.size();
+  }
+}
+
 TEST_F(ClockPanelTest, TypedTimeIsSentOnlyWhenValid) {
   auto* typed = panel.findChild<QLineEdit*>("OVLNasZadej");
   panel.open();

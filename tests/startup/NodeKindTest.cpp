@@ -67,8 +67,8 @@ TEST(NodeKind, WholeTagsCountByTheirMarker) {
   EXPECT_EQ(nodeKindOf("SOU" + record), NodeKind::FileRecord);
   EXPECT_EQ(nodeKindOf("ORV12"), NodeKind::BusRoot);
   EXPECT_EQ(nodeKindOf("DSL0"), NodeKind::ArchiveFile);
-  EXPECT_EQ(nodeKindOf(kMarkerOnline), NodeKind::BusModule);
-  EXPECT_EQ(nodeKindOf(kMarkerFileRecord), NodeKind::FileRecord);
+  EXPECT_EQ(nodeKindOf(NodeTag::online()), NodeKind::BusModule);
+  EXPECT_EQ(nodeKindOf(NodeTag::fileRecord({})), NodeKind::FileRecord);
 }
 
 TEST(NodeKind, OtherMarkersAreUnknown) {
