@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "records/PresetField.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
@@ -28,21 +29,6 @@ std::string lower(std::string s) {
 
 std::string named(const char* control, int i) {
   return std::string(control) + "(" + std::to_string(i) + ")";
-}
-
-// A whole number with blanks around it; nothing for anything else. 64 bits on every system
-// (`long` has 32 on Windows), so that a preset reads the same everywhere.
-std::optional<long long> number(const std::string& line) {
-  const auto first = line.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const auto last = line.find_last_not_of(" \t");
-  const char* begin = line.data() + first;
-  const char* end = line.data() + last + 1;
-  if (*begin == '+') ++begin;
-  long long value = 0;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
 }
 
 std::string trimmed(const std::string& text) {
@@ -184,7 +170,7 @@ PresetRead parsePresetLines(const std::vector<std::string>& lines,
       read.values.push_back(lines[i]);
       continue;
     }
-    const std::optional<long long> n = number(lines[i]);
+    const std::optional<long long> n = presetNumber(lines[i]);
     if (!n) return read;
     read.values.push_back(std::to_string(*n));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -17,6 +18,10 @@ struct PresetField {
   std::string control;  // the control's object name ("RelFun(3)")
   PresetValue value = PresetValue::Text;
 };
+
+// A whole number with blanks around it; nothing for anything else. 64 bits on every system
+// (`long` has 32 on Windows), so that a preset reads the same everywhere.
+std::optional<long long> presetNumber(const std::string& line);
 
 // The number in a row field's name ("RelCas(3)" with "RelCas(" is 3); -1 for another field.
 int presetRowOf(const std::string& control, const std::string& prefix);
