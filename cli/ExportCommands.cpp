@@ -226,7 +226,7 @@ void checkUnit(const TargetNames& names, const DeviceRecord& unit,
       const int type = cueType(row);
       const int bank = digitsValue(keyField(row, kCueBank));
       const int address = digitsValue(keyField(row, kCueAddress));
-      const int parameter = std::max(0, digitsValue(field(row, 7, 2)));
+      const int parameter = std::max(0, digitsValue(cueRowTail(row)));
       const std::string where =
           unit.serial() + " key " + std::to_string(key) + " row " + std::to_string(r + 1) + ": ";
       const std::string target =

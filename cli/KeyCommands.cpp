@@ -59,7 +59,7 @@ void printKey(const DeviceTree& tree, const std::string& top, const DeviceRecord
     if (t == kCueEnableLevelOrUnit || t == kCueEnableRelayOrIr) {
       const std::string letter = NajdiJmeno(tree, digitsValue(keyField(row, kCueBank)),
                                             digitsValue(keyField(row, kCueAddress)), t + 94, top,
-                                            std::max(0, digitsValue(field(row, 7, 2))));
+                                            std::max(0, digitsValue(cueRowTail(row))));
       if (letter.size() == 1) kind = letter[0];
     }
     CueListItem item = decodeCueRow(row, ++n, kind, kSeparator);
