@@ -170,6 +170,11 @@ void StartTimeFrame::retranslate() {
   if (auto* l = findChild<QLabel*>("StPop(20)")) l->setText(caption(kTextDate));
   if (auto* l = findChild<QLabel*>("StPop(21)")) l->setText(caption(kTextYear));
   close_->setText(caption(kTextClose));
+  // The summary beside the start button is language text too.
+  if (!summary_.isEmpty()) {
+    summary_ = qs(startTimeSummary(field_));
+    emit summaryChanged(summary_);
+  }
 }
 
 void StartTimeFrame::showPanel(int option) {

@@ -760,6 +760,25 @@ TEST_F(ForeignAddressesTest, SwitchedOffChannelCanBeSwitchedOnInThePerChannelMod
   EXPECT_TRUE(window->daliGroups()->enableBox(3)->isVisible());
 }
 
+// A language switch while the control unit is shown: the start time's summary beside "Start
+// time:" follows the language at once, not only when the unit is shown again.
+TEST_F(EditorsTest, StartTimeSummaryFollowsTheLanguageWhileShown) {
+  select("QVE154");
+  auto* summary = qobject_cast<QLabel*>(window->widget("OVLCasSText"));
+  ASSERT_NE(summary, nullptr);
+  const QString english = summary->text();
+  ASSERT_FALSE(english.isEmpty());
+  window->switchLanguage(1);
+  const QString czech = summary->text();
+  EXPECT_NE(czech, english);
+  window->switchLanguage(0);
+  EXPECT_EQ(summary->text(), english);
+  select("QVE154");
+  window->switchLanguage(1);
+  EXPECT_EQ(summary->text(), czech);
+  window->switchLanguage(0);
+}
+
 TEST_F(EditorsTest, CatalogueCaptionAndHelpFollowTheModelAndTheLanguage) {
   select("QVD174");
   EXPECT_EQ(window->header()->prefix()->text(), "KT4401.");
