@@ -7,11 +7,11 @@
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
 #include "records/ZarFile.h"
-#include "startup/BusScan.h"
-#include "startup/DeviceTree.h"
-#include "startup/ReadAllModules.h"
+#include "scan/BusScan.h"
+#include "scan/ReadAllModules.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 namespace {

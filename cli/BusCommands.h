@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "link/Link.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 

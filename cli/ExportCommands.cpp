@@ -7,18 +7,18 @@
 #include <optional>
 
 #include "BusCommands.h"
+#include "check/AddressCheck.h"
 #include "controlunit/CueRow.h"
 #include "controlunit/KeyArea.h"
 #include "controlunit/TargetNames.h"
 #include "export/ExportWriters.h"
-#include "export/PagePainter.h"
+#include "export/ui/PagePainter.h"
 #include "records/DeviceRecord.h"
 #include "records/ZarRecords.h"
-#include "startup/AddressCheck.h"
-#include "startup/BusScan.h"
-#include "startup/NodeKind.h"
-#include "startup/ReadAllModules.h"
+#include "scan/BusScan.h"
+#include "scan/ReadAllModules.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 
 namespace orv::cli {
 

@@ -6,7 +6,7 @@
 
 #include "CommandLine.h"
 #include "link/Link.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 

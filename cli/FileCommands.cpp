@@ -9,8 +9,8 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/ZarRecords.h"
-#include "startup/DeviceTree.h"
-#include "startup/ReadAllModules.h"
+#include "scan/ReadAllModules.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include "controlunit/KeyArea.h"
 #include "controlunit/TargetNames.h"
 #include "records/DeviceRecord.h"
-#include "startup/DeviceTree.h"
-#include "startup/ReadAllModules.h"
+#include "scan/ReadAllModules.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "BusCommands.h"
+#include "check/Locate.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/Locate.h"
-#include "startup/ReadAllModules.h"
+#include "scan/ReadAllModules.h"
 #include "text/Texts.h"
 
 namespace orv::cli {

@@ -12,9 +12,9 @@
 #include "platform/DatagramRelayServer.h"
 #include "platform/HttpRelayServer.h"
 #include "records/ModuleReader.h"
-#include "startup/BusScan.h"
-#include "startup/DeviceTree.h"
-#include "startup/ReadAllModules.h"
+#include "scan/BusScan.h"
+#include "scan/ReadAllModules.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::cli {
 namespace {

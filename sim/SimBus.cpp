@@ -6,7 +6,7 @@
 #include "SimScene.h"
 #include "link/Frame.h"
 #include "records/ZarRecords.h"
-#include "startup/DataFolders.h"
+#include "scan/DataFolders.h"
 
 namespace orv::sim {
 

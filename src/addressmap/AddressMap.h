@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/AddressCheck.h"
+#include "check/AddressCheck.h"
 
 namespace orv {
 

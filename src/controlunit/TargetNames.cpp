@@ -6,7 +6,7 @@
 
 #include "controlunit/KeyArea.h"
 #include "records/DeviceRecord.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 

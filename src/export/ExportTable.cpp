@@ -7,10 +7,10 @@
 #include "controlunit/TargetNames.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
-#include "startup/DeviceTree.h"
-#include "startup/NodeKind.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "tree/DeviceTree.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "startup/BusScan.h"
-#include "startup/NodeKind.h"
+#include "scan/BusScan.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 namespace {

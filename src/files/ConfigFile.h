@@ -8,7 +8,7 @@
 
 #include "link/Prompt.h"
 #include "records/ZarFile.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 

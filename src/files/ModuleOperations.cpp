@@ -7,9 +7,9 @@
 #include "files/ConfigFile.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/BusScan.h"
-#include "startup/NodeKind.h"
+#include "scan/BusScan.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 namespace {

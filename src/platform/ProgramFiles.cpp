@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "startup/DataFolders.h"
+#include "scan/DataFolders.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "startup/SettingsStore.h"
+#include "scan/SettingsStore.h"
 
 class QSettings;
 

@@ -5,15 +5,15 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "editors/HeaderPanel.h"
 #include "editors/ModuleAddress.h"
-#include "editors/ModuleEditor.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/NodeKind.h"
+#include "tree/NodeKind.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/ShownNumbers.h"
 

@@ -11,8 +11,8 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 
-#include "editors/ModuleEditor.h"
-#include "export/PrintPreviewWindow.h"
+#include "editors/ui/ModuleEditor.h"
+#include "export/ui/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
 #include "files/Transfer.h"
@@ -20,11 +20,11 @@
 #include "records/RecordText.h"
 #include "records/RelayTime.h"
 #include "shell/FileOperations.h"
-#include "startup/DeviceTree.h"
-#include "startup/DeviceTreeView.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
+#include "tree/DeviceTree.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/NamedControls.h"
 #include "widgets/QtText.h"
 #include "widgets/ShownNumbers.h"

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <string>
 
-#include "export/ExportDialog.h"
+#include "export/ui/ExportDialog.h"
 #include "widgets/Tool.h"
 
 class QMainWindow;

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "records/ModelTraits.h"
-#include "startup/DeviceTreeView.h"
 #include "text/LanguageData.h"
 #include "text/Texts.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/QtText.h"
 
 namespace orv {

@@ -15,11 +15,11 @@
 #include "shell/MainWindow.h"
 #include "shell/PortMenu.h"
 #include "shell/StatusPanels.h"
-#include "startup/NodeKind.h"
-#include "startup/PanelSets.h"
 #include "text/LanguageData.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
+#include "tree/PanelSets.h"
 #include "widgets/QtText.h"
 
 namespace orv {

@@ -10,8 +10,8 @@
 
 #include "link/Clock.h"
 #include "shell/FileOperations.h"
-#include "startup/BusServices.h"
 #include "text/Texts.h"
+#include "tree/BusServices.h"
 #include "widgets/QtText.h"
 
 namespace orv {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "startup/Locate.h"
+#include "check/Locate.h"
 #include "widgets/Tool.h"
 
 class QMainWindow;

@@ -17,11 +17,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editors/DaliGroupPanel.h"
-#include "editors/HeaderPanel.h"
-#include "editors/LevelPanel.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/DaliGroupPanel.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/LevelPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "platform/ProgramFiles.h"
+#include "scan/TreeTexts.h"
 #include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/MessageBoxPrompt.h"
@@ -29,7 +30,6 @@
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
 #include "shell/Subsystems.h"
-#include "startup/TreeTexts.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/EditorTextBoxes.h"

@@ -22,13 +22,13 @@
 #include "link/LinkObserver.h"
 #include "platform/BusPorts.h"
 #include "platform/QtClock.h"
+#include "scan/SettingsStore.h"
 #include "shell/EditorHost.h"
 #include "shell/FileCommands.h"
 #include "shell/MainLayout.h"
 #include "shell/Session.h"
-#include "startup/DeviceTree.h"
-#include "startup/DeviceTreeView.h"
-#include "startup/SettingsStore.h"
+#include "tree/DeviceTree.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/Tool.h"
 
 class QScrollArea;

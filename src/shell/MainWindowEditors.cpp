@@ -4,17 +4,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editors/HeaderPanel.h"
-#include "editors/ModuleEditor.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/ModuleEditor.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
+#include "scan/ReadAllModules.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
-#include "startup/NodeKind.h"
-#include "startup/ReadAllModules.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 #include "widgets/QtText.h"
 
 namespace orv {

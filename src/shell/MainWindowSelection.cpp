@@ -5,17 +5,17 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "editors/HeaderPanel.h"
+#include "editors/ui/HeaderPanel.h"
 #include "link/Frame.h"
 #include "records/ModuleReader.h"
+#include "scan/ReadAllModules.h"
 #include "shell/FileCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MonitorWindow.h"
 #include "shell/StatusPanels.h"
-#include "startup/NodeKind.h"
-#include "startup/PanelSets.h"
-#include "startup/ReadAllModules.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
+#include "tree/PanelSets.h"
 #include "widgets/QtText.h"
 
 namespace orv {

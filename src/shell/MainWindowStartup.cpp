@@ -11,8 +11,8 @@
 #include <QThread>
 #include <filesystem>
 
-#include "editors/HeaderPanel.h"
-#include "editors/LevelPanel.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/LevelPanel.h"
 #include "files/ConfigFile.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
@@ -26,20 +26,20 @@
 #include "shell/MainWindow.h"
 
 #include "platform/ProgramFiles.h"
+#include "scan/BusScan.h"
+#include "scan/ReadAllModules.h"
+#include "scan/StartupRules.h"
+#include "scan/TreeTexts.h"
 #include "shell/MonitorWindow.h"
 #include "shell/PortMenu.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"
-#include "startup/BusScan.h"
-#include "startup/NodeKind.h"
-#include "startup/PanelSets.h"
-#include "startup/ReadAllModules.h"
-#include "startup/StartupRules.h"
-#include "startup/TreeTexts.h"
 #include "text/Cp1250.h"
 #include "text/LanguageData.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
+#include "tree/PanelSets.h"
 #include "widgets/QtText.h"
 
 namespace orv {

@@ -2,8 +2,8 @@
 
 #include "SimBus.h"
 #include "records/ModuleReader.h"
+#include "scan/ReadAllModules.h"
 #include "shell/PortLease.h"
-#include "startup/ReadAllModules.h"
 #include "text/Texts.h"
 
 namespace orv {

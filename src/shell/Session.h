@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "check/AddressCheck.h"
 #include "link/Link.h"
 #include "platform/BusPorts.h"
-#include "startup/AddressCheck.h"
-#include "startup/BusServices.h"
-#include "startup/DeviceTree.h"
+#include "tree/BusServices.h"
+#include "tree/DeviceTree.h"
 #include "widgets/Tool.h"
 
 namespace orv {

@@ -4,23 +4,23 @@
 #include <QFrame>
 #include <QGroupBox>
 
-#include "addressmap/AddressMapWindow.h"
-#include "controlunit/ControlUnitPanel.h"
-#include "dali/DaliWindow.h"
-#include "editors/DaliGroupPanel.h"
-#include "editors/LevelPanel.h"
-#include "editors/PanelSite.h"
-#include "editors/RelayPanel.h"
-#include "firmware/FirmwareTool.h"
-#include "infrared/IrPanel.h"
+#include "addressmap/ui/AddressMapWindow.h"
+#include "controlunit/ui/ControlUnitPanel.h"
+#include "dali/ui/DaliWindow.h"
+#include "editors/ui/DaliGroupPanel.h"
+#include "editors/ui/LevelPanel.h"
+#include "editors/ui/PanelSite.h"
+#include "editors/ui/RelayPanel.h"
+#include "firmware/ui/FirmwareTool.h"
+#include "infrared/ui/IrPanel.h"
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
 #include "shell/LocateTool.h"
 #include "shell/MainWindow.h"
 #include "shell/RemoteWindow.h"
-#include "startup/DeviceTreeView.h"
-#include "visualisation/VisualisationTool.h"
+#include "tree/ui/DeviceTreeView.h"
+#include "visualisation/ui/VisualisationTool.h"
 
 namespace orv {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "records/DeviceRecord.h"
 #include "records/ZarFile.h"
-#include "startup/DeviceTree.h"
-#include "startup/NodeKind.h"
+#include "tree/DeviceTree.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 namespace {

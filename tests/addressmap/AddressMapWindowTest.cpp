@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "SimBus.h"
-#include "addressmap/AddressMapWindow.h"
+#include "addressmap/ui/AddressMapWindow.h"
+#include "check/AddressCheck.h"
 #include "shell/SimulatedWindow.h"
 #include "shell/StatusPanels.h"
-#include "startup/AddressCheck.h"
 #include "support/DemoRecords.h"
 #include "widgets/QtText.h"
 

@@ -24,13 +24,13 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "records/ZarFile.h"
 #include "link/Link.h"
 #include "records/RecordLayout.h"
+#include "records/ZarFile.h"
+#include "scan/BusScan.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/BusScan.h"
-#include "startup/DeviceTreeView.h"
-#include "startup/SettingsStore.h"
+#include "tree/ui/DeviceTreeView.h"
 
 namespace {
 

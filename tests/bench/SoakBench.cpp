@@ -37,12 +37,12 @@
 #include "link/Link.h"
 #include "link/MonitorList.h"
 #include "link/Prompt.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
 #include "shell/MonitorWindow.h"
-#include "startup/DeviceTree.h"
-#include "startup/DeviceTreeView.h"
-#include "startup/NodeKind.h"
-#include "startup/SettingsStore.h"
+#include "tree/DeviceTree.h"
+#include "tree/NodeKind.h"
+#include "tree/ui/DeviceTreeView.h"
 
 namespace {
 

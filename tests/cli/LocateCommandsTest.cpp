@@ -10,7 +10,7 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "VirtualClock.h"
-#include "startup/Locate.h"
+#include "check/Locate.h"
 #include "support/CliBus.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"

@@ -1,5 +1,5 @@
 // The clock frame on the simulated bus with the PC's time fixed.
-#include "controlunit/ClockPanel.h"
+#include "controlunit/ui/ClockPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 
 #include "SimBus.h"
 #include "SimModule.h"
-#include "controlunit/ControlUnitPanel.h"
 #include "controlunit/KeyWrites.h"
 #include "controlunit/UnitCodec.h"
-#include "editors/HeaderPanel.h"
+#include "controlunit/ui/ControlUnitPanel.h"
+#include "editors/ui/HeaderPanel.h"
 #include "platform/BusPorts.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"

@@ -18,16 +18,16 @@
 
 #include "SimBus.h"
 #include "SimModule.h"
-#include "controlunit/ControlUnitPanel.h"
 #include "controlunit/KeyStart.h"
-#include "controlunit/SceneEditor.h"
+#include "controlunit/ui/ControlUnitPanel.h"
+#include "controlunit/ui/SceneEditor.h"
 #include "platform/BusPorts.h"
 #include "records/DeviceRecord.h"
 #include "shell/SimulatedWindow.h"
-#include "startup/DeviceTreeView.h"
 #include "support/DemoRecords.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/ChangeMarks.h"
 
 namespace orv {

@@ -1,5 +1,5 @@
 // The start-time frame and the clock frame in the key panel, on the simulated demo bus.
-#include "controlunit/StartTimeFrame.h"
+#include "controlunit/ui/StartTimeFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <QTest>
 
 #include "SimBus.h"
-#include "controlunit/ClockPanel.h"
-#include "controlunit/ControlUnitPanel.h"
 #include "controlunit/StartTime.h"
 #include "controlunit/UnitClock.h"
+#include "controlunit/ui/ClockPanel.h"
+#include "controlunit/ui/ControlUnitPanel.h"
 #include "platform/BusPorts.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"

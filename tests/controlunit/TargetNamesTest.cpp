@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "SimDali.h"
 #include "dali/DaliGateway.h"
-#include "dali/DaliWindow.h"
-#include "editors/DaliGroupPanel.h"
+#include "dali/ui/DaliWindow.h"
+#include "editors/ui/DaliGroupPanel.h"
 #include "shell/SimulatedWindow.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "PanelFixture.h"
-#include "editors/DaliGroupPanel.h"
 #include "editors/ModuleAddress.h"
+#include "editors/ui/DaliGroupPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"

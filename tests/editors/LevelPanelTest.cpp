@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "PanelFixture.h"
-#include "editors/LevelPanel.h"
-#include "text/Cp1250.h"
+#include "editors/ui/LevelPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
-#include "startup/PanelSets.h"
 #include "support/DemoRecords.h"
+#include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "tree/PanelSets.h"
 #include "widgets/ChangeMarks.h"
 #include "widgets/QtText.h"
 

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "controlunit/ControlUnitPanel.h"
-#include "editors/DaliGroupPanel.h"
-#include "editors/HeaderPanel.h"
-#include "editors/LevelPanel.h"
-#include "editors/RelayPanel.h"
+#include "controlunit/ui/ControlUnitPanel.h"
+#include "editors/ui/DaliGroupPanel.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/LevelPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "infrared/IrCodec.h"
-#include "infrared/IrPanel.h"
+#include "infrared/ui/IrPanel.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "startup/BusServices.h"
+#include "tree/BusServices.h"
 
 namespace orv {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "link/Frame.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"

@@ -9,8 +9,8 @@
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

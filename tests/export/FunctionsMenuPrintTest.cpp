@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "export/PagePainter.h"
-#include "export/PrintPreviewWindow.h"
+#include "export/ui/PagePainter.h"
+#include "export/ui/PrintPreviewWindow.h"
 #include "shell/SimulatedWindow.h"
 
 namespace orv {

@@ -17,11 +17,11 @@
 #include <map>
 
 #include "controlunit/KeyArea.h"
-#include "export/PagePainter.h"
+#include "export/ui/PagePainter.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

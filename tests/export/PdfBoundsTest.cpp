@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "export/PagePainter.h"
+#include "export/ui/PagePainter.h"
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "export/PrintPreviewWindow.h"
+#include "export/ui/PrintPreviewWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-#include "export/ExportDialog.h"
 #include "export/ExportWriters.h"
-#include "export/PagePainter.h"
+#include "export/ui/ExportDialog.h"
+#include "export/ui/PagePainter.h"
 #include "records/RecordText.h"
-#include "startup/DeviceTree.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Cp1250.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

@@ -22,7 +22,7 @@
 #include "ExportCommands.h"
 #include "VirtualClock.h"
 #include "export/ExportWriters.h"
-#include "export/PagePainter.h"
+#include "export/ui/PagePainter.h"
 #include "firmware/BurnProgramIni.h"
 #include "infrared/IrLibrary.h"
 #include "link/Link.h"

@@ -4,10 +4,10 @@
 #include "files/FilesFixture.h"
 #include "files/ModuleOperations.h"
 #include "records/ZarFile.h"
-#include "startup/BusScan.h"
-#include "startup/NodeKind.h"
+#include "scan/BusScan.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 
 namespace orv::test {
 namespace {

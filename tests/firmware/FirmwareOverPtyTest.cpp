@@ -8,10 +8,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "firmware/FirmwareTool.h"
 #include "firmware/RewriteMode.h"
+#include "firmware/ui/FirmwareTool.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/SettingsStore.h"
 #include "support/DemoRecords.h"
 #include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"

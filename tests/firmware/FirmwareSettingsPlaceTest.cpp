@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 
 #include "firmware/BurnProgramIni.h"
-#include "firmware/FirmwareTool.h"
 #include "firmware/RewriteMode.h"
+#include "firmware/ui/FirmwareTool.h"
 #include "shell/SimulatedWindow.h"
 #include "support/DemoRecords.h"
 

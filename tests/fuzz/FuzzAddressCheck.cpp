@@ -4,7 +4,7 @@
 // of the on-line modules.
 #include "FuzzCheck.h"
 #include "FuzzTree.h"
-#include "startup/AddressCheck.h"
+#include "check/AddressCheck.h"
 #include "visualisation/LightScene.h"
 
 namespace orv::fuzz {

@@ -4,10 +4,10 @@
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
-#include "startup/DeviceTree.h"
-#include "startup/NodeKind.h"
-#include "startup/PanelSets.h"
-#include "startup/TreeTexts.h"
+#include "scan/TreeTexts.h"
+#include "tree/DeviceTree.h"
+#include "tree/NodeKind.h"
+#include "tree/PanelSets.h"
 
 namespace orv::fuzz {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::fuzz {
 

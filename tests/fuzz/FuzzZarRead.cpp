@@ -11,8 +11,8 @@
 #include "FuzzCheck.h"
 #include "records/ZarFile.h"
 #include "records/ZarRecords.h"
-#include "startup/BusScan.h"
-#include "startup/DeviceTree.h"
+#include "scan/BusScan.h"
+#include "tree/DeviceTree.h"
 
 namespace orv::fuzz {
 

@@ -11,9 +11,9 @@
 
 #include "infrared/IrCode.h"
 #include "infrared/IrLibrary.h"
-#include "infrared/IrLibraryWindow.h"
 #include "infrared/IrList.h"
-#include "infrared/IrPanel.h"
+#include "infrared/ui/IrLibraryWindow.h"
+#include "infrared/ui/IrPanel.h"
 #include "shell/SimulatedWindow.h"
 #include "support/DemoRecords.h"
 

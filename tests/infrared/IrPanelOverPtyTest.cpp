@@ -10,14 +10,14 @@
 
 #include "infrared/IrCode.h"
 #include "infrared/IrList.h"
-#include "infrared/IrPanel.h"
+#include "infrared/ui/IrPanel.h"
 #include "records/ModuleReader.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/DeviceTreeView.h"
-#include "startup/SettingsStore.h"
 #include "support/DemoRecords.h"
 #include "support/PtySimulator.h"
 #include "support/ScriptedPrompt.h"
+#include "tree/ui/DeviceTreeView.h"
 
 namespace orv {
 namespace {

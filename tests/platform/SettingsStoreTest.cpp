@@ -17,7 +17,7 @@
 
 #include "platform/ProgramFiles.h"
 #include "platform/QtSettingsStore.h"
-#include "startup/DataFolders.h"
+#include "scan/DataFolders.h"
 #include "support/FileSizeLimit.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 #include "records/ModuleReader.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/ReadAllModules.h"
+#include "scan/ReadAllModules.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "check/AddressCheck.h"
+#include "check/Locate.h"
 #include "controlunit/SceneEdits.h"
 #include "controlunit/TargetNames.h"
 #include "editors/ModuleAddress.h"
@@ -18,10 +20,8 @@
 #include "records/ModelTraits.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/AddressCheck.h"
-#include "startup/DeviceTree.h"
-#include "startup/Locate.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 #include "visualisation/LightScene.h"
 
 namespace orv {

@@ -1,5 +1,5 @@
 #include "records/ModuleReader.h"
-#include "startup/ReadAllModules.h"
+#include "scan/ReadAllModules.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@
 
 #include "SimBus.h"
 #include "VirtualClock.h"
-#include "editors/DaliGroupPanel.h"
-#include "editors/HeaderPanel.h"
-#include "editors/LevelPanel.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/DaliGroupPanel.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/LevelPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/Encoders.h"
 #include "records/RecordText.h"
@@ -29,11 +29,11 @@
 #include "shell/MainWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "shell/StatusPanels.h"
-#include "startup/DeviceTreeView.h"
 #include "support/DemoRecords.h"
 #include "support/ScriptedPrompt.h"
 #include "text/Cp1250.h"
 #include "text/Texts.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/ChangeMarks.h"
 
 namespace orv {

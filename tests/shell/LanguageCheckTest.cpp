@@ -21,7 +21,7 @@
 #include <map>
 #include <set>
 
-#include "controlunit/SceneEditor.h"
+#include "controlunit/ui/SceneEditor.h"
 #include "shell/DirectoryWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "shell/SplashWindow.h"

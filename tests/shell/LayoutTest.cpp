@@ -17,9 +17,9 @@
 #include <QTest>
 
 #include "VirtualClock.h"
-#include "editors/HeaderPanel.h"
-#include "editors/LevelPanel.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/HeaderPanel.h"
+#include "editors/ui/LevelPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "shell/MainLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/SimulatedWindow.h"

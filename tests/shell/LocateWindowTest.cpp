@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "SimBus.h"
+#include "check/Locate.h"
 #include "shell/SimulatedWindow.h"
-#include "startup/Locate.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"

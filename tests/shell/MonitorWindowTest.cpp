@@ -17,7 +17,7 @@
 
 #include "link/ControlText.h"
 #include "link/Frame.h"
-#include "startup/SettingsStore.h"
+#include "scan/SettingsStore.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 #include "text/Texts.h"

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "SimulatedWindow.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"

@@ -8,7 +8,7 @@
 
 #include "shell/MainWindow.h"
 #include "shell/SimulatedWindow.h"
-#include "startup/DeviceTreeView.h"
+#include "tree/ui/DeviceTreeView.h"
 
 namespace orv {
 namespace {

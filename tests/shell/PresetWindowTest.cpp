@@ -15,11 +15,11 @@
 
 #include "SimBus.h"
 #include "SimulatedWindow.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "records/DeviceRecord.h"
 #include "records/RelayTime.h"
-#include "startup/DeviceTreeView.h"
 #include "support/DemoRecords.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/ChangeMarks.h"
 
 namespace orv::test {

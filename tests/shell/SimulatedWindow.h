@@ -8,8 +8,8 @@
 #include <string>
 
 #include "VirtualClock.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/SettingsStore.h"
 #include "support/ScriptedPrompt.h"
 
 namespace orv::test {

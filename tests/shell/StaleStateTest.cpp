@@ -17,7 +17,7 @@
 #include "SimModule.h"
 #include "SimTransport.h"
 #include "SimulatedWindow.h"
-#include "editors/RelayPanel.h"
+#include "editors/ui/RelayPanel.h"
 #include "shell/RemoteWindow.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"

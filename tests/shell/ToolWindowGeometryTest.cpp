@@ -25,7 +25,7 @@
 #include <map>
 #include <string>
 
-#include "addressmap/AddressMapWindow.h"
+#include "addressmap/ui/AddressMapWindow.h"
 #include "shell/RemoteWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "text/Texts.h"

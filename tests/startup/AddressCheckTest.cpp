@@ -1,4 +1,4 @@
-#include "startup/AddressCheck.h"
+#include "check/AddressCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -190,10 +190,9 @@ TEST(AddressCheck, ListsEveryChannelInTreeOrder) {
 
 TEST(AddressCheck, DamagedAddressEndsTheCheckWithoutConflicts) {
   for (const char* damaged : {"1x", "?7", "  "}) {
-    const AddressCheckResult result =
-        check({online(relay("10001", '5', {"44", "44"})),
-               online(relay("10002", '5', {"44", damaged, "12"})),
-               online(relay("10003", '5', {"12"}))});
+    const AddressCheckResult result = check({online(relay("10001", '5', {"44", "44"})),
+                                             online(relay("10002", '5', {"44", damaged, "12"})),
+                                             online(relay("10003", '5', {"12"}))});
     EXPECT_TRUE(result.fault) << damaged;
     EXPECT_EQ(result.statusText, "???") << damaged;
     EXPECT_EQ(result.conflicts, 0) << damaged;

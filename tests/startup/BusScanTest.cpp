@@ -1,4 +1,4 @@
-#include "startup/BusScan.h"
+#include "scan/BusScan.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Where the files that come with the program are found: beside the program first, then in the
 // data folder of the installation it belongs to, then in the configured one.
-#include "startup/DataFolders.h"
+#include "scan/DataFolders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

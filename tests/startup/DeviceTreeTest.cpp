@@ -1,4 +1,4 @@
-#include "startup/DeviceTree.h"
+#include "tree/DeviceTree.h"
 
 #include <gtest/gtest.h>
 

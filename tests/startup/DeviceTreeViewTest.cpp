@@ -1,4 +1,4 @@
-#include "startup/DeviceTreeView.h"
+#include "tree/ui/DeviceTreeView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "startup/Locate.h"
+#include "check/Locate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "startup/NodeKind.h"
+#include "tree/NodeKind.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "records/ModelTraits.h"
-#include "startup/BusScan.h"
+#include "scan/BusScan.h"
 
 namespace orv {
 namespace {

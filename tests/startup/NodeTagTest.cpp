@@ -6,8 +6,8 @@
 
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
-#include "startup/NodeKind.h"
 #include "support/DemoRecords.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 namespace {

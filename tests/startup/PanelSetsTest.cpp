@@ -1,4 +1,4 @@
-#include "startup/PanelSets.h"
+#include "tree/PanelSets.h"
 
 #include <gtest/gtest.h>
 

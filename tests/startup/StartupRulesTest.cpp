@@ -1,4 +1,4 @@
-#include "startup/StartupRules.h"
+#include "scan/StartupRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "startup/TreeTexts.h"
+#include "scan/TreeTexts.h"
 
 #include <gtest/gtest.h>
 
 #include "records/RecordText.h"
-#include "startup/BusScan.h"
+#include "scan/BusScan.h"
 #include "support/DemoRecords.h"
 
 namespace orv {

@@ -13,9 +13,9 @@
 #include <future>
 
 #include "records/DeviceRecord.h"
-#include "startup/BusScan.h"
-#include "startup/DeviceTree.h"
+#include "scan/BusScan.h"
 #include "support/DemoRecords.h"
+#include "tree/DeviceTree.h"
 
 namespace orv {
 namespace {

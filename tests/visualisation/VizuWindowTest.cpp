@@ -20,7 +20,7 @@
 #include "shell/SimulatedWindow.h"
 #include "support/DemoRecords.h"
 #include "visualisation/LightPolling.h"
-#include "visualisation/VizuWindow.h"
+#include "visualisation/ui/VizuWindow.h"
 
 namespace orv {
 namespace {

@@ -8,10 +8,10 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include "addressmap/AddressMapWindow.h"
+#include "addressmap/ui/AddressMapWindow.h"
 #include "link/Prompt.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/SettingsStore.h"
 
 namespace {
 

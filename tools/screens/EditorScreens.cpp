@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "link/Prompt.h"
+#include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "startup/SettingsStore.h"
 
 namespace {
 
