@@ -5,9 +5,12 @@
 // above them (the error texts, the temporary names, the order of a save) is common code in
 // ZarFile.cpp, so that a save or a bounded read means the same on every system.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace orv::os {
 
@@ -28,6 +31,28 @@ struct RegularFileRead {
 // is checked to be a regular file before a byte is read; the open never waits for a writer or
 // a device, so nothing here blocks.
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+// One call of the system's read: how many bytes it put in the buffer (0 at the end of the
+// file), or that it failed and why.
+struct ReadCall {
+  ReadCall(std::size_t bytes = 0) : count(bytes) {}  // NOLINT: a count reads as a call's result
+  static ReadCall failure(std::string why) {
+    ReadCall call;
+    call.failed = true;
+    call.why = std::move(why);
+    return call;
+  }
+  std::size_t count = 0;
+  bool failed = false;
+  std::string why;
+};
+
+// What `readRegularFile` does on every system once the regular file of `size` bytes is open:
+// refuses it above `maxBytes`, else reads it through `read` (which fills at most the given
+// number of bytes) to its end, refusing it too when it grows past the limit meanwhile.
+// Common code (ZarFile.cpp), so that the limit means the same on every system.
+RegularFileRead readOpenFile(std::uintmax_t size, std::uintmax_t maxBytes,
+                             const std::function<ReadCall(char*, std::size_t)>& read);
 
 // A file this process has just created: a descriptor or a handle.
 class NewFile {

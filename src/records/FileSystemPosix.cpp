@@ -42,32 +42,15 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_
     result.outcome = Outcome::NotRegular;
     return result;
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    result.outcome = Outcome::TooLarge;
-    return result;
-  }
-  std::string text;
-  text.reserve(static_cast<std::size_t>(st.st_size));
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.outcome = Outcome::ReadFailed;
-      result.why = errnoText();
-      return result;
-    }
-    text.append(block, static_cast<std::size_t>(n));
-    // The file may grow while it is read.
-    if (text.size() > maxBytes) {
-      result.outcome = Outcome::TooLarge;
-      return result;
-    }
-  }
-  result.bytes = std::move(text);
-  result.outcome = Outcome::Read;
-  return result;
+  return readOpenFile(static_cast<std::uintmax_t>(st.st_size), maxBytes,
+                      [fd](char* buffer, std::size_t room) {
+                        for (;;) {
+                          errno = 0;
+                          const ssize_t n = ::read(fd, buffer, room);
+                          if (n >= 0) return ReadCall(static_cast<std::size_t>(n));
+                          if (errno != EINTR) return ReadCall::failure(errnoText());
+                        }
+                      });
 }
 
 NewFile::~NewFile() {

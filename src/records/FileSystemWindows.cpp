@@ -62,31 +62,12 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_
   }
   const std::uintmax_t size =
       (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size > maxBytes) {
-    result.outcome = Outcome::TooLarge;
-    return result;
-  }
-  std::string text;
-  text.reserve(static_cast<std::size_t>(size));
-  char block[1 << 16];
-  for (;;) {
+  return readOpenFile(size, maxBytes, [h](char* buffer, std::size_t room) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
     DWORD n = 0;
-    if (!::ReadFile(h, block, sizeof block, &n, nullptr)) {
-      result.outcome = Outcome::ReadFailed;
-      result.why = lastErrorText();
-      return result;
-    }
-    if (n == 0) break;
-    text.append(block, n);
-    // The file may grow while it is read.
-    if (text.size() > maxBytes) {
-      result.outcome = Outcome::TooLarge;
-      return result;
-    }
-  }
-  result.bytes = std::move(text);
-  result.outcome = Outcome::Read;
-  return result;
+    if (!::ReadFile(h, buffer, wanted, &n, nullptr)) return ReadCall::failure(lastErrorText());
+    return ReadCall(n);
+  });
 }
 
 NewFile::~NewFile() {

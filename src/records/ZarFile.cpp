@@ -46,6 +46,41 @@ ZarReadResult parseZarLines(const std::string& text, std::size_t maxRecords,
   return result;
 }
 
+namespace os {
+
+RegularFileRead readOpenFile(std::uintmax_t size, std::uintmax_t maxBytes,
+                             const std::function<ReadCall(char*, std::size_t)>& read) {
+  using Outcome = RegularFileRead::Outcome;
+  RegularFileRead result;
+  if (size > maxBytes) {
+    result.outcome = Outcome::TooLarge;
+    return result;
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(size));
+  std::vector<char> block(std::size_t{1} << 16);
+  for (;;) {
+    ReadCall call = read(block.data(), block.size());
+    if (call.failed) {
+      result.outcome = Outcome::ReadFailed;
+      result.why = std::move(call.why);
+      return result;
+    }
+    if (call.count == 0) break;
+    text.append(block.data(), std::min(call.count, block.size()));
+    // The file may grow while it is read.
+    if (text.size() > maxBytes) {
+      result.outcome = Outcome::TooLarge;
+      return result;
+    }
+  }
+  result.bytes = std::move(text);
+  result.outcome = Outcome::Read;
+  return result;
+}
+
+}  // namespace os
+
 namespace {
 
 std::string sizeText(std::uintmax_t bytes) {

@@ -155,6 +155,47 @@ TEST(FileSystemCalls, WhatIsOpenedIsReadOnlyWhenItIsARegularFile) {
   }
 }
 
+// The read after the open, as both systems make it, given the read calls' results in turn:
+// the limit holds for the size the file had when opened and for what it gives while it is read.
+TEST(FileSystemCalls, TheOpenFileIsReadToItsEndWithinTheLimit) {
+  using Outcome = os::RegularFileRead::Outcome;
+  struct Case {
+    const char* name;
+    std::uintmax_t size;
+    std::vector<os::ReadCall> calls;  // then the end of the file
+    Outcome outcome;
+    std::string bytes;
+    std::size_t callsMade;
+  };
+  const std::vector<Case> cases = {
+      {"in pieces", 6, {{2}, {4}}, Outcome::Read, "abcdef", 3},
+      {"empty", 0, {}, Outcome::Read, "", 1},
+      {"exactly the limit", 8, {{8}}, Outcome::Read, "abcdefgh", 2},
+      {"above the limit when opened", 9, {{9}}, Outcome::TooLarge, "", 0},
+      {"grew past the limit", 4, {{4}, {4}, {1}}, Outcome::TooLarge, "", 3},
+      {"failed halfway", 6, {{3}, os::ReadCall::failure("I/O error")}, Outcome::ReadFailed, "", 2},
+  };
+  constexpr std::uintmax_t kLimit = 8;
+  for (const Case& c : cases) {
+    std::size_t made = 0;
+    std::size_t given = 0;
+    const os::RegularFileRead read =
+        os::readOpenFile(c.size, kLimit, [&](char* buffer, std::size_t room) {
+          const os::ReadCall call = made < c.calls.size() ? c.calls[made] : os::ReadCall();
+          ++made;
+          EXPECT_GE(room, call.count) << c.name;
+          for (std::size_t i = 0; i < call.count; ++i)
+            buffer[i] = static_cast<char>('a' + (given + i) % 26);
+          given += call.count;
+          return call;
+        });
+    EXPECT_EQ(read.outcome, c.outcome) << c.name;
+    EXPECT_EQ(read.bytes, c.bytes) << c.name;
+    EXPECT_EQ(made, c.callsMade) << c.name;
+    EXPECT_EQ(read.why, c.outcome == Outcome::ReadFailed ? "I/O error" : "") << c.name;
+  }
+}
+
 TEST_F(FileSystemTest, ANewFileIsNeverMadeOverWhatStandsAtItsName) {
   const fs::path file = dir / "taken.tmp";
   writeBytes(file, "someone else's");
