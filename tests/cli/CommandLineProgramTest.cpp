@@ -1,22 +1,17 @@
 // orv-cli itself, started with each command the table declares: its --help and its mistakes
 // end as the usage promises (0 for help, 2 for a mistake in the command line) before any bus
 // is opened.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Commands.h"
+#include "support/ChildProcess.h"
 
 namespace orv::cli {
 namespace {
@@ -24,52 +19,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct Ended {
   int status = -1;  // the exit status; -1: did not end by itself in time
   std::string out, err;
 };
 
 // Runs orv-cli with `args`, its output in files of `folder`; a run that does not end in time
-// is killed, and nothing outlives the test (the child dies with it).
+// is killed, and nothing outlives the test.
 Ended runCli(const std::vector<std::string>& args, const fs::path& folder) {
   std::vector<std::string> command{ORV_CLI_PATH};
   command.insert(command.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const std::string out = (folder / "stdout.txt").string();
-  const std::string err = (folder / "stderr.txt").string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (o < 0 || e < 0) ::_exit(127);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  test::ChildProcess cli(command, folder);
   Ended ended;
-  if (pid < 0) return ended;
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() >= until) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      return ended;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
-  ended.out = contents(out);
-  ended.err = contents(err);
+  const std::optional<int> status = cli.waitFor(20s);
+  if (!status) return ended;
+  if (WIFEXITED(*status)) ended.status = WEXITSTATUS(*status);
+  ended.out = cli.output();
+  ended.err = cli.errorOutput();
   return ended;
 }
 

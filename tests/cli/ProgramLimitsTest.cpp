@@ -1,11 +1,8 @@
 // The programs themselves, started as a user starts them, under a file size limit
 // (`ulimit -f`): a save that goes past it fails with an error like a save onto a full disk, it
 // does not end the program by the signal the limit sends.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/DemoRecords.h"
-
-extern char** environ;
 
 namespace orv {
 namespace {
@@ -43,89 +39,21 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-// A program started by the test, with the signals' default handling, its output in files and,
-// when asked, a file size limit; killed and reaped when the test ends, however it ends.
-class Program {
+// A program started by the test as a user starts it, its settings in the test's folder, not
+// the user's, and with no screen; when asked, under a file size limit.
+class Program : public test::ChildProcess {
  public:
-  Program(const std::vector<std::string>& command, const fs::path& folder, rlim_t fileLimit) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-          entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-        env.push_back(entry);
-    }
-    // The programs' settings go to the test's folder, not the user's.
-    fs::create_directories(folder / "home");
-    env.push_back("HOME=" + (folder / "home").string());
-    env.push_back("XDG_CONFIG_HOME=" + (folder / "home").string());
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> argv, envp;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const std::string out = (folder / "stdout.txt").string();
-    const std::string err = (folder / "stderr.txt").string();
-    errPath_ = err;
-
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Only what may be called between fork and exec.
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      struct sigaction dfl {};
-      dfl.sa_handler = SIG_DFL;
-      ::sigaction(SIGXFSZ, &dfl, nullptr);
-      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (o < 0 || e < 0) ::_exit(127);
-      ::dup2(o, 1);
-      ::dup2(e, 2);
-      if (fileLimit > 0) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = fileLimit;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-
-  // The wait status once it has ended, nothing when it is still running after `limit`.
-  std::optional<int> waitFor(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!status_) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        status_ = status;
-      } else if (std::chrono::steady_clock::now() >= until) {
-        break;
-      } else {
-        std::this_thread::sleep_for(10ms);
-      }
-    }
-    return status_;
-  }
-
-  std::string errorOutput() const { return contents(errPath_); }
+  Program(const std::vector<std::string>& command, const fs::path& folder, rlim_t fileLimit)
+      : ChildProcess(command, folder, setupIn(folder, fileLimit)) {}
 
  private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  fs::path errPath_;
+  static Setup setupIn(const fs::path& folder, rlim_t fileLimit) {
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    return {
+        {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"},
+        fileLimit};
+  }
 };
 
 class ProgramLimits : public ::testing::Test {
