@@ -72,7 +72,10 @@ const std::vector<ProgramOption>& programOptions() {
        ProgramOption::MaybeValue,
        [](Options& o, const std::string& v) {
          // A word that is no installation is where the command was meant to be.
-         if (!v.empty() && !endsWithZar(v)) throw Mistake("unknown command " + v);
+         if (!v.empty() && !endsWithZar(v)) {
+           o.command = v;
+           throw Mistake("unknown command " + v);
+         }
          o.connection = connectionOf(Connection::Kind::Simulate);
          o.connection.installation = v;
        }},
@@ -166,6 +169,14 @@ std::string programUsage(ProgramOption::Section section) {
   return formatUsage(lines, kProgramTextColumn);
 }
 
+constexpr const char* kHelpPointer = "\norv-cli --help tells the connections and every command.\n";
+
+std::string commandSection() {
+  std::string text = "\nCommands:\n";
+  for (const Command& c : commands()) text += formatUsage(c.usage);
+  return text;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -173,8 +184,7 @@ std::string usageText() {
   text += "\nConnection (one of):\n" + programUsage(ProgramOption::Connection);
   text += "\nQuestions of the link (printed to stderr) are answered by:\n" +
           programUsage(ProgramOption::Questions);
-  text += "\nCommands:\n";
-  for (const Command& c : commands()) text += formatUsage(c.usage);
+  text += commandSection();
   text +=
       "\n"
       "The options above go before the command; after it only the command's own.\n"
@@ -194,12 +204,31 @@ std::string usageText() {
 std::string commandUsage(const std::string& name) {
   const Command* command = findCommand(name);
   if (!command) return {};
-  return std::string(kUsageHead) + "\n" + formatUsage(command->usage) +
-         "\norv-cli --help tells the connections and every command.\n";
+  return std::string(kUsageHead) + "\n" + formatUsage(command->usage) + kHelpPointer;
+}
+
+std::string commandListUsage() {
+  return kUsageHead + commandSection() + kHelpPointer;
+}
+
+std::string mistakeUsage(const MistakeScope& scope) {
+  switch (scope.kind) {
+    case MistakeScope::Kind::Command:
+      if (const std::string usage = commandUsage(scope.command); !usage.empty()) return usage;
+      break;
+    case MistakeScope::Kind::UnknownCommand:
+      return commandListUsage();
+    case MistakeScope::Kind::Program:
+      break;
+  }
+  return usageText();
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
-                                    HelpRequest& help) {
+                                    HelpRequest& help, MistakeScope* scope) {
+  MistakeScope ignored;
+  MistakeScope& where = scope ? *scope : ignored;
+  where = {};
   Options o;
   CLI::App app("", "orv-cli");
   declare(app, o);
@@ -210,6 +239,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   if (!parsed.error.empty()) {
+    // The parse stopped at the mistake: a command met before it is the one it was made in.
+    if (const auto reached = app.get_subcommands(); !reached.empty())
+      where = {MistakeScope::Kind::Command, reached.front()->get_name()};
+    else if (!o.command.empty())
+      where.kind = MistakeScope::Kind::UnknownCommand;
     error = parsed.error;
     return std::nullopt;
   }
@@ -234,12 +268,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::s
     return std::nullopt;
   }
   if (!command || given.empty()) {
+    where.kind = MistakeScope::Kind::UnknownCommand;
     error = "unknown command " + o.command;
     return std::nullopt;
   }
   error = commandMistake(*given.front(), o.command, programOptionNames());
   if (error.empty() && command->check) error = command->check(o);
-  if (!error.empty()) return std::nullopt;
+  if (!error.empty()) {
+    where = {MistakeScope::Kind::Command, o.command};
+    return std::nullopt;
+  }
   return o;
 }
 

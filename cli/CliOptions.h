@@ -66,13 +66,26 @@ struct HelpRequest {
   std::string command;
 };
 
+// Where a mistake `parseOptions` found lies, so that the usage shown after the reason is the part
+// that helps with it.
+struct MistakeScope {
+  enum class Kind {
+    Program,         // the program's own options, or no command: the whole usage
+    UnknownCommand,  // a word where a command goes that is none: the list of commands
+    Command,         // in the options or operands of `command`: that command's usage
+  };
+  Kind kind = Kind::Program;
+  std::string command;
+};
+
 // Parses the command line (without the program name) as the command table declares it.
 // orv-cli's own options come before the command, the command's own options after it; "--" ends
 // the options, so that a TEXT may start with "-". On a mistake (an unknown command or option,
 // an option the command does not take, a missing or extra operand) returns nothing and puts the
 // reason in `error`; on --help returns nothing and fills `help`.
+// `scope`, when given, says where a mistake lies.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error,
-                                    HelpRequest& help);
+                                    HelpRequest& help, MistakeScope* scope = nullptr);
 // The same where --help counts as a mistake.
 std::optional<Options> parseOptions(const std::vector<std::string>& argv, std::string& error);
 
@@ -82,5 +95,11 @@ std::string usageText();
 // The usage of one command: how the program is called, then the command's lines. Empty for a
 // name that is no command.
 std::string commandUsage(const std::string& name);
+
+// How the program is called, then every command's lines.
+std::string commandListUsage();
+
+// The usage that follows the reason for a mistake in `scope`.
+std::string mistakeUsage(const MistakeScope& scope);
 
 }  // namespace orv::cli

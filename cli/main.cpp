@@ -47,13 +47,14 @@ int main(int argc, char** argv) {
   }
   std::string error;
   HelpRequest help;
-  const auto options = parseOptions(args, error, help);
+  MistakeScope mistake;
+  const auto options = parseOptions(args, error, help, &mistake);
   if (help.asked) {
     std::cout << (help.command.empty() ? usageText() : commandUsage(help.command));
     return 0;
   }
   if (!options) {
-    std::cerr << "orv-cli: " << error << "\n\n" << usageText();
+    std::cerr << "orv-cli: " << error << "\n\n" << mistakeUsage(mistake);
     return 2;
   }
   const Command& command = *findCommand(options->command);

@@ -68,28 +68,69 @@ TEST_F(CommandLineProgram, HelpListsEveryCommandAndEachCommandDispatchesItsOwn) 
   }
 }
 
+// Where a usage line of the command stands in a text, as the usage lays it out.
+std::size_t synopsisAt(const std::string& text, const UsageLine& line) {
+  return text.find("\n  " + std::string(line.synopsis));
+}
+
 TEST_F(CommandLineProgram, MistakesEndWithTheUsageErrorStatus) {
   struct Case {
     std::vector<std::string> args;
     std::string error;  // in what orv-cli prints on stderr
+    std::string usage;  // a part of the usage that follows it
   };
   std::vector<Case> cases = {
-      {{}, ""},
-      {{"--simulate", "frobnicate"}, "orv-cli: unknown command frobnicate"},
-      {{"--simulate", "--bogus", "scan"}, "orv-cli: unknown option --bogus"},
-      {{"scan"}, "orv-cli: no connection"},
-      {{"--simulate"}, "orv-cli: no command"},
+      {{}, "", "Commands:"},
+      {{"--simulate", "frobnicate"}, "orv-cli: unknown command frobnicate", "Commands:"},
+      {{"--simulate", "--bogus", "scan"}, "orv-cli: unknown option --bogus", "Commands:"},
+      {{"scan"}, "orv-cli: no connection", "Commands:"},
+      {{"--simulate"}, "orv-cli: no command", "Commands:"},
   };
   for (const Command& c : commands())
     cases.push_back({{"--simulate", c.name, "--bogus"},
-                     std::string("orv-cli: ") + c.name + " does not take the option --bogus"});
+                     std::string("orv-cli: ") + c.name + " does not take the option --bogus",
+                     "\n  " + std::string(c.usage.front().synopsis)});
   for (const Case& c : cases) {
     const Ended ended = runCli(c.args, dir);
     const std::string line = c.args.empty() ? "(nothing)" : c.args.back();
     EXPECT_EQ(ended.status, 2) << line << ": " << ended.err;
     EXPECT_EQ(ended.err.rfind(c.error, 0), 0u) << line << ": " << ended.err;
     // The usage follows the reason (on stdout when no arguments were given at all).
-    EXPECT_NE((ended.out + ended.err).find("Commands:"), std::string::npos) << line;
+    EXPECT_NE((ended.out + ended.err).find(c.usage), std::string::npos) << line;
+  }
+}
+
+// After a mistake in a command (an option it does not take, an operand missing, a value an
+// option does not take) only that command's usage follows the reason, on stderr; after an
+// unknown command, the list of commands without the connections.
+TEST_F(CommandLineProgram, AMistakeInACommandShowsThatCommandsUsageOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string command;  // whose usage follows; empty: every command's
+  };
+  std::vector<Case> cases = {
+      {{"--simulate", "read"}, "read"},
+      {{"--simulate", "locate", "--timeout", "soon"}, "locate"},
+      {{"--simulate", "dali", "80310", "--bogus"}, "dali"},
+      {{"--simulate", "keys", "95001", "1", "2"}, "keys"},
+      {{"--simulate", "scan", "--port", "1"}, "scan"},
+      {{"--simulate", "frobnicate"}, ""},
+      {{"--udp", "host:1001", "relay-server"}, "relay-server"},
+  };
+  for (const Command& c : commands()) cases.push_back({{"--simulate", c.name, "--bogus"}, c.name});
+  for (const Case& c : cases) {
+    const Ended ended = runCli(c.args, dir);
+    const std::string line = c.args.back();
+    EXPECT_EQ(ended.status, 2) << line << ": " << ended.err;
+    EXPECT_EQ(ended.out, "") << line;
+    EXPECT_EQ(ended.err.rfind("orv-cli: ", 0), 0u) << line << ": " << ended.err;
+    for (const Command& other : commands())
+      for (const UsageLine& usage : other.usage)
+        EXPECT_EQ(synopsisAt(ended.err, usage) != std::string::npos,
+                  c.command.empty() || c.command == other.name)
+            << line << " (" << usage.synopsis << "):\n"
+            << ended.err;
+    EXPECT_EQ(ended.err.find("Connection (one of):"), std::string::npos) << line;
   }
 }
 

@@ -132,6 +132,53 @@ TEST(CommandTable, MistakesAreNamedForEveryCommand) {
   }
 }
 
+// A mistake is placed where it was made, so that the usage after it is the part that helps:
+// the command's own, the list of commands, or the whole usage.
+TEST(CommandTable, MistakesArePlacedInTheCommandTheyWereMadeIn) {
+  using Kind = MistakeScope::Kind;
+  struct Case {
+    std::vector<std::string> argv;
+    Kind kind;
+    const char* command;
+  };
+  std::vector<Case> cases = {
+      {{"--simulate", "ir", "12345", "learn", "--timeout"}, Kind::Command, "ir"},
+      {{"--simulate", "locate", "--timeout", "soon"}, Kind::Command, "locate"},
+      {{"export", "--format", "doc", "a.zar", "b"}, Kind::Command, "export"},
+      {{"--simulate", "dali", "12345", "groups"}, Kind::Command, "dali"},
+      {{"--simulate", "scan", "--port", "1"}, Kind::Command, "scan"},
+      {{"--simulate", "relay-server"}, Kind::Command, "relay-server"},
+      {{"--simulate", "frobnicate"}, Kind::UnknownCommand, ""},
+      {{"--simulate", "x.zar", "frobnicate"}, Kind::UnknownCommand, ""},
+      {{"--port", "9", "scan"}, Kind::Program, ""},
+      {{"--simulate", "--bogus", "scan"}, Kind::Program, ""},
+      {{"scan"}, Kind::Program, ""},
+      {{"--simulate"}, Kind::Program, ""},
+  };
+  for (const Command& c : commands())
+    cases.push_back({{"--simulate", c.name, "--bogus"}, Kind::Command, c.name});
+  for (const Case& c : cases) {
+    std::string error;
+    HelpRequest help;
+    MistakeScope scope{Kind::Command, "stale"};
+    EXPECT_FALSE(parseOptions(c.argv, error, help, &scope)) << c.argv.back();
+    EXPECT_EQ(scope.kind, c.kind) << c.argv.back() << ": " << error;
+    EXPECT_EQ(scope.command, c.command) << c.argv.back() << ": " << error;
+    const std::string usage = mistakeUsage(scope);
+    EXPECT_EQ(usage, c.kind == Kind::Command          ? commandUsage(c.command)
+                     : c.kind == Kind::UnknownCommand ? commandListUsage()
+                                                      : usageText())
+        << c.argv.back();
+  }
+  // The list of commands is the usage's own section, without the connections.
+  const std::string list = commandListUsage();
+  const std::size_t start = list.find("\nCommands:\n");
+  const std::size_t end = list.rfind("\n\n") + 1;
+  ASSERT_LT(start, end);
+  EXPECT_NE(usageText().find(list.substr(start, end - start)), std::string::npos) << list;
+  EXPECT_EQ(list.find("Connection (one of):"), std::string::npos);
+}
+
 // What the steps and options of dali, ir and export give their commands.
 TEST(CommandTable, StepsAndTheirOptionsReachTheCommand) {
   std::string error;
