@@ -303,6 +303,10 @@ void HeaderPanel::showValues(const ModuleEditorValues& shown) {
     bootScene_->setText(QString::number(shown.unit.bootScene));
     unitAddress_->setText(QString::number(shown.unit.unitAddress));
   }
+  // A line hidden (the power switch's, the unit settings') makes the header lower, but only
+  // showing a line tells the frame around it at once; the window reads the frame's height
+  // before the next event.
+  updateGeometry();
   loading_ = false;
 }
 
