@@ -27,7 +27,7 @@ TEST_F(LazyToolsTest, MonitoringKeepsEveryLineFromTheFirstOnWhileTheWindowIsUnse
   startWindow();
   window->action("MenMonZap")->trigger();  // monitoring on; the window is not shown
   ASSERT_TRUE(window->action("MenMonZap")->isChecked());
-  window->readAllModules();
+  window->bus().readAllModules();
   MonitorWindow* monitor = window->monitorWindow();
   ASSERT_NE(monitor, nullptr);
   EXPECT_FALSE(monitor->isVisible());
