@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "editors/ui/HeaderPanel.h"
+#include "export/ui/ExportTool.h"
+#include "export/ui/PrintTool.h"
 #include "files/ConfigFile.h"
 #include "platform/ProgramFiles.h"
 #include "scan/SettingsStore.h"
@@ -252,6 +254,9 @@ void MainWindow::registerOwnTools() {
   helpTool_ = help.get();
   tools_.add(std::move(help));
   tools_.add(std::make_unique<CommandTool>());
+  const auto addressMode = [this] { return session_->addressMode(); };
+  tools_.add(std::make_unique<ExportTool>(addressMode));
+  tools_.add(std::make_unique<PrintTool>(addressMode));
   ToolContext context;
   context.window = this;
   context.bus = session_.get();
@@ -277,6 +282,7 @@ void MainWindow::registerOwnTools() {
     else
       area_.tree->selectNode(index);
   };
+  context.selectedNode = [this] { return area_.tree->currentNode(); };
   tools_.createActions(context);
 }
 
