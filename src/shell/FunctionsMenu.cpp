@@ -4,7 +4,6 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -12,7 +11,6 @@
 #include <QTreeWidgetItem>
 
 #include "editors/ui/ModuleEditor.h"
-#include "export/ui/PrintPreviewWindow.h"
 #include "files/ModuleOperations.h"
 #include "files/Presets.h"
 #include "files/Transfer.h"
@@ -89,12 +87,6 @@ std::string transferEndText(const TransferSummary& summary) {
   return text;
 }
 
-std::string notOpenedText(const QUrl& url) {
-  return qs(ownText(OwnText::FileNotOpened))
-      .arg(QDir::toNativeSeparators(url.toLocalFile()))
-      .toStdString();
-}
-
 }  // namespace
 
 DeviceTreeView* FunctionsMenu::view() const {
@@ -130,11 +122,6 @@ void FunctionsMenu::createActions(const ToolContext& context) {
     a->setObjectName(entryName(i));
     menu_->addAction(a);
   }
-  chooseExportPath = exportSaveDialog(window_);
-  openExported = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  // "Export..." of the File menu exports the whole tree's first root.
-  if (QAction* fileExport = window_->findChild<QAction*>("menExport"))
-    QObject::connect(fileExport, &QAction::triggered, menu_, [this] { exportTable(1); });
   menu_->findChild<QAction*>(entryName(10))->setVisible(false);  // "Add interface": never shown
   menu_->addSeparator();
   const QString firmware = qs(textByNumber(566));
@@ -320,39 +307,13 @@ void FunctionsMenu::run(int entry) {
     case menpop::kChangeSerial:
       startSerialEdit(node);
       break;
-    case menpop::kPrint:
-      printPreview(node);
-      break;
-    case menpop::kExport:
-      exportTable(node);
-      break;
+    // Print and export are tools of their own on the same entries.
     case menpop::kRemoveInterface:
       w.removeInterfaceNode(node);
       break;
     default:
       break;
   }
-}
-
-ExportSettings FunctionsMenu::exportSettings() const {
-  return {files_->addressMode(), shownNumberFormat()};
-}
-
-void FunctionsMenu::printPreview(int node) {
-  if (!tree_->valid(node)) return;
-  auto* preview = new PrintPreviewWindow(*tree_, node, exportSettings(), window_);
-  preview->setAttribute(Qt::WA_DeleteOnClose);
-  preview->open();
-}
-
-bool FunctionsMenu::exportTable(int node) {
-  if (!tree_->valid(node)) return false;
-  Prompt& prompt = *prompt_;
-  // The file is written either way; the user learns that no program could show it.
-  const auto open = [this, &prompt](const QUrl& url) {
-    if (openExported && !openExported(url)) prompt.error(notOpenedText(url));
-  };
-  return runExport(chooseExportPath, prompt, *tree_, node, exportSettings(), open);
 }
 
 void FunctionsMenu::applyTexts() {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QUrl>
 #include <string>
 
-#include "export/ui/ExportDialog.h"
 #include "widgets/Tool.h"
 
 class QMainWindow;
@@ -34,18 +32,7 @@ class FunctionsMenu : public Tool {
   // "Save to present": the shown module's panels into a preset file.
   bool savePreset();
 
-  // "Print ...": the preview of the node's table (left open, window-modal).
-  void printPreview(int node);
-  // "Export ...": the save dialog, the file, then the file opened.
-  bool exportTable(int node);
-  // The export's save dialog and what opens the written file (the desktop's default
-  // application; false when none could open it); tests put their own in.
-  ChooseExportPath chooseExportPath;
-  std::function<bool(const QUrl&)> openExported;
-
  private:
-  ExportSettings exportSettings() const;
-
   void startSerialEdit(int node);
   std::string shownModel() const;
   DeviceTreeView* view() const;

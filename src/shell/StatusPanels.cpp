@@ -4,6 +4,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
+#include <algorithm>
+
+#include "check/AddressCheck.h"
+#include "widgets/QtText.h"
 
 namespace orv {
 namespace {
@@ -125,6 +129,17 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void StatusPanels::showProgress(int maximum, int value) {
+  progress_->setMaximum(std::max(1, maximum));
+  progress_->setValue(std::clamp(value, 0, progress_->maximum()));
+  progress_->repaint();  // long reads do not return to the event loop
+}
+
+void StatusPanels::showConflicts(const AddressCheckResult& result) {
+  panel(2)->setText(qs(result.statusText));
+  panel(2)->setToolTip(qs(result.statusToolTip));
 }
 
 }  // namespace orv

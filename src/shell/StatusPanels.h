@@ -9,6 +9,8 @@
 
 namespace orv {
 
+struct AddressCheckResult;
+
 // The main window's status bar: six panels with the pictures laid over them (communication
 // indicator, language flags, open lock, floppy) and the progress bar `Ukaz`.
 class StatusPanels : public QWidget {
@@ -29,6 +31,10 @@ class StatusPanels : public QWidget {
   QLabel* openLock() const { return openLock_; }
   QLabel* floppy() const { return floppy_; }
   QProgressBar* progress() const { return progress_; }
+  // The progress bar at `value` of `maximum`, repainted at once.
+  void showProgress(int maximum, int value);
+  // The texts of the address check in panel 2.
+  void showConflicts(const AddressCheckResult& result);
 
  signals:
   void panelClicked(int n);

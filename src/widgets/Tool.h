@@ -57,6 +57,8 @@ struct ToolContext {
   std::function<QString()> userFilesFolder;
   // Selects a tree node and handles the selection as a click on it does.
   std::function<void(int index)> selectNode;
+  // The tree's selected node (0: none).
+  std::function<int()> selectedNode;
   // The window's configuration-file operations.
   FileOperations* files = nullptr;
 };

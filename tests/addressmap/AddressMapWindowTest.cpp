@@ -158,7 +158,7 @@ TEST_F(AddressMapWindowTest, ChoosingALineSelectsTheModuleAndFocusesTheChannel) 
       QTest::mouseDClick(ad->list()->viewport(), Qt::LeftButton, {}, r.center());
     }
     EXPECT_FALSE(ad->isVisible()) << c.how;
-    EXPECT_EQ(window->currentNode(), nodeOf(c.serial)) << c.how;
+    EXPECT_EQ(window->session().currentNode(), nodeOf(c.serial)) << c.how;
     if (c.control.isEmpty()) continue;
     QWidget* focused = window->focusWidget();
     ASSERT_TRUE(focused) << c.how;

@@ -149,7 +149,7 @@ class Soak {
     monitor_->sendCommand();
     if (!options_.real) {
       clock_.advanceMs(1000);
-      window_->refreshTick();
+      window_->bus().refreshTick();
       QApplication::processEvents();
     }
     countExchanges();
@@ -185,7 +185,7 @@ class Soak {
   }
 
  private:
-  orv::sim::SimBus* bus() { return window_->ports().simulatedBus<orv::sim::SimBus>(); }
+  orv::sim::SimBus* bus() { return window_->session().ports().simulatedBus<orv::sim::SimBus>(); }
   std::size_t lines() const { return monitor_->model().lines().size(); }
 
   void showNextModule() {

@@ -33,7 +33,7 @@ class KeyPanelTest : public ::testing::Test, protected test::SimulatedWindow {
     panel = window->findChild<ControlUnitPanel*>();
     ASSERT_NE(panel, nullptr);
   }
-  sim::SimBus* bus() { return window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus* bus() { return window->session().ports().simulatedBus<sim::SimBus>(); }
   QLabel* led(int i) { return window->findChild<QLabel*>(QString("OVLPop(%1)").arg(i)); }
   QWidget* control(const QString& name) { return window->widget(name); }
   QTreeWidget* list() { return window->findChild<QTreeWidget*>("OVLlist"); }

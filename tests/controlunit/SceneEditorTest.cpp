@@ -44,7 +44,7 @@ class SceneEditorTest : public ::testing::Test, protected test::SimulatedWindow 
     panel = window->findChild<ControlUnitPanel*>();
     ASSERT_NE(panel, nullptr);
   }
-  sim::SimBus* bus() { return window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus* bus() { return window->session().ports().simulatedBus<sim::SimBus>(); }
   template <class W = QWidget>
   W* control(const QString& name) {
     return qobject_cast<W*>(window->widget(name));

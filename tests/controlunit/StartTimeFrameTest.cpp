@@ -143,8 +143,11 @@ TEST_F(StartTimeFrameTest, TypedStartsAreStoredInTheKeyAreaAndSummed) {
     // Written to the unit with the download.
     if (c.option == 1) {
       QTest::mouseClick(find<QPushButton>("Uloz"), Qt::LeftButton);
-      const DeviceRecord module(
-          window->ports().simulatedBus<sim::SimBus>()->module(test::demo::kUnit)->record());
+      const DeviceRecord module(window->session()
+                                    .ports()
+                                    .simulatedBus<sim::SimBus>()
+                                    ->module(test::demo::kUnit)
+                                    ->record());
       EXPECT_EQ(module.keyArea(3).substr(31, 10), "0903151830");
     }
   }
@@ -269,7 +272,7 @@ TEST_F(StartTimeFrameTest, DaylightSavingBoxComesFromTheFlagsAndIsCollected) {
 // frame opens from the key panel showing that time, and Synchronize brings it within 2 s.
 TEST_F(StartTimeFrameTest, ClockFrameShowsTheSkewAndSynchronizes) {
   const ClockTime pc{9, 3, 15, 18, 30, 0};
-  sim::SimBus* bus = window->ports().simulatedBus<sim::SimBus>();
+  sim::SimBus* bus = window->session().ports().simulatedBus<sim::SimBus>();
   bus->clocks().setNow([pc] { return civilSeconds(pc); });
   bus->clocks().setSkew(-61);
   ClockPanel* clock = panel->clockPanel();

@@ -251,7 +251,7 @@ TEST_F(DaliToolTest, PartnerEditionWindowHasNoLog) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(window->startUp(""));
   QDir::setCurrent(before);
-  ASSERT_FALSE(window->makerEdition());
+  ASSERT_FALSE(window->session().makerEdition());
   ASSERT_NE(selectFirst("QVF162"), 0);
   auto* button = window->findChild<QPushButton*>("StKonfig(0)");
   ASSERT_TRUE(button->isEnabled());

@@ -46,7 +46,7 @@ class FirmwareHandOff : public ::testing::Test, public test::SimulatedWindow {
     program = writeFakeProgram(folder.path(), "burn.sh");
     QObject::connect(handOff, &BurnProgramHandOff::programStarted, [this] {
       visibleWhileRunning = window->isVisible();
-      portOpenWhileRunning = window->ports().isOpen();
+      portOpenWhileRunning = window->session().ports().isOpen();
       refreshWhileRunning = window->findChild<QTimer*>("Tblik")->isActive();
     });
     window->show();
@@ -66,7 +66,7 @@ class FirmwareHandOff : public ::testing::Test, public test::SimulatedWindow {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     return static_cast<int>(f.readAll().count('\n'));
   }
-  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus& bus() { return *window->session().ports().simulatedBus<sim::SimBus>(); }
   int framesStartingWith(const std::string& body) {
     int n = 0;
     for (const auto& f : bus().received())
@@ -102,7 +102,7 @@ TEST_F(FirmwareHandOff, RunsTheProgramWithThePortClosedThenScansAgain) {
   EXPECT_FALSE(portOpenWhileRunning);
   EXPECT_FALSE(refreshWhileRunning);
   EXPECT_TRUE(window->isVisible());
-  ASSERT_TRUE(window->ports().isOpen());
+  ASSERT_TRUE(window->session().ports().isOpen());
   EXPECT_TRUE(window->findChild<QTimer*>("Tblik")->isActive());
   // The bus was scanned again and the tree rebuilt.
   EXPECT_GT(framesStartingWith("y2\""), 0);
@@ -125,7 +125,7 @@ TEST_F(FirmwareHandOff, TheEditorsAreEmptyAndHiddenAfterTheRescan) {
     EXPECT_FALSE(window->widget(frame)->isVisible()) << frame;
   for (QWidget* w : window->widget("EditorColumn")->findChildren<QWidget*>())
     EXPECT_FALSE(isMarked(w)) << w->objectName().toStdString();
-  EXPECT_EQ(window->currentNode(), 0);
+  EXPECT_EQ(window->session().currentNode(), 0);
   // Selecting the unit again shows it.
   selectFirst("QVE154");
   EXPECT_TRUE(window->widget("OvFr")->isVisible());

@@ -90,7 +90,7 @@ TEST_F(HandOffOverPty, ThePortIsClosedWhileTheProgramRunsThenTheBusIsScannedAgai
   bool visible = true, portOpen = true;
   QObject::connect(handOff, &BurnProgramHandOff::programStarted, [&] {
     visible = window->isVisible();
-    portOpen = window->ports().isOpen();
+    portOpen = window->session().ports().isOpen();
   });
   QSignalSpy done(handOff, &BurnProgramHandOff::finished);
   prompt.answers = {Answer::Yes};
@@ -111,7 +111,7 @@ TEST_F(HandOffOverPty, ThePortIsClosedWhileTheProgramRunsThenTheBusIsScannedAgai
   // After the program: the scan query again, and the tree is rebuilt.
   EXPECT_TRUE(all.mid(end).contains("y2\"")) << all.mid(end).left(200).toStdString();
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(window->ports().isOpen());
+  EXPECT_TRUE(window->session().ports().isOpen());
   EXPECT_NE(window->treeModel().findKey("QVE154"), 0);
 }
 

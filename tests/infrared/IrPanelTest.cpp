@@ -54,7 +54,7 @@ class IrPanelTest : public ::testing::Test, protected test::SimulatedWindow {
     return w;
   }
   void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus& bus() { return *window->session().ports().simulatedBus<sim::SimBus>(); }
   std::string moduleList() { return irListText(bus().module(kIr)->record()); }
   QTreeWidgetItem* row(int r) { return find<QTreeWidget>("IRList")->topLevelItem(r - 1); }
   bool rowMarked(int r) {

@@ -50,7 +50,7 @@ class EditorsTest : public ::testing::Test, protected test::SimulatedWindow {
 
 TEST_F(EditorsTest, RelayModuleFillsTheSixRowsWithoutMarks) {
   const int node = select("QVR637");
-  RelayPanel* relay = window->relay();
+  RelayPanel* relay = window->editors().find<RelayPanel>();
   const std::string record = window->treeModel().node(node).record();
   for (int k = 1; k <= 6; ++k) {
     const QString name = QString::fromStdString(cp1250ToUtf8(field(record, 31 * k - 6, 22)));
@@ -65,7 +65,7 @@ TEST_F(EditorsTest, RelayModuleFillsTheSixRowsWithoutMarks) {
 
 TEST_F(EditorsTest, TypingTheOldNameBackLeavesNoMark) {
   select("QVR637");
-  QLineEdit* name = window->relay()->name(2);
+  QLineEdit* name = window->editors().find<RelayPanel>()->name(2);
   const QString old = name->text();
   name->setText(old + "x");
   EXPECT_TRUE(isMarked(name));
@@ -79,7 +79,7 @@ TEST_F(EditorsTest, TypingTheOldNameBackLeavesNoMark) {
 
 TEST_F(EditorsTest, HeaderSlidersShowMillisecondsAndMarkThem) {
   select("QVR637");
-  HeaderPanel* header = window->header();
+  HeaderPanel* header = window->editors().header();
   header->slider(1)->setValue(9);
   header->slider(2)->setValue(9);
   EXPECT_EQ(header->milliseconds(1)->text(), "180");
@@ -91,12 +91,13 @@ TEST_F(EditorsTest, HeaderSlidersShowMillisecondsAndMarkThem) {
 
 TEST_F(EditorsTest, ModuleAddressDrivesTheRelayAddresses) {
   select("QVR637");
-  HeaderPanel* header = window->header();
+  HeaderPanel* header = window->editors().header();
   ASSERT_FALSE(header->address()->isHidden());
   header->address()->setText("99");  // clamped to the largest relay module address
   EXPECT_EQ(header->address()->text(), "15");
   for (int k = 1; k <= 6; ++k)
-    EXPECT_EQ(window->relay()->address(k)->text(), QString::number(90 + k)) << k;
+    EXPECT_EQ(window->editors().find<RelayPanel>()->address(k)->text(), QString::number(90 + k))
+        << k;
 }
 
 TEST_F(EditorsTest, ModuleAddressFollowsConsecutiveChannelAddressesOnly) {
@@ -105,13 +106,13 @@ TEST_F(EditorsTest, ModuleAddressFollowsConsecutiveChannelAddressesOnly) {
   std::string tag = tree.node(node).tag;
   for (int k = 1; k <= 6; ++k)
     setField(tag, 3 + 31 * k - 15, k == 4 ? "40" : std::to_string(12 + k));
-  window->Tag_KontrolaZmen(tag);
-  window->Tag_ZTaguDoFramu(tag);
-  HeaderPanel* header = window->header();
+  window->view().Tag_KontrolaZmen(tag);
+  window->view().Tag_ZTaguDoFramu(tag);
+  HeaderPanel* header = window->editors().header();
   // Not consecutive: no module address stands for them, and loading changes none of them.
   EXPECT_EQ(header->address()->text(), "");
   EXPECT_FALSE(isMarked(header->address()));
-  QLineEdit* fourth = window->relay()->address(4);
+  QLineEdit* fourth = window->editors().find<RelayPanel>()->address(4);
   EXPECT_EQ(fourth->text(), "40");
   EXPECT_FALSE(isMarked(fourth));
   EXPECT_FALSE(ulozEnabled());
@@ -122,21 +123,21 @@ TEST_F(EditorsTest, ModuleAddressFollowsConsecutiveChannelAddressesOnly) {
   EXPECT_EQ(fourth->toolTip(), QString::fromStdString(RE(82)) + "40");
 
   setField(tag, 3 + 31 * 4 - 15, "16");
-  window->Tag_KontrolaZmen(tag);
-  window->Tag_ZTaguDoFramu(tag);
+  window->view().Tag_KontrolaZmen(tag);
+  window->view().Tag_ZTaguDoFramu(tag);
   EXPECT_EQ(header->address()->text(), "2");
   EXPECT_FALSE(isMarked(header->address()));
-  EXPECT_FALSE(isMarked(window->relay()->address(4)));
+  EXPECT_FALSE(isMarked(window->editors().find<RelayPanel>()->address(4)));
 }
 
 TEST_F(EditorsTest, BankLeftEmptyBecomesZero) {
   select("QVR637");
-  QLineEdit* bank = window->header()->bank();
+  QLineEdit* bank = window->editors().header()->bank();
   window->activateWindow();
   QApplication::setActiveWindow(window.get());
   bank->setFocus();
   bank->clear();
-  window->relay()->name(1)->setFocus();
+  window->editors().find<RelayPanel>()->name(1)->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(bank->text(), "0");
 }
@@ -148,8 +149,8 @@ TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
   window->tree()->selectNode(tree.findKey("QVD174"));
   window->tree()->selectNode(node);
   const std::size_t length = tree.node(node).tag.size();
-  window->relay()->name(1)->setText("A name of thirty characters..");
-  window->RebuildRecordFromEditors();
+  window->editors().find<RelayPanel>()->name(1)->setText("A name of thirty characters..");
+  window->view().RebuildRecordFromEditors();
   EXPECT_EQ(tree.node(node).tag.size(), length);
   EXPECT_EQ(field(tree.node(node).record(), 31 - 6, 22), "A name of thirty chara");
 
@@ -159,7 +160,7 @@ TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
   window->tree()->selectNode(climate);
   const std::string before = tree.node(climate).tag;
   prompt.texts.clear();
-  window->RebuildRecordFromEditors();
+  window->view().RebuildRecordFromEditors();
   EXPECT_EQ(tree.node(climate).tag, before);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.back(), RE(201));
@@ -173,7 +174,7 @@ TEST_F(EditorsTest, RebuildKeepsTheLayoutAndRefusesWhatItCannotRebuild) {
     window->tree()->selectNode(kept);
     const std::string stored = tree.node(kept).tag;
     prompt.texts.clear();
-    window->RebuildRecordFromEditors();
+    window->view().RebuildRecordFromEditors();
     EXPECT_EQ(tree.node(kept).tag, stored) << model;
     EXPECT_TRUE(prompt.texts.empty()) << model;
   }
@@ -204,7 +205,7 @@ TEST_F(EditorsTest, RelayRecordSurvivesPanelsAndRebuildForEveryFirmware) {
     tree.node(node).tag = "ON1" + record;
     window->tree()->selectNode(tree.findKey("QVD174"));
     window->tree()->selectNode(node);
-    window->RebuildRecordFromEditors();
+    window->view().RebuildRecordFromEditors();
     EXPECT_EQ(tree.node(node).record(), record) << record.size();
   }
 }
@@ -219,7 +220,7 @@ TEST_F(EditorsTest, LevelRecordsSurvivePanelsAndRebuild) {
     window->tree()->selectNode(away);
     window->tree()->selectNode(node);
     prompt.texts.clear();
-    window->RebuildRecordFromEditors();
+    window->view().RebuildRecordFromEditors();
     EXPECT_TRUE(prompt.texts.empty()) << model;
     EXPECT_EQ(tree.node(node).record(), record) << model;
   }
@@ -230,7 +231,7 @@ TEST_F(EditorsTest, LevelRecordsSurvivePanelsAndRebuild) {
   window->tree()->selectNode(gateway);
   const std::string before = tree.node(gateway).tag;
   prompt.texts.clear();
-  window->RebuildRecordFromEditors();
+  window->view().RebuildRecordFromEditors();
   EXPECT_EQ(tree.node(gateway).tag, before);
   ASSERT_FALSE(prompt.texts.empty());
   EXPECT_EQ(prompt.texts.back(), RE(201));
@@ -238,15 +239,15 @@ TEST_F(EditorsTest, LevelRecordsSurvivePanelsAndRebuild) {
 
 TEST_F(EditorsTest, OnLineRelayStateFollowsTheSimulatedModule) {
   select("QVR637");
-  RelayPanel* relay = window->relay();
+  RelayPanel* relay = window->editors().find<RelayPanel>();
   relay->onLineBox()->setChecked(true);
   ASSERT_TRUE(relay->onLine());
   QToolButton* state = relay->state(1);
   ASSERT_TRUE(state->isEnabled());
   EXPECT_FALSE(state->isChecked());
   state->click();  // switches output 1 on
-  sim::SimModule* module = window->ports().simulatedBus<sim::SimBus>()->module(
-      window->header()->serial()->text().toStdString());
+  sim::SimModule* module = window->session().ports().simulatedBus<sim::SimBus>()->module(
+      window->editors().header()->serial()->text().toStdString());
   ASSERT_NE(module, nullptr);
   EXPECT_TRUE(module->outputOn(1));
   module->setOutput(1, false);  // switched off on the bus: the refresh follows
@@ -268,7 +269,7 @@ TEST_F(EditorsTest, AModuleThatCouldNotBeReadOffersNothingToDownload) {
   const DeviceTree& tree = window->treeModel();
   const int relay = tree.children(tree.findKey("QVR637")).front();
   const std::string stored = tree.node(relay).tag;
-  window->ports().simulatedBus<sim::SimBus>()->addFault(
+  window->session().ports().simulatedBus<sim::SimBus>()->addFault(
       {.kind = sim::FaultKind::Silence, .serial = tree.node(relay).text, .command = "1"});
   prompt.forget();
   window->tree()->selectNode(relay);
@@ -280,7 +281,7 @@ TEST_F(EditorsTest, AModuleThatCouldNotBeReadOffersNothingToDownload) {
   EXPECT_NE(dimmer, relay);
 
   // Reading every module names the one left unread and keeps its record.
-  window->readAllModules();
+  window->bus().readAllModules();
   EXPECT_EQ(window->statusPanels()->statusText(), "Modules not read: 10231");
   EXPECT_EQ(window->treeModel().node(relay).tag, stored);
 }
@@ -290,8 +291,8 @@ class LeavingChangesTest : public EditorsTest {
   // Edits the relay module's first name and selects the single-channel dimmer.
   void editAndLeave(Answer answer) {
     relayNode = select("QVR637");
-    oldName = window->relay()->name(1)->text();
-    window->relay()->name(1)->setText("Changed name");
+    oldName = window->editors().find<RelayPanel>()->name(1)->text();
+    window->editors().find<RelayPanel>()->name(1)->setText("Changed name");
     prompt.texts.clear();
     prompt.answers = {answer};
     dimmerNode = window->treeModel().children(window->treeModel().findKey("QVD174")).front();
@@ -302,7 +303,7 @@ class LeavingChangesTest : public EditorsTest {
     EXPECT_EQ(prompt.defaults.front(), std::optional<Answer>(Answer::Cancel));
   }
   std::string moduleName() {
-    sim::SimModule* m = window->ports().simulatedBus<sim::SimBus>()->module(
+    sim::SimModule* m = window->session().ports().simulatedBus<sim::SimBus>()->module(
         window->treeModel().node(relayNode).text);
     return field(m->record(), 31 - 6, 22);
   }
@@ -314,13 +315,13 @@ class LeavingChangesTest : public EditorsTest {
 TEST_F(LeavingChangesTest, CancelStaysOnTheEditedModule) {
   editAndLeave(Answer::Cancel);
   EXPECT_EQ(window->tree()->currentNode(), relayNode);
-  EXPECT_EQ(window->currentNode(), relayNode);
-  EXPECT_EQ(window->relay()->name(1)->text(), "Changed name");
+  EXPECT_EQ(window->session().currentNode(), relayNode);
+  EXPECT_EQ(window->editors().find<RelayPanel>()->name(1)->text(), "Changed name");
 }
 
 TEST_F(LeavingChangesTest, CancelAfterAClickSelectsTheShownNodeAgain) {
   relayNode = select("QVR637");
-  window->relay()->name(1)->setText("Changed name");
+  window->editors().find<RelayPanel>()->name(1)->setText("Changed name");
   prompt.forget();
   prompt.answers = {Answer::Cancel};
   dimmerNode = window->treeModel().children(window->treeModel().findKey("QVD174")).front();
@@ -335,19 +336,19 @@ TEST_F(LeavingChangesTest, CancelAfterAClickSelectsTheShownNodeAgain) {
   ASSERT_EQ(prompt.texts, std::vector<std::string>{RE(133)});
   EXPECT_EQ(tree->currentNode(), relayNode);
   EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->item(relayNode)});
-  EXPECT_EQ(window->currentNode(), relayNode);
-  EXPECT_EQ(window->relay()->name(1)->text(), "Changed name");
+  EXPECT_EQ(window->session().currentNode(), relayNode);
+  EXPECT_EQ(window->editors().find<RelayPanel>()->name(1)->text(), "Changed name");
 }
 
 TEST_F(LeavingChangesTest, NoLeavesWithoutDownloading) {
   editAndLeave(Answer::No);
-  EXPECT_EQ(window->currentNode(), dimmerNode);
+  EXPECT_EQ(window->session().currentNode(), dimmerNode);
   EXPECT_EQ(QString::fromStdString(cp1250ToUtf8(moduleName())).trimmed(), oldName);
 }
 
 TEST_F(LeavingChangesTest, YesDownloadsThenLeaves) {
   editAndLeave(Answer::Yes);
-  EXPECT_EQ(window->currentNode(), dimmerNode);
+  EXPECT_EQ(window->session().currentNode(), dimmerNode);
   EXPECT_EQ(moduleName(), ZAROVNEJ("Changed name", 22));
 }
 
@@ -360,8 +361,8 @@ namespace {
 class LevelEditorsTest : public EditorsTest {
  protected:
   sim::SimModule* shownModule() {
-    return window->ports().simulatedBus<sim::SimBus>()->module(
-        window->header()->serial()->text().toStdString());
+    return window->session().ports().simulatedBus<sim::SimBus>()->module(
+        window->editors().header()->serial()->text().toStdString());
   }
   void download() {
     ASSERT_TRUE(ulozEnabled());
@@ -371,7 +372,7 @@ class LevelEditorsTest : public EditorsTest {
 
 TEST_F(LevelEditorsTest, DimmerEditsAreDownloadedAndReadBack) {
   const int dimmer = select("QVD259");
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   ASSERT_EQ(level->channelCount(), 2);
   const std::string before = window->treeModel().node(dimmer).record();
   level->slider(2, 2)->setValue(77);  // maximum of row 2
@@ -399,7 +400,7 @@ TEST_F(LevelEditorsTest, DimmerEditsAreDownloadedAndReadBack) {
 TEST_F(LevelEditorsTest, DaliGatewayDownloadKeepsWhatWasNotEdited) {
   const int gateway = select("QVF162");
   const std::string before = window->treeModel().node(gateway).record();
-  DaliGroupPanel* groups = window->daliGroups();
+  DaliGroupPanel* groups = window->editors().find<DaliGroupPanel>();
   groups->nameBox(9)->setText("Corridor");
   EXPECT_TRUE(isMarked(groups->nameBox(9)));
   EXPECT_TRUE(ulozEnabled());
@@ -420,7 +421,7 @@ TEST_F(LevelEditorsTest, DaliGatewayDownloadKeepsWhatWasNotEdited) {
 TEST_F(LevelEditorsTest, OnLineDimmingDrivesTheModuleAndTheRefreshShowsIt) {
   window->setAddressMode(1);  // the stored addresses stand as they are
   const int dimmer = select("QVD259");
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   const QString keptMinimum = level->level(1, 0)->text();
   const QString keptMaximum = level->level(1, 2)->text();
   QCheckBox* onLine = level->onLineBox(1);
@@ -441,28 +442,28 @@ TEST_F(LevelEditorsTest, OnLineDimmingDrivesTheModuleAndTheRefreshShowsIt) {
   level->slider(1, 1)->setValue(42);
   clock.advanceMs(200);
   EXPECT_EQ(shownModule()->level(1), 42);
-  window->refreshTick();
+  window->bus().refreshTick();
   EXPECT_EQ(level->levelLabel(1)->text(), "42 %");
   shownModule()->setLevel(1, 17);
-  window->refreshTick();
+  window->bus().refreshTick();
   EXPECT_EQ(level->levelLabel(1)->text(), "17 %");
 }
 
 TEST_F(LevelEditorsTest, UploadFromModuleMarksWhatTheModuleChangedAndUploadRestores) {
   select("QVD174");
-  QLineEdit* bank = window->header()->bank();
+  QLineEdit* bank = window->editors().header()->bank();
   const QString storedBank = bank->text();
-  HeaderValues changed = window->header()->values();
+  HeaderValues changed = window->editors().header()->values();
   changed.bank = (changed.bank + 1) % 10;
   ASSERT_TRUE(shownModule()->answer('P', KodZ(changed, "").substr(7)).has_value());
 
-  window->Obnovit2();
+  window->view().Obnovit2();
   EXPECT_EQ(bank->text().toInt(), changed.bank);
   EXPECT_TRUE(isMarked(bank));
   EXPECT_EQ(bank->toolTip(), QString::fromStdString(RE(82)) + storedBank);
   EXPECT_TRUE(ulozEnabled());
 
-  window->Obnovit();
+  window->view().Obnovit();
   EXPECT_EQ(bank->text(), storedBank);
   EXPECT_FALSE(isMarked(bank));
   EXPECT_FALSE(ulozEnabled());
@@ -480,32 +481,32 @@ TEST_F(LevelEditorsTest, RefreshBlinksTheControlUnitsBlinkingLeds) {
   const QColor steadyColour = steady->palette().color(QPalette::Window);
   const QColor first(0x7f, 0xff, 0x40);   // 4259711
   const QColor second(0x7f, 0xdf, 0x70);  // 7397247
-  window->refreshTick();
+  window->bus().refreshTick();
   EXPECT_EQ(blinking->palette().color(QPalette::Window), first);
-  window->refreshTick();
+  window->bus().refreshTick();
   EXPECT_EQ(blinking->palette().color(QPalette::Window), second);
-  window->refreshTick();
+  window->bus().refreshTick();
   EXPECT_EQ(blinking->palette().color(QPalette::Window), first);
   EXPECT_EQ(steady->palette().color(QPalette::Window), steadyColour);
 }
 
 TEST_F(LevelEditorsTest, ReloadForgetsTheShownModuleAndStartsAgain) {
   select("QVD174");
-  window->level()->name(1)->setText("Landing");
+  window->editors().find<LevelPanel>()->name(1)->setText("Landing");
   download();
   window->reload();
-  EXPECT_EQ(window->currentNode(), 0);
+  EXPECT_EQ(window->session().currentNode(), 0);
   EXPECT_FALSE(window->widget("Ram")->isVisibleTo(window.get()));
   EXPECT_NE(window->treeModel().findKey("QVD174"), 0);
   // The simulated module still holds what was downloaded to it.
   select("QVD174");
-  EXPECT_EQ(window->level()->name(1)->text(), "Landing");
+  EXPECT_EQ(window->editors().find<LevelPanel>()->name(1)->text(), "Landing");
 }
 
 TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
   select("QVF162");
   window->switchLanguage(1);
-  const QGroupBox* input = window->level()->frame(1);
+  const QGroupBox* input = window->editors().find<LevelPanel>()->frame(1);
   EXPECT_TRUE(input->title().contains(QString::fromStdString(RE(214))))
       << input->title().toStdString();
   window->switchLanguage(0);
@@ -513,7 +514,7 @@ TEST_F(LevelEditorsTest, LanguageSwitchKeepsTheCaptionsOfTheShownModel) {
       << input->title().toStdString();
   select("QVM147");
   window->switchLanguage(1);
-  EXPECT_EQ(window->level()->unit(1, 2)->text(), "°C");
+  EXPECT_EQ(window->editors().find<LevelPanel>()->unit(1, 2)->text(), "°C");
   window->switchLanguage(0);
 }
 
@@ -569,15 +570,15 @@ TEST_F(LevelEditorsTest, LanguageSwitchAndTabbingThroughBoxesMarkNothing) {
   std::string newer = relay;
   newer.replace(0, 5, "10233");
   newer[11] = '<';
-  window->ports().simulatedBus<sim::SimBus>()->addModule(older);
-  window->ports().simulatedBus<sim::SimBus>()->addModule(newer);
+  window->session().ports().simulatedBus<sim::SimBus>()->addModule(older);
+  window->session().ports().simulatedBus<sim::SimBus>()->addModule(newer);
   window->reload();
   for (const char* serial : {"10232", "10233"}) {
     SCOPED_TRACE(serial);
     const DeviceTree& tree = window->treeModel();
     for (int node : tree.children(tree.findKey("QVR637")))
       if (tree.node(node).text == serial) window->tree()->selectNode(node);
-    ASSERT_EQ(window->header()->serial()->text().toStdString(), serial);
+    ASSERT_EQ(window->editors().header()->serial()->text().toStdString(), serial);
     for (int l : {1, 0}) {
       window->switchLanguage(l);
       EXPECT_EQ(marked(), std::vector<std::string>{}) << l;
@@ -591,10 +592,10 @@ TEST_F(LevelEditorsTest, AddressCheckReportsInTheSecondStatusPanel) {
   EXPECT_EQ(panel->text(), "OK");
   // Two on-line modules made to share bank and address: the next check counts it.
   select("QVD174");
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   DeviceTree& tree = window->treeModel();
   const int other = tree.children(tree.findKey("QVT186")).front();
-  const int dimmer = window->currentNode();
+  const int dimmer = window->session().currentNode();
   const DeviceRecord shown(tree.node(dimmer).record());
   DeviceRecord moved(tree.node(other).record());
   moved.set(1, BlockField::Address, field(shown.text(), 16, 2));
@@ -620,9 +621,9 @@ class ForeignAddressesTest : public EditorsTest {
  protected:
   // The node of a module added to the bus with that record.
   int addModule(const std::string& record) {
-    window->ports().simulatedBus<sim::SimBus>()->addModule(record);
-    window->scanBus(false);
-    window->readAllModules();
+    window->session().ports().simulatedBus<sim::SimBus>()->addModule(record);
+    window->bus().scanBus(false);
+    window->bus().readAllModules();
     const DeviceTree& tree = window->treeModel();
     for (int i = 1; i <= tree.count(); ++i)
       if (tree.node(i).text == record.substr(0, 5)) return i;
@@ -630,7 +631,7 @@ class ForeignAddressesTest : public EditorsTest {
     return 0;
   }
   sim::SimModule* module(const std::string& serial) {
-    return window->ports().simulatedBus<sim::SimBus>()->module(serial);
+    return window->session().ports().simulatedBus<sim::SimBus>()->module(serial);
   }
 };
 
@@ -666,27 +667,28 @@ TEST_F(ForeignAddressesTest, SelectingInModeZeroChangesNothingAndLeavingWritesNo
     const int node = addModule(record);
     ASSERT_NE(node, 0);
     window->tree()->selectNode(node);
-    ASSERT_EQ(window->currentNode(), node) << serial;
-    EXPECT_EQ(window->header()->address()->text(), "") << serial;
-    EXPECT_FALSE(isMarked(window->header()->address())) << serial;
+    ASSERT_EQ(window->session().currentNode(), node) << serial;
+    EXPECT_EQ(window->editors().header()->address()->text(), "") << serial;
+    EXPECT_FALSE(isMarked(window->editors().header()->address())) << serial;
     EXPECT_FALSE(ulozEnabled()) << serial;
     if (serial == "14003") {
-      EXPECT_EQ(window->level()->address(1)->text(), "14");
-      EXPECT_EQ(window->level()->address(2)->text(), "15");
+      EXPECT_EQ(window->editors().find<LevelPanel>()->address(1)->text(), "14");
+      EXPECT_EQ(window->editors().find<LevelPanel>()->address(2)->text(), "15");
     } else {
-      EXPECT_EQ(window->daliGroups()->addressBox(13)->text(), "20");
-      EXPECT_EQ(window->daliGroups()->addressBox(14)->text(), "21");
-      for (const int g : {13, 14}) EXPECT_FALSE(isMarked(window->daliGroups()->addressBox(g))) << g;
+      EXPECT_EQ(window->editors().find<DaliGroupPanel>()->addressBox(13)->text(), "20");
+      EXPECT_EQ(window->editors().find<DaliGroupPanel>()->addressBox(14)->text(), "21");
+      for (const int g : {13, 14})
+        EXPECT_FALSE(isMarked(window->editors().find<DaliGroupPanel>()->addressBox(g))) << g;
     }
-    window->Obnovit();
+    window->view().Obnovit();
     EXPECT_FALSE(ulozEnabled()) << serial;
 
     // Enter on any question would download: none comes, nothing is written.
     prompt.forget();
     prompt.answers = {Answer::Yes};
-    window->ports().simulatedBus<sim::SimBus>()->clearReceived();
+    window->session().ports().simulatedBus<sim::SimBus>()->clearReceived();
     window->tree()->selectNode(away);
-    EXPECT_EQ(window->currentNode(), away) << serial;
+    EXPECT_EQ(window->session().currentNode(), away) << serial;
     EXPECT_TRUE(prompt.texts.empty()) << serial;
     EXPECT_EQ(module(serial)->record(), record) << serial;
     prompt.answers.clear();
@@ -699,7 +701,7 @@ TEST_F(ForeignAddressesTest, OnLineTickAndUntickLeaveTheModulesBlockAsBefore) {
   sim::SimModule* dimmer = module("14003");
   const std::string before = dimmer->record();
   window->tree()->selectNode(node);
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   QCheckBox* onLine = level->onLineBox(1);
   ASSERT_TRUE(onLine->isEnabled());
   onLine->click();
@@ -745,7 +747,7 @@ TEST_F(ForeignAddressesTest, SwitchedOffChannelCanBeSwitchedOnInThePerChannelMod
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   window->tree()->selectNode(node);
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   QCheckBox* enable = level->enableBox(2);
   ASSERT_TRUE(enable->isVisible());
   EXPECT_FALSE(enable->isChecked());
@@ -757,7 +759,7 @@ TEST_F(ForeignAddressesTest, SwitchedOffChannelCanBeSwitchedOnInThePerChannelMod
   // The gateway's inputs take their groups' state from the group list.
   select("QVF162");
   EXPECT_FALSE(level->enableBox(1)->isVisible());
-  EXPECT_TRUE(window->daliGroups()->enableBox(3)->isVisible());
+  EXPECT_TRUE(window->editors().find<DaliGroupPanel>()->enableBox(3)->isVisible());
 }
 
 // A language switch while the control unit is shown: the start time's summary beside "Start
@@ -781,9 +783,9 @@ TEST_F(EditorsTest, StartTimeSummaryFollowsTheLanguageWhileShown) {
 
 TEST_F(EditorsTest, CatalogueCaptionAndHelpFollowTheModelAndTheLanguage) {
   select("QVD174");
-  EXPECT_EQ(window->header()->prefix()->text(), "KT4401.");
+  EXPECT_EQ(window->editors().header()->prefix()->text(), "KT4401.");
   select("QVM147");  // no catalogue number
-  EXPECT_EQ(window->header()->prefix()->text(), "");
+  EXPECT_EQ(window->editors().header()->prefix()->text(), "");
 
   select("QVR637");
   auto* ram = qobject_cast<QGroupBox*>(window->widget("Ram"));

@@ -40,7 +40,7 @@ class EndMessagesTest : public ::testing::Test, public SimulatedWindow {
     window.reset();
     QDir::setCurrent(before);
   }
-  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus& bus() { return *window->session().ports().simulatedBus<sim::SimBus>(); }
   // Clicks the tree's node where the person sees it.
   void clickNode(int node) {
     QTreeWidget* tree = window->tree();
@@ -55,7 +55,7 @@ class EndMessagesTest : public ::testing::Test, public SimulatedWindow {
     window->action("menOtevri")->trigger();
     ASSERT_EQ(window->treeModel().node(1).marker(), "QVO");
     clickNode(1);
-    ASSERT_EQ(window->currentNode(), 1);
+    ASSERT_EQ(window->session().currentNode(), 1);
   }
   // The file's modules on the bus: those a transfer writes.
   int modulesOnBus() const {

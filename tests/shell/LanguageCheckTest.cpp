@@ -405,7 +405,7 @@ TEST_F(LanguageCheckTest, SplashNamesTheRemoteConnectionInPlaceOfThePort) {
   window->splash()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->splash()));
   status->installEventFilter(&shown);
-  window->link().setTransportMode(TransportMode::Datagram);
+  window->session().link().setTransportMode(TransportMode::Datagram);
   window->action("Reset")->trigger();
   status->removeEventFilter(&shown);
   EXPECT_TRUE(shown.texts.contains("Scanning connected interfaces on port Remote connect"))

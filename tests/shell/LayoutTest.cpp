@@ -98,8 +98,8 @@ TEST_P(LayoutTest, DefaultSizeShowsTheTreeAndAWholePanelOnA1366x768Screen) {
   select("QVR637");
   EXPECT_EQ(window->tree()->verticalScrollBar()->maximum(), 0);
   QWidget* relayFrame = window->widget("ReFr");
-  EXPECT_GE(relayFrame->height(), window->relay()->minimumSizeHint().height());
-  EXPECT_GE(relayFrame->width(), window->relay()->minimumSizeHint().width());
+  EXPECT_GE(relayFrame->height(), window->editors().find<RelayPanel>()->minimumSizeHint().height());
+  EXPECT_GE(relayFrame->width(), window->editors().find<RelayPanel>()->minimumSizeHint().width());
   for (const char* model : {"QVD259", "QVR637"}) {
     select(model);
     expectNothingClippedOrOverlapping(window->widget("Ram"));
@@ -117,10 +117,11 @@ TEST_P(LayoutTest, PanelsFitTheSmallestWindow) {
   resize(kNarrowWidth, kLowHeight);
   ASSERT_EQ(window->width(), kNarrowWidth);
   select("QVR637");
-  expectNothingClippedOrOverlapping(window->relay());
-  for (int k = 1; k <= 6; ++k) expectListFitsItsEntries(window->relay()->function(k));
+  expectNothingClippedOrOverlapping(window->editors().find<RelayPanel>());
+  for (int k = 1; k <= 6; ++k)
+    expectListFitsItsEntries(window->editors().find<RelayPanel>()->function(k));
   // Each heading over its own column.
-  RelayPanel* relay = window->relay();
+  RelayPanel* relay = window->editors().find<RelayPanel>();
   EXPECT_EQ(relay->findChild<QLabel*>("RePop(0)")->x(), relay->function(1)->x());
   EXPECT_EQ(relay->timeHeading()->x(), relay->time(3)->x());
   EXPECT_EQ(relay->nameHeading()->x(), relay->name(1)->x());
@@ -128,7 +129,7 @@ TEST_P(LayoutTest, PanelsFitTheSmallestWindow) {
   for (const char* model : {"QVD259", "QVD174", "QVM147", "QVF162"}) {
     select(model);
     expectNothingClippedOrOverlapping(window->widget("Ram"));
-    LevelPanel* level = window->level();
+    LevelPanel* level = window->editors().find<LevelPanel>();
     for (int k = 1; k <= level->channelCount(); ++k) {
       expectNothingClippedOrOverlapping(level->frame(k));
       expectListFitsItsEntries(level->function(k));
@@ -139,7 +140,7 @@ TEST_P(LayoutTest, PanelsFitTheSmallestWindow) {
 TEST_P(LayoutTest, UnitsFollowTheirBoxesAndTwoChannelsLineUp) {
   resize(kNarrowWidth, kLowHeight);
   select("QVD259");
-  LevelPanel* level = window->level();
+  LevelPanel* level = window->editors().find<LevelPanel>();
   ASSERT_EQ(level->channelCount(), 2);
   for (int k = 1; k <= 2; ++k) {
     for (const int j : {0, 2}) {
@@ -184,7 +185,7 @@ TEST_P(LayoutTest, DaliGroupListKeepsRowsAtTheSmallestSizeAndTheColumnScrollsToI
 
 TEST_P(LayoutTest, EveryKindOfControlShowsTheSameChangeMark) {
   select("QVR637");
-  RelayPanel* relay = window->relay();
+  RelayPanel* relay = window->editors().find<RelayPanel>();
   relay->function(1)->setCurrentIndex(relay->function(1)->currentIndex() == 0 ? 1 : 0);
   relay->name(1)->setText("Changed");
   settle();

@@ -1,8 +1,17 @@
 // The monitor and help windows are made when first needed: not at start, and a monitored
-// session loses no line because its window did not exist yet.
+// session loses no line because its window did not exist yet. "Enter command..." asks for its
+// command only when it is used.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "link/ControlText.h"
+#include "link/Frame.h"
 
 #include "shell/HelpWindow.h"
 #include "shell/MonitorWindow.h"
@@ -27,7 +36,7 @@ TEST_F(LazyToolsTest, MonitoringKeepsEveryLineFromTheFirstOnWhileTheWindowIsUnse
   startWindow();
   window->action("MenMonZap")->trigger();  // monitoring on; the window is not shown
   ASSERT_TRUE(window->action("MenMonZap")->isChecked());
-  window->readAllModules();
+  window->bus().readAllModules();
   MonitorWindow* monitor = window->monitorWindow();
   ASSERT_NE(monitor, nullptr);
   EXPECT_FALSE(monitor->isVisible());
@@ -40,6 +49,39 @@ TEST_F(LazyToolsTest, MonitoringKeepsEveryLineFromTheFirstOnWhileTheWindowIsUnse
   EXPECT_GE(monitor->model().lines().size(), lines);
   window->action("MenMonZap")->trigger();  // off: the window goes away from the screen
   EXPECT_FALSE(monitor->isVisible());
+}
+
+// F8: the box offers "<STX>"; the command typed in readable form goes to the bus once and the
+// module's answer is shown in readable form.
+TEST_F(LazyToolsTest, EnterCommandSendsWhatIsTypedAndShowsTheAnswer) {
+  startWindow();
+  QString offered;
+  bool typed = false;
+  QTimer typer;
+  QObject::connect(&typer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    auto* line = box ? box->findChild<QLineEdit*>() : nullptr;
+    if (!line || typed) return;
+    typed = true;
+    offered = line->text();
+    line->clear();
+    QTest::keyClicks(line, "y2095001<STX>");
+    QTest::keyClick(line, Qt::Key_Return);
+  });
+  typer.start(0);  // each turn of the box's own event loop
+  prompt.forget();
+  QAction* entry = window->action("menPrik");
+  ASSERT_EQ(entry->shortcut(), QKeySequence(Qt::Key_F8));
+  entry->trigger();
+  typer.stop();
+
+  ASSERT_TRUE(typed) << "no input box";
+  EXPECT_EQ(offered, "<STX>");
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  const std::string answer =
+      window->session().query(std::string(kBusBodyPrefix) + "y2095001" + STX, false);
+  ASSERT_FALSE(answer.empty());
+  EXPECT_EQ(prompt.texts.front(), toControlText(answer));
 }
 
 }  // namespace

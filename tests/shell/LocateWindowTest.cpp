@@ -23,7 +23,7 @@ class LocateWindowTest : public ::testing::Test, public test::SimulatedWindow {
     startWindow();
     stop = window->findChild<QPushButton*>("Stopka");
     ASSERT_NE(stop, nullptr);
-    bus = window->ports().simulatedBus<sim::SimBus>();
+    bus = window->session().ports().simulatedBus<sim::SimBus>();
     ASSERT_NE(bus, nullptr);
     prompt.forget();
   }
@@ -52,7 +52,7 @@ TEST_F(LocateWindowTest, FindsThePressedModuleAndFocusesItsChannel) {
     ASSERT_TRUE(bus->setTestButton(c.serial, true));
     runLocate();
     bus->setTestButton(c.serial, false);
-    EXPECT_EQ(window->currentNode(), nodeOf(c.serial)) << c.serial;
+    EXPECT_EQ(window->session().currentNode(), nodeOf(c.serial)) << c.serial;
     ASSERT_TRUE(window->focusWidget()) << c.serial;
     EXPECT_EQ(window->focusWidget()->objectName(), c.control) << c.serial;
     EXPECT_TRUE(window->tree()->isEnabled());

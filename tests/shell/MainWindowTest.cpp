@@ -99,7 +99,7 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, MakerEditionShowsEveryMenuAndStoresTheStartSwitch) {
   auto w = start("/A");
   ASSERT_TRUE(started);
-  EXPECT_TRUE(w->makerEdition());
+  EXPECT_TRUE(w->session().makerEdition());
   for (const char* name : kMakerOnly) EXPECT_TRUE(w->action(name)->isVisible()) << name;
   EXPECT_EQ(settings.value("Pozice", "Command"), "/a");
   EXPECT_TRUE(w->isVisible());
@@ -111,10 +111,10 @@ TEST_F(MainWindowTest, PartnerEditionHidesTheMakersMenusAndRunsInEnglishModeZero
   settings.setValue("Nastaveni", "Mod", "1");
   auto w = start("");
   ASSERT_TRUE(started);
-  EXPECT_FALSE(w->makerEdition());
+  EXPECT_FALSE(w->session().makerEdition());
   for (const char* name : kMakerOnly) EXPECT_FALSE(w->action(name)->isVisible()) << name;
-  EXPECT_EQ(w->languageIndex(), 0);
-  EXPECT_EQ(w->addressMode(), 0);
+  EXPECT_EQ(w->options().languageIndex(), 0);
+  EXPECT_EQ(w->session().addressMode(), 0);
   EXPECT_EQ(settings.value("Pozice", "Command"), "");
   EXPECT_EQ(settings.value("Nastaveni", "Rec"), "1");  // not touched by the partner edition
   EXPECT_EQ(settings.value("Nastaveni", "Mod"), "1");
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, FileArgumentOpensItsFolderInTheEditionOfTheLastStart) {
   const QString before = QDir::currentPath();
   auto w = start("\"" + file + "\"");
   ASSERT_TRUE(started);
-  EXPECT_TRUE(w->makerEdition());
+  EXPECT_TRUE(w->session().makerEdition());
   EXPECT_EQ(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
   QDir::setCurrent(before);
 }
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, NoPortOffersThePortMenuInsteadOfEnding) {
   auto w = start("/a", false);
   ASSERT_TRUE(started);
   EXPECT_TRUE(prompt.texts.empty()) << prompt.texts.front();
-  EXPECT_FALSE(w->ports().isOpen());
+  EXPECT_FALSE(w->session().ports().isOpen());
   EXPECT_EQ(w->information()->text().toStdString(), RE(5));
   auto* portMenu = w->findChild<QMenu*>("menKomuVol");
   EXPECT_TRUE(portMenu->isVisible()) << "the port menu is offered";
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, NoPortOffersThePortMenuInsteadOfEnding) {
 
   // The simulated bus from the menu: a usable bus.
   w->action("menComSim")->trigger();
-  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  EXPECT_EQ(w->session().ports().current(), BusPorts::kSimulatedPort);
   ASSERT_GE(w->treeModel().count(), 1);
   EXPECT_EQ(w->treeModel().node(1).tag, "ORV12");
 }
@@ -183,9 +183,9 @@ TEST_F(MainWindowTest, StoredOptionsOfTheMakersEdition) {
   settings.setValue("Nastaveni", "Mod", "1");
   settings.setValue("Nastaveni", "Monitor", "1");
   auto w = start("/a");
-  EXPECT_EQ(w->languageIndex(), 0);
-  EXPECT_EQ(w->addressMode(), 1);
-  EXPECT_TRUE(w->monitorOn());
+  EXPECT_EQ(w->options().languageIndex(), 0);
+  EXPECT_EQ(w->session().addressMode(), 1);
+  EXPECT_TRUE(w->options().monitorOn());
   EXPECT_TRUE(w->action("MenMonitor")->isVisible());
   EXPECT_FALSE(w->widget("Texa")->isVisibleTo(w.get()));
   w->setAddressMode(0);
@@ -218,7 +218,8 @@ TEST_F(MainWindowTest, SwitchingToCzechAndBackRestoresEveryCaption) {
   const QStringList back = captions(*w);
   ASSERT_EQ(back.size(), english.size());
   for (int i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].toStdString(), english[i].toStdString());
-  EXPECT_TRUE(w->languageMessages().isEmpty()) << w->languageMessages().join("\n").toStdString();
+  EXPECT_TRUE(w->options().languageMessages().isEmpty())
+      << w->options().languageMessages().join("\n").toStdString();
 }
 
 TEST_F(MainWindowTest, LanguageDataReachesControlArraysAndReportsItsFaults) {
@@ -228,14 +229,15 @@ TEST_F(MainWindowTest, LanguageDataReachesControlArraysAndReportsItsFaults) {
 
   delete w->control("OvlSpust");
   w->switchLanguage(0);
-  EXPECT_EQ(w->languageMessages(),
+  EXPECT_EQ(w->options().languageMessages(),
             QStringList{"Error in language file. Control OvlSpust not exist"});
 
   setTextOverride(520, "no caret here");
   w->switchLanguage(0);
   setTextOverride(520, std::nullopt);
   // The block stops at the faulty entry, so the missing control further on is not reached.
-  EXPECT_EQ(w->languageMessages(), QStringList{"Error in language data. Position 520 not found"});
+  EXPECT_EQ(w->options().languageMessages(),
+            QStringList{"Error in language data. Position 520 not found"});
 }
 
 TEST_F(MainWindowTest, HelpCommandFollowsTheHelpFileOfTheLanguage) {
@@ -399,7 +401,8 @@ TEST_F(MainWindowTest, NameBoxesRefuseWhatTheModulesCannotStore) {
 
   // What the box shows is what the module stores.
   QTest::mouseClick(w->widget("Uloz"), Qt::LeftButton);
-  sim::SimModule* module = w->ports().simulatedBus<sim::SimBus>()->module(tree.node(relay).text);
+  sim::SimModule* module =
+      w->session().ports().simulatedBus<sim::SimBus>()->module(tree.node(relay).text);
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(module->record().substr(24, 7), "Seor  \x80");  // the name from position 25
 }
@@ -417,7 +420,7 @@ TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
   ASSERT_TRUE(started);
   DeviceTree& tree = w->treeModel();
   w->tree()->selectNode(tree.children(tree.findKey("QVR637")).front());
-  sim::SimBus* bus = w->ports().simulatedBus<sim::SimBus>();
+  sim::SimBus* bus = w->session().ports().simulatedBus<sim::SimBus>();
   ASSERT_NE(bus, nullptr);
   prompt.forget();
   // The fault acknowledged; question 96: ask the module again, then rescan.
@@ -426,7 +429,7 @@ TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
   closed.kind = sim::FaultKind::PortClosed;
   bus->addFault(closed);
 
-  w->refreshTick();
+  w->bus().refreshTick();
   const auto faults = std::count_if(prompt.texts.begin(), prompt.texts.end(),
                                     [](const std::string& t) { return t.rfind(RE(74), 0) == 0; });
   EXPECT_EQ(faults, 1) << "one message for the lost port";
@@ -438,8 +441,8 @@ TEST_F(MainWindowTest, LostPortIsReportedOnceAndThePortMenuStaysUsable) {
     }
   }
   EXPECT_EQ(prompt.texts.size(), 3u) << "nothing else is put to the user";
-  EXPECT_FALSE(w->ports().isOpen());
-  EXPECT_EQ(w->ports().lost(), BusPorts::kSimulatedPort);
+  EXPECT_FALSE(w->session().ports().isOpen());
+  EXPECT_EQ(w->session().ports().lost(), BusPorts::kSimulatedPort);
   EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << "the text of an empty bus";
   EXPECT_FALSE(w->widget("Ram")->isVisibleTo(w.get()));
 
@@ -498,7 +501,7 @@ TEST_F(MainWindowTest, PortMenuNamesTheDevicesAndTakesAnotherByItsPath) {
 
   // The simulated bus from the menu; the device stays on offer.
   w->action("menComSim")->trigger();
-  EXPECT_EQ(w->ports().current(), BusPorts::kSimulatedPort);
+  EXPECT_EQ(w->session().ports().current(), BusPorts::kSimulatedPort);
   EXPECT_TRUE(named->isVisible());
 }
 
@@ -523,8 +526,8 @@ TEST_F(MainWindowTest, NamedDeviceIsOpenedAtStart) {
     ASSERT_TRUE(started) << c.what;
     ASSERT_EQ(prompt.texts.size(), 1u) << c.what;
     EXPECT_NE(prompt.texts[0].find("orv-no-such-port"), std::string::npos) << prompt.texts[0];
-    EXPECT_FALSE(w->ports().isOpen()) << c.what;
-    EXPECT_EQ(w->ports().device(), "/dev/orv-no-such-port") << c.what;
+    EXPECT_FALSE(w->session().ports().isOpen()) << c.what;
+    EXPECT_EQ(w->session().ports().device(), "/dev/orv-no-such-port") << c.what;
     EXPECT_TRUE(w->action("menComDevice")->isVisible()) << c.what;
     EXPECT_EQ(w->information()->text().toStdString(), RE(5)) << c.what;
   }

@@ -63,8 +63,8 @@ class OnlineFileWindowTest : public ::testing::Test, public SimulatedWindow {
   // Edits the relay module's first name and downloads.
   void editRelayName(const QString& name) {
     window->tree()->selectNode(nodeWithText(demo::kRelay));
-    ASSERT_EQ(window->currentNode(), nodeWithText(demo::kRelay));
-    window->relay()->name(1)->setText(name);
+    ASSERT_EQ(window->session().currentNode(), nodeWithText(demo::kRelay));
+    window->editors().find<RelayPanel>()->name(1)->setText(name);
     QTest::mouseClick(qobject_cast<QPushButton*>(window->widget("Uloz")), Qt::LeftButton);
   }
   // The status bar and the window, as the user sees the lock states; saved only when
@@ -123,7 +123,7 @@ TEST_F(OnlineFileWindowTest, OpenEditSaveLockedAndUnlockedThenReopen) {
   prompt.forget();
   open("house.zar");
   window->tree()->selectNode(nodeWithText(demo::kRelay));
-  EXPECT_EQ(window->relay()->name(1)->text(), "Second");
+  EXPECT_EQ(window->editors().find<RelayPanel>()->name(1)->text(), "Second");
   EXPECT_TRUE(shown("Zamek2")) << "reopened locked";
 }
 

@@ -60,8 +60,8 @@ class PresetWindowTest : public ::testing::Test, public SimulatedWindow {
     }
     bus()->addModule(relayRecord(kOld, ':'));
     bus()->addModule(newer.text());
-    window->scanBus(false);
-    window->readAllModules();
+    window->bus().scanBus(false);
+    window->bus().readAllModules();
     window->resize(1366, 768);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -71,7 +71,7 @@ class PresetWindowTest : public ::testing::Test, public SimulatedWindow {
     QDir::setCurrent(before);
   }
 
-  sim::SimBus* bus() { return window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus* bus() { return window->session().ports().simulatedBus<sim::SimBus>(); }
 
   int nodeOf(const std::string& serial) const {
     const DeviceTree& tree = window->treeModel();
@@ -97,7 +97,7 @@ class PresetWindowTest : public ::testing::Test, public SimulatedWindow {
     const QRect line = tree->visualItemRect(tree->item(node));
     ASSERT_TRUE(line.isValid()) << serial;
     clickAt(tree->viewport()->mapTo(window.get(), line.center()));
-    ASSERT_EQ(window->currentNode(), node) << serial;
+    ASSERT_EQ(window->session().currentNode(), node) << serial;
   }
 
   // Runs an entry of the Functions menu that the selected node offers.
@@ -170,7 +170,7 @@ TEST_F(PresetWindowTest, APresetKeepsItsTimesOnARelayOfAnotherFirmware) {
   // An older copy of this program sets a time line into the time box as it stands: the box
   // keeps its first five characters, the time without its unit, as in a line of its own.
   QLineEdit olderBox;
-  olderBox.setMaxLength(window->relay()->time(1)->maxLength());
+  olderBox.setMaxLength(window->editors().find<RelayPanel>()->time(1)->maxLength());
   for (int k = 1; k <= kRows; ++k) {
     const QString line = QString::fromLatin1(lines[2 + 4 * (k - 1) + 1]).trimmed();
     olderBox.setText(line);
@@ -186,8 +186,10 @@ TEST_F(PresetWindowTest, APresetKeepsItsTimesOnARelayOfAnotherFirmware) {
     // Row 4's five minutes in the target's form: seconds on 1.10, its own unit on 1.12.
     const QString seconds =
         QString("300") + QChar(RelayPanel::numberFormat().decimalSeparator) + "0";
-    EXPECT_EQ(window->relay()->time(4)->text(), target == kOld ? seconds : QString("05:00"));
-    EXPECT_EQ(window->relay()->unit(4)->currentText(), target == kOld ? "sec" : "mm:ss");
+    EXPECT_EQ(window->editors().find<RelayPanel>()->time(4)->text(),
+              target == kOld ? seconds : QString("05:00"));
+    EXPECT_EQ(window->editors().find<RelayPanel>()->unit(4)->currentText(),
+              target == kOld ? "sec" : "mm:ss");
     download();
     ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
     EXPECT_EQ(durations(target), saved);
@@ -200,7 +202,7 @@ TEST_F(PresetWindowTest, ATimeTheModuleCannotHoldLoadsNothingAndSaysWhichChannel
   ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
 
   clickModule(kOld);
-  RelayPanel* relay = window->relay();
+  RelayPanel* relay = window->editors().find<RelayPanel>();
   std::vector<QString> shown;
   for (int k = 1; k <= kRows; ++k) shown.push_back(relay->time(k)->text());
   const std::string recordBefore = bus()->module(kOld)->record();
@@ -222,7 +224,7 @@ TEST_F(PresetWindowTest, ATimeTheModuleCannotHoldLoadsNothingAndSaysWhichChannel
   clickModule(demo::kRelay);
   loadPreset("Dlouhy");
   ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
-  EXPECT_EQ(window->relay()->unit(3)->currentText(), "hh:mm");
+  EXPECT_EQ(window->editors().find<RelayPanel>()->unit(3)->currentText(), "hh:mm");
   download();
   EXPECT_EQ(durations(demo::kRelay), durations(kNew));
 }
@@ -251,7 +253,7 @@ TEST_F(PresetWindowTest, AnOlderPresetWithoutUnitsLoadsItsSecondsAsSeconds) {
     clickModule(t.serial);
     loadPreset("Stary");
     ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
-    EXPECT_EQ(window->relay()->unit(3)->currentText(), "sec");
+    EXPECT_EQ(window->editors().find<RelayPanel>()->unit(3)->currentText(), "sec");
     download();
     ASSERT_TRUE(prompt.texts.empty()) << prompt.texts.front();
     EXPECT_EQ(durations(t.serial)[2], 250);

@@ -147,15 +147,15 @@ TEST_F(RemoteWindowTest, MissingSettingsGiveTheInitialPortsAndAPortAbove4000Beco
 TEST_F(RemoteWindowTest, HttpClientPutsTheLinkOnTheRelayUrlAndDisconnectPutsItBackOnItsPort) {
   setStored("IPURL", "http://127.0.0.1:9/relay");
   startWindow();
-  Transport* serial = window->ports().transport();
+  Transport* serial = window->session().ports().transport();
   RemoteWindow* remote = openRemote(*window);
   ASSERT_NE(remote, nullptr);
   remote->httpBox()->setChecked(true);
   EXPECT_TRUE(remote->findChild<QWidget*>("HttpFram")->isVisible());
   remote->chooseRole(RemoteWindow::Role::Client);
   ASSERT_NE(remote->httpClient(), nullptr);
-  EXPECT_EQ(window->link().transport(), remote->httpClient());
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Http);
+  EXPECT_EQ(window->session().link().transport(), remote->httpClient());
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Http);
   EXPECT_EQ(remote->httpClient()->relayUrl(), "http://127.0.0.1:9/relay/");
   EXPECT_TRUE(window->isVisible());
 
@@ -163,8 +163,8 @@ TEST_F(RemoteWindowTest, HttpClientPutsTheLinkOnTheRelayUrlAndDisconnectPutsItBa
   // 1000 ms later.
   remote->findChild<QWidget*>("Zavre")->setFocus();
   QTest::mouseClick(remote->findChild<QWidget*>("Zavre"), Qt::LeftButton);
-  EXPECT_EQ(window->link().transport(), serial);
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Serial);
+  EXPECT_EQ(window->session().link().transport(), serial);
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Serial);
   EXPECT_FALSE(window->action("menRemote")->isChecked());
   EXPECT_FALSE(remote->findChild<QRadioButton*>("optServer(0)")->isChecked());
   EXPECT_FALSE(remote->findChild<QRadioButton*>("optServer(1)")->isChecked());
@@ -184,16 +184,16 @@ TEST_F(RemoteWindowTest, MenuEntryCheckedActsAsDisconnect) {
   remote->box(2)->setText("127.0.0.1");
   remote->chooseRole(RemoteWindow::Role::Client);
   ASSERT_NE(remote->datagramClient(), nullptr);
-  EXPECT_EQ(window->link().transport(), remote->datagramClient());
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Datagram);
+  EXPECT_EQ(window->session().link().transport(), remote->datagramClient());
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Datagram);
   EXPECT_EQ(remote->receivedText()->text(), "TESTING CONNECT ...");
   remote->box(0)->setText("12x");  // still being typed: the handshake goes on
   EXPECT_FALSE(remote->handshakeStep());
   EXPECT_EQ(remote->sentText()->text().left(12), "TESTOUT1001 ");
   window->action("menRemote")->trigger();  // unchecks it
   EXPECT_EQ(remote->role(), RemoteWindow::Role::None);
-  EXPECT_EQ(window->link().transport(), window->ports().transport());
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Serial);
+  EXPECT_EQ(window->session().link().transport(), window->session().ports().transport());
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Serial);
 }
 
 TEST_F(RemoteWindowTest, LinkWatchShowsActiveOnEveryReadAndEnds5000MsAfterTheLast) {
@@ -203,12 +203,12 @@ TEST_F(RemoteWindowTest, LinkWatchShowsActiveOnEveryReadAndEnds5000MsAfterTheLas
   remote->box(2)->setText("127.0.0.1");
   remote->chooseRole(RemoteWindow::Role::Client);
   remote->errorText()->setText("ERROR something (1)");
-  window->link().LinkRead();  // a read that finds nothing still counts
+  window->session().link().LinkRead();  // a read that finds nothing still counts
   EXPECT_EQ(remote->windowTitle(), "Remote connect (Active)");
   auto* watch = remote->findChild<QTimer*>("TimZjistSpoj");
   EXPECT_TRUE(watch->isActive());
   clock.advanceMs(3000);
-  window->link().LinkRead();  // starts the time again
+  window->session().link().LinkRead();  // starts the time again
   clock.advanceMs(4999);
   remote->checkLinkWatch();
   EXPECT_EQ(remote->windowTitle(), "Remote connect (Active)");
@@ -610,8 +610,8 @@ TEST_F(RemoteClientTest, DatagramClientShakesHandsAndTheReloadScansTheBusThrough
   EXPECT_EQ(remote->box(1)->text(), QString::number(clientPort));
   ASSERT_TRUE(runUntil([&] { return remote->handshakeDone(); }, 30000));
   EXPECT_EQ(remote->receivedText()->text().isEmpty(), false);
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Datagram);
-  EXPECT_EQ(window->link().transport(), remote->datagramClient());
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Datagram);
+  EXPECT_EQ(window->session().link().transport(), remote->datagramClient());
 
   // The reload found the demo bus's modules through the relay.
   const DeviceTree& tree = window->treeModel();
@@ -627,11 +627,11 @@ TEST_F(RemoteClientTest, DatagramClientShakesHandsAndTheReloadScansTheBusThrough
 
   // Disconnect: nothing of the relay's bus stays; this program has no port, so no module.
   remote->disconnectRemote();
-  EXPECT_EQ(window->link().transport(), window->ports().transport());
+  EXPECT_EQ(window->session().link().transport(), window->session().ports().transport());
   for (int i = 1; i <= tree.count(); ++i)
     EXPECT_NE(tree.node(i).marker(), "ONL") << tree.node(i).text;
   EXPECT_EQ(tree.findKey("QVR637"), 0);
-  EXPECT_EQ(window->currentNode(), 0);
+  EXPECT_EQ(window->session().currentNode(), 0);
   EXPECT_FALSE(window->widget("ReFr")->isVisible());
   serving.stop = true;
   serving.wait();

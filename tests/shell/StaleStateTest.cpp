@@ -94,7 +94,7 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       tree->viewport()->mapTo(window.get(), line.center()));
     settle();
-    ASSERT_EQ(window->currentNode(), node) << serial;
+    ASSERT_EQ(window->session().currentNode(), node) << serial;
   }
 
   // Clicks into a box and types.
@@ -114,12 +114,12 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
       EXPECT_FALSE(window->widget(frame)->isVisible()) << frame << " still shown";
     for (QWidget* w : window->widget("EditorColumn")->findChildren<QWidget*>())
       EXPECT_FALSE(marks && isMarked(w)) << w->objectName().toStdString() << " still marked";
-    RelayPanel* relay = window->relay();
+    RelayPanel* relay = window->editors().find<RelayPanel>();
     for (int k = 1; k <= 6; ++k) {
       EXPECT_EQ(relay->function(k)->currentText(), "") << k;
       EXPECT_EQ(relay->name(k)->text(), "") << k;
     }
-    EXPECT_EQ(window->currentNode(), 0);
+    EXPECT_EQ(window->session().currentNode(), 0);
     QWidget* seen = window->childAt(whereRelayRowsWere);
     EXPECT_FALSE(seen && window->widget("ReFr")->isAncestorOf(seen))
         << seen->objectName().toStdString() << " of the old relay rows is still there";
@@ -129,7 +129,7 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
   // Shows the relay module with its first function box marked; where its rows lie.
   QPoint showEditedRelay() {
     clickModule(demo::kRelay);
-    RelayPanel* relay = window->relay();
+    RelayPanel* relay = window->editors().find<RelayPanel>();
     EXPECT_TRUE(relay->function(1)->isVisible());
     typeInto(relay->name(1), "Edited");
     EXPECT_TRUE(isMarked(relay->name(1)));
@@ -139,7 +139,7 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
   // After the window forgot a module, selecting it again shows it as the module has it.
   void expectRelayShownAgain(const std::string& firstName) {
     clickModule(demo::kRelay);
-    RelayPanel* relay = window->relay();
+    RelayPanel* relay = window->editors().find<RelayPanel>();
     EXPECT_TRUE(relay->function(1)->isVisible());
     EXPECT_EQ(relay->name(1)->text().toStdString(), cp1250ToUtf8(firstName));
     for (int k = 1; k <= 6; ++k) {
@@ -158,7 +158,7 @@ class StaleStateTest : public ::testing::Test, public SimulatedWindow {
   }
 
   std::string localRecord(const std::string& serial) {
-    sim::SimBus* bus = window->ports().simulatedBus<sim::SimBus>();
+    sim::SimBus* bus = window->session().ports().simulatedBus<sim::SimBus>();
     if (!bus || !bus->module(serial)) return {};
     return bus->module(serial)->record();
   }
@@ -205,19 +205,19 @@ TEST_F(StaleStateTest, DisconnectDropsTheRemoteRecordsAndReadsTheOwnBusAgain) {
   auto* remote = window->findChild<RemoteWindow*>("Remote");
   ASSERT_NE(remote, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(remote));
-  window->link().setTransport(&remoteLine);
-  window->link().setTransportMode(TransportMode::Datagram);
+  window->session().link().setTransport(&remoteLine);
+  window->session().link().setTransportMode(TransportMode::Datagram);
   window->reload();
   settle();
   ASSERT_EQ(nodeOf(demo::kDimmer), 0) << "the tree is the remote bus's";
   clickModule(demo::kRelay);
-  ASSERT_EQ(window->relay()->name(1)->text(), "Remote hall");
-  const QPoint rows = window->relay()->function(1)->mapTo(
-      window.get(), window->relay()->function(1)->rect().center());
+  ASSERT_EQ(window->editors().find<RelayPanel>()->name(1)->text(), "Remote hall");
+  const QPoint rows = window->editors().find<RelayPanel>()->function(1)->mapTo(
+      window.get(), window->editors().find<RelayPanel>()->function(1)->rect().center());
 
   clickOn(remote->findChild<QPushButton*>("Zavre"));  // "Disconnect"
-  ASSERT_EQ(window->link().transport(), window->ports().transport());
-  EXPECT_EQ(window->link().transportMode(), TransportMode::Serial);
+  ASSERT_EQ(window->session().link().transport(), window->session().ports().transport());
+  EXPECT_EQ(window->session().link().transportMode(), TransportMode::Serial);
 
   // Every module of the own bus is back, each with its own record; none of the remote's stays.
   EXPECT_NE(nodeOf(demo::kDimmer), 0);
@@ -237,7 +237,7 @@ TEST_F(StaleStateTest, DisconnectDropsTheRemoteRecordsAndReadsTheOwnBusAgain) {
   expectRelayShownAgain(localName);
 
   // A download from this view writes what was edited into the own module, nothing remote.
-  typeInto(window->relay()->name(2), "Stairs");
+  typeInto(window->editors().find<RelayPanel>()->name(2), "Stairs");
   clickOn(window->widget("Uloz"));
   const std::string written = localRecord(demo::kRelay);
   EXPECT_EQ(firstRelayName(written), localName);
@@ -251,7 +251,7 @@ TEST_F(StaleStateTest, AnotherPortDropsTheOldBusAndReadsTheNewOne) {
   typedDevice = "/nonexistent/orv-tty";
   window->action("menComOther")->trigger();
   settle();
-  EXPECT_FALSE(window->ports().isOpen());
+  EXPECT_FALSE(window->session().ports().isOpen());
   EXPECT_EQ(nodeOf(demo::kRelay), 0);
   expectEditorsAsAtStart(rows);
 
@@ -262,7 +262,7 @@ TEST_F(StaleStateTest, AnotherPortDropsTheOldBusAndReadsTheNewOne) {
   QTest::mouseClick(ports->windowHandle(), Qt::LeftButton, {}, entry.center());
   settle();
   ASSERT_FALSE(ports->isVisible());
-  ASSERT_EQ(window->ports().current(), BusPorts::kSimulatedPort);
+  ASSERT_EQ(window->session().ports().current(), BusPorts::kSimulatedPort);
   const DeviceTree& tree = window->treeModel();
   int modules = 0;
   for (int i = 1; i <= tree.count(); ++i) {

@@ -49,7 +49,7 @@ class LightView : public ::testing::Test, public test::SimulatedWindow {
     if (vizu) vizu->close();
   }
 
-  sim::SimBus& bus() { return *window->ports().simulatedBus<sim::SimBus>(); }
+  sim::SimBus& bus() { return *window->session().ports().simulatedBus<sim::SimBus>(); }
   // The ID of the n-th (from 0) channel of the model with the serial number.
   int channelOf(const std::string& serial, int channel) {
     const DeviceRecord record(test::demoRecord(serial));

@@ -11,15 +11,18 @@
 #include "records/ModuleReader.h"
 #include "records/RecordText.h"
 #include "scan/ReadAllModules.h"
-#include "shell/MainWindow.h"
+#include "shell/ModuleView.h"
+#include "shell/Session.h"
 #include "shell/StatusPanels.h"
+#include "shell/WorkArea.h"
 #include "text/Texts.h"
 #include "tree/NodeKind.h"
+#include "tree/ui/DeviceTreeView.h"
 #include "widgets/QtText.h"
 
 namespace orv {
 
-void MainWindow::downloadToModule() {
+void ModuleView::downloadToModule() {
   std::vector<std::string> commands = downloadCommands(host_->values(session_->currentRecord()));
   for (ModuleEditor* editor : host_->editors())
     if (editor->appliesTo(host_->shownModel())) editor->addDownloadCommands(commands);
@@ -40,12 +43,12 @@ void MainWindow::downloadToModule() {
   }
 }
 
-void MainWindow::Tag_KontrolaZmen(const std::string& tag) {
+void ModuleView::Tag_KontrolaZmen(const std::string& tag) {
   if (tag.size() <= 17) return;
   if (!host_->showPrevious(NodeTag::recordOf(tag))) message("tag is short");
 }
 
-void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
+void ModuleView::Tag_ZTaguDoFramu(const std::string& tag) {
   area_.ram->show();
   host_->clear();
   const std::string record = NodeTag::recordOf(tag);
@@ -63,7 +66,7 @@ void MainWindow::Tag_ZTaguDoFramu(const std::string& tag) {
   showPending();
 }
 
-bool MainWindow::ReloadEditorsFromNode(int index) {
+bool ModuleView::ReloadEditorsFromNode(int index) {
   if (!treeModel().valid(index)) return false;
   std::string tag = treeModel().node(index).tag;
   if (!action("menRych")->isChecked()) {
@@ -84,7 +87,7 @@ bool MainWindow::ReloadEditorsFromNode(int index) {
   return true;
 }
 
-void MainWindow::showUnread() {
+void ModuleView::showUnread() {
   host_->clear();
   area_.ram->hide();
   area_.ulozFr->hide();
@@ -93,7 +96,7 @@ void MainWindow::showUnread() {
   showPending();
 }
 
-void MainWindow::forgetShownModule() {
+void ModuleView::forgetShownModule() {
   host_->reset();
   area_.ram->hide();
   area_.ulozFr->hide();
@@ -107,11 +110,7 @@ void MainWindow::forgetShownModule() {
   ++treeRebuilds_;
 }
 
-void MainWindow::treeChanged() {
-  session_->addressConflicts();  // its display hands the result on to the tools
-}
-
-bool MainWindow::Zmena(bool wholeList) {
+bool ModuleView::Zmena(bool wholeList) {
   (void)wholeList;  // the IR list rows are re-marked once the IR panel exists
   if (area_.ram->isHidden()) return false;
   const bool found = host_->anyMarked();
@@ -124,7 +123,7 @@ bool MainWindow::Zmena(bool wholeList) {
   return found;
 }
 
-void MainWindow::RebuildRecordFromEditors() {
+void ModuleView::RebuildRecordFromEditors() {
   if (!session_->hasCurrentNode()) return;
   TreeNode& node = treeModel().node(session_->currentNode());
   if (!isOnLineFileRecord(nodeKindOf(node.tag))) return;
