@@ -26,11 +26,11 @@
 #include "shell/MainWindow.h"
 
 #include "platform/ProgramFiles.h"
+#include "remote/ui/MonitorWindow.h"
 #include "scan/BusScan.h"
 #include "scan/ReadAllModules.h"
 #include "scan/StartupRules.h"
 #include "scan/TreeTexts.h"
-#include "shell/MonitorWindow.h"
 #include "shell/PortMenu.h"
 #include "shell/SplashWindow.h"
 #include "shell/StatusPanels.h"

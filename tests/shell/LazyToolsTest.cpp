@@ -4,8 +4,8 @@
 
 #include <QAction>
 
+#include "remote/ui/MonitorWindow.h"
 #include "shell/HelpWindow.h"
-#include "shell/MonitorWindow.h"
 #include "shell/SimulatedWindow.h"
 
 namespace orv::test {
