@@ -6,6 +6,7 @@
 #include "SimBus.h"
 #include "SimTransport.h"
 #include "link/SteadyClock.h"
+#include "scan/DataFolders.h"
 
 namespace orv::cli {
 namespace {
@@ -18,7 +19,7 @@ class SimConnection : public BusConnection {
         [](const std::string& notice) { std::cerr << "orv-cli: " << printable(notice) << "\n"; });
   }
   bool load(const std::string& installation, std::string& error) {
-    const std::string path = installation.empty() ? sim::demoInstallationPath() : installation;
+    const std::string path = installation.empty() ? orv::demoInstallationPath() : installation;
     if (bus_.load(path, &error)) return true;
     // The reason names the file already.
     error = "cannot load " + (error.empty() ? path : error);

@@ -19,6 +19,7 @@
 #include "link/ControlText.h"
 #include "link/Link.h"
 #include "records/ZarFile.h"
+#include "scan/DataFolders.h"
 
 namespace orv::cli {
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   Connection connection = options->connection;
   if (connection.kind == Connection::Kind::Simulate && connection.installation.empty())
     connection.installation =
-        orv::sim::demoInstallationPath(QCoreApplication::applicationDirPath().toStdString());
+        orv::demoInstallationPath(QCoreApplication::applicationDirPath().toStdString());
   std::unique_ptr<BusConnection> bus = openBus(connection, error);
   if (!bus) {
     std::cerr << "orv-cli: " << error << "\n";

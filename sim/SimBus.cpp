@@ -6,7 +6,6 @@
 #include "SimScene.h"
 #include "link/Frame.h"
 #include "records/ZarRecords.h"
-#include "scan/DataFolders.h"
 
 namespace orv::sim {
 
@@ -45,17 +44,6 @@ constexpr int kMaskBits = 6;
 constexpr char kLevelTestPressedMark = 'C';
 
 }  // namespace
-
-std::string demoInstallationPath(const std::filesystem::path& programFolder) {
-  constexpr const char* kFileName = "demo.zar";
-  // Beside the program or in its installation; else the source tree's own (tests, a program
-  // run from the build folder without its copy).
-  if (!programFolder.empty()) {
-    const std::filesystem::path found = findDataFile(programFolder, kFileName);
-    if (!found.empty()) return found.string();
-  }
-  return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
-}
 
 SimBus::SimBus(std::uint32_t seed) : random_(seed), dali_(seed) {}
 

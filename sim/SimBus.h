@@ -24,12 +24,6 @@ inline constexpr std::int64_t kReplyLatencyUs = 5000;
 // One character at 19200 baud with 11 bits (start, 8 data, parity, stop): 572.9 us.
 inline constexpr std::int64_t kCharTimeUs = 573;
 
-// The demo installation that comes with the program: one module of each model. It lies beside
-// each executable in the build folder and in the installation's data folder, so it is looked for
-// in the program's folder first, then in the data folder; the copy in the source tree serves a
-// program without either.
-std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
-
 // Makes the simulated bus of an installation file: what a session hands its port list.
 InProcessBusFactory simulatedBusFactory();
 

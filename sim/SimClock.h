@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "controlunit/UnitClock.h"
+#include "records/ClockFormat.h"
 
 namespace orv::sim {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "SimBus.h"
-#include "controlunit/CueRow.h"
 #include "link/Frame.h"
+#include "records/CueRowFormat.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordText.h"
 

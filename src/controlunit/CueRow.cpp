@@ -62,12 +62,6 @@ std::string tenthsText(int tenths, char decimalSeparator) {
   return std::to_string(tenths / 10) + decimalSeparator + std::to_string(tenths % 10);
 }
 
-int cueType(const std::string& row) {
-  const char c = charAt(row, 2);
-  const int t = isDigit(c) ? c - '0' : 9;
-  return t == 0 || t > 7 ? kCueUnknown : t;
-}
-
 std::string cueRowTail(const std::string& row) {
   return field(row, kCueTailPos, kCueTailWidth);
 }

@@ -4,14 +4,9 @@
 #include <vector>
 
 #include "controlunit/KeyArea.h"
+#include "records/CueRowFormat.h"
 
 namespace orv {
-
-// `CueRow`: type code (2), target address (2), target bank (1), parameter (3).
-inline constexpr KeyAreaField kCueType{1, 2};
-inline constexpr KeyAreaField kCueAddress{3, 2};
-inline constexpr KeyAreaField kCueBank{5, 1};
-inline constexpr KeyAreaField kCueParameter{6, 3};
 
 // Icons of the row list: the row's kind, or for a key-enable row its target's kind.
 enum CueIcon {
@@ -24,20 +19,6 @@ enum CueIcon {
   kCueIconUnknown = 46,
 };
 
-// Row types by the second character of the type code.
-enum CueType {
-  kCueDimmer = 1,
-  kCueRelay = 2,
-  kCueIr = 3,
-  kCueWait = 4,
-  kCueScene = 5,
-  kCueEnableLevelOrUnit = 6,
-  kCueEnableRelayOrIr = 7,
-  kCueUnknown = 10,
-};
-
-// The type of a row: the digit of its second character; 10 for anything else, 0 or above 7.
-int cueType(const std::string& row);
 // The row's last two characters: the IR entry of an IR row, the scene of a scene row, the key
 // parameter of a key-enable row.
 std::string cueRowTail(const std::string& row);

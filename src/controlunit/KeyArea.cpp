@@ -38,10 +38,6 @@ std::string encodeLeds(const LedStates& leds) {
   return out;
 }
 
-std::string keyField(const std::string& area, KeyAreaField f) {
-  return field(area, f.pos, f.width);
-}
-
 void setKeyField(std::string& area, KeyAreaField f, const std::string& value) {
   setField(area, f.pos, ZAROVNEJ(value, f.width));
 }
@@ -69,10 +65,6 @@ std::string scenePart(const std::string& area) {
 
 std::string cueRowAt(const std::string& area, int r) {
   return ZAROVNEJ(field(area, kCueRowsPos + r * kCueRowWidth, kCueRowWidth), kCueRowWidth);
-}
-
-bool blankRow(const std::string& row) {
-  return row.find_first_not_of(' ') == std::string::npos;
 }
 
 std::vector<std::string> cueRowsOf(const std::string& area, const KeyAreaShape& shape) {

@@ -4,15 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "records/CueRowFormat.h"
 #include "records/RecordLayout.h"
 
 namespace orv {
-
-// One field of a key area: 1-based position within the area and width.
-struct KeyAreaField {
-  int pos = 0;
-  int width = 0;
-};
 
 // The key area `KeyArea` of one control-unit key, as the record keeps it. The unit reports and
 // accepts the first 42 characters as two 21-character texts; the 21 "|" after them are put
@@ -47,8 +42,8 @@ using LedStates = std::array<int, kUnitLeds>;
 LedStates decodeLeds(const std::string& fourChars);
 std::string encodeLeds(const LedStates& leds);
 
-// Field access over an area's text; a short area gives short (blank) fields.
-std::string keyField(const std::string& area, KeyAreaField f);
+// Field access over an area's text (keyField beside the field type); a short area gives short
+// (blank) fields.
 void setKeyField(std::string& area, KeyAreaField f, const std::string& value);
 std::string keyNameOf(const std::string& area);  // trailing blanks removed
 std::string withKeyName(std::string area, const std::string& name);
@@ -60,7 +55,6 @@ std::string scenePart(const std::string& area);
 
 // Cue row r (from 0), 8 characters.
 std::string cueRowAt(const std::string& area, int r);
-bool blankRow(const std::string& row);
 // The rows from row 0 up to the first blank one, at most `shape.rows`.
 std::vector<std::string> cueRowsOf(const std::string& area, const KeyAreaShape& shape);
 // The area with these rows from position 64, padded with blanks (or cut) to the area length.

@@ -4,32 +4,14 @@
 #include <optional>
 #include <string>
 
-namespace orv {
+#include "records/ClockFormat.h"
 
-// A date and time as the control unit's clock keeps it: a two-digit year (taken as 2000 + year).
-struct ClockTime {
-  int year = 0;  // 0 to 99
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  friend bool operator==(const ClockTime&, const ClockTime&) = default;
-};
+namespace orv {
 
 // The clock frame's timer interval, and how far the unit's clock may be from the PC's before
 // "Set time" turns red.
 inline constexpr int kClockTimerMs = 200;
 inline constexpr int kClockToleranceSeconds = 60;
-
-bool isValidClockTime(const ClockTime& t);
-// 0 Sunday to 6 Saturday.
-int weekdayOf(const ClockTime& t);
-// Seconds since 1.1.1970 of the time as a civil time (no time zone involved), and back.
-std::int64_t civilSeconds(const ClockTime& t);
-ClockTime clockTimeAt(std::int64_t civilSeconds);
-// The PC's local time now.
-ClockTime localClockTimeNow();
 
 // "dd.mm.yy hh:nn:ss".
 std::string formatClockTime(const ClockTime& t);
@@ -48,13 +30,6 @@ std::optional<ClockTime> parseClockAnswer(const std::string& answer);
 // The characters of a clock answer where the time stands, as they came (for an answer that is
 // no date); fewer or none for a shorter answer.
 std::string clockAnswerText(const std::string& answer);
-// The date and time data of a set command ("ssnnhhddmmyy" and the weekday), as the unit reads
-// it; nothing when it is not a valid date and time.
-std::optional<ClockTime> parseClockSetData(const std::string& data);
-// The answer data the unit gives to the clock read (after STX): the command character echoed,
-// then "ssnnhhddmmyy" and the weekday digit.
-std::string clockAnswerData(const ClockTime& t);
-
 // Unit time minus PC time, in seconds.
 std::int64_t clockDifferenceSeconds(const ClockTime& unit, const ClockTime& pc);
 // "Set time" shows red: the unit's time is not readable, or more than a minute from the PC's.

@@ -11,6 +11,10 @@
 #ifndef ORV_DATA_FOLDER_FROM_PROGRAM
 #define ORV_DATA_FOLDER_FROM_PROGRAM "../share/orv"
 #endif
+// The source tree's resources, for a program run from the build folder without its own copy.
+#ifndef ORV_RESOURCES_DIR
+#define ORV_RESOURCES_DIR "resources"
+#endif
 
 namespace orv {
 
@@ -75,6 +79,17 @@ std::filesystem::path userFileToRead(const std::filesystem::path& folder, const 
   places.insert(places.end(), earlier.begin(), earlier.end());
   const std::filesystem::path found = firstFileIn(places, name);
   return found.empty() ? folder / name : found;
+}
+
+std::string demoInstallationPath(const std::filesystem::path& programFolder) {
+  constexpr const char* kFileName = "demo.zar";
+  // Beside the program or in its installation; else the source tree's own (tests, a program
+  // run from the build folder without its copy).
+  if (!programFolder.empty()) {
+    const std::filesystem::path found = findDataFile(programFolder, kFileName);
+    if (!found.empty()) return found.string();
+  }
+  return (std::filesystem::path(ORV_RESOURCES_DIR) / kFileName).string();
 }
 
 }  // namespace orv

@@ -34,6 +34,12 @@ std::filesystem::path firstFileIn(const std::vector<std::filesystem::path>& fold
 std::filesystem::path findDataFile(const std::filesystem::path& programFolder,
                                    const std::string& name, const std::string& subfolder = {});
 
+// The demo installation that comes with the program: one module of each model. It lies beside
+// each executable in the build folder and in the installation's data folder, so it is looked for
+// in the program's folder first, then in the data folders; the copy in the source tree serves a
+// program without either. Whoever starts a simulated bus hands it this path.
+std::string demoInstallationPath(const std::filesystem::path& programFolder = {});
+
 // Is the program in `programFolder` an installed copy (its installation's data folder beside it)?
 bool installedProgram(const std::filesystem::path& programFolder);
 

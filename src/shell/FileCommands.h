@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "files/ConfigFile.h"
-#include "shell/FileOperations.h"
+#include "files/FileOperations.h"
 
 class QWidget;
 

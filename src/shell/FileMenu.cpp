@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMainWindow>
 
+#include "files/FileOperations.h"
 #include "shell/DirectoryWindow.h"
-#include "shell/FileOperations.h"
 
 namespace orv {
 

@@ -17,7 +17,7 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/RelayTime.h"
-#include "shell/FileOperations.h"
+#include "files/FileOperations.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"

@@ -22,7 +22,7 @@
 #include "shell/MainMenus.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/ModuleView.h"
-#include "shell/MonitorWindow.h"
+#include "remote/ui/MonitorWindow.h"
 #include "shell/PortMenu.h"
 #include "shell/Session.h"
 #include "shell/SplashWindow.h"

@@ -15,7 +15,7 @@
 #include "shell/FileCommands.h"
 #include "shell/HelpWindow.h"
 #include "shell/ModuleView.h"
-#include "shell/MonitorWindow.h"
+#include "remote/ui/MonitorWindow.h"
 #include "shell/OptionSwitches.h"
 #include "shell/PortMenu.h"
 #include "shell/Session.h"

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 #include "addressmap/ui/AddressMapWindow.h"
+#include "check/ui/LocateTool.h"
 #include "controlunit/ui/ControlUnitPanel.h"
 #include "dali/ui/DaliWindow.h"
 #include "editors/ui/DaliGroupPanel.h"
@@ -13,12 +14,11 @@
 #include "editors/ui/RelayPanel.h"
 #include "firmware/ui/FirmwareTool.h"
 #include "infrared/ui/IrPanel.h"
+#include "remote/ui/RemoteWindow.h"
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
 #include "shell/FunctionsMenu.h"
-#include "shell/LocateTool.h"
 #include "shell/MainWindow.h"
-#include "shell/RemoteWindow.h"
 #include "tree/ui/DeviceTreeView.h"
 #include "visualisation/ui/VisualisationTool.h"
 

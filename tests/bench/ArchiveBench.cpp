@@ -28,6 +28,7 @@
 #include "records/RecordLayout.h"
 #include "records/ZarFile.h"
 #include "scan/BusScan.h"
+#include "scan/DataFolders.h"
 #include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
 #include "tree/ui/DeviceTreeView.h"
@@ -113,7 +114,7 @@ Figures run(const fs::path& folder) {
   Figures out;
   orv::sim::VirtualClock clock;
   orv::sim::SimBus bus;
-  bus.load(orv::sim::demoInstallationPath());
+  bus.load(orv::demoInstallationPath());
   orv::sim::SimTransport line(bus, clock);
   QuietPrompt prompt;
   orv::LinkObserver observer;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietPlatformNotes);
   QApplication app(argc, argv);
-  const orv::ZarReadResult demo = orv::readZarFile(orv::sim::demoInstallationPath());
+  const orv::ZarReadResult demo = orv::readZarFile(orv::demoInstallationPath());
   if (!demo.ok || demo.records.empty()) {
     std::fprintf(stderr, "demo installation: %s\n", demo.error.c_str());
     return 1;

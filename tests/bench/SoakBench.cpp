@@ -37,9 +37,10 @@
 #include "link/Link.h"
 #include "link/MonitorList.h"
 #include "link/Prompt.h"
+#include "remote/ui/MonitorWindow.h"
+#include "scan/DataFolders.h"
 #include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
-#include "shell/MonitorWindow.h"
 #include "tree/DeviceTree.h"
 #include "tree/NodeKind.h"
 #include "tree/ui/DeviceTreeView.h"
@@ -113,7 +114,7 @@ class Soak {
     env_.programFolder = folder_.path();
     env_.serialProbe = [](int) { return false; };
     env_.simulate = true;
-    env_.simulatedInstallation = QString::fromStdString(orv::sim::demoInstallationPath());
+    env_.simulatedInstallation = QString::fromStdString(orv::demoInstallationPath());
     env_.restart = [] {};
     if (!options.real) env_.clock = &clock_;
   }

@@ -8,6 +8,7 @@
 
 #include "CliOptions.h"
 #include "controlunit/KeyStart.h"
+#include "scan/DataFolders.h"
 #include "support/SimLinkFixture.h"
 
 namespace orv::cli {
@@ -15,7 +16,7 @@ namespace {
 
 class ClockCommandsTest : public test::SimLinkFixture {
  protected:
-  ClockCommandsTest() { bus.load(sim::demoInstallationPath()); }
+  ClockCommandsTest() { bus.load(orv::demoInstallationPath()); }
   std::ostringstream out, err;
 };
 

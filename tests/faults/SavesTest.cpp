@@ -27,7 +27,7 @@
 #include "infrared/IrLibrary.h"
 #include "link/Link.h"
 #include "records/ZarFile.h"
-#include "shell/MonitorWindow.h"
+#include "remote/ui/MonitorWindow.h"
 #include "support/DemoRecords.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"

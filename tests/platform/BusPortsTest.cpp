@@ -11,6 +11,7 @@
 #include "TestApplication.h"
 #include "VirtualClock.h"
 #include "link/SteadyClock.h"
+#include "scan/DataFolders.h"
 
 namespace orv {
 namespace {
@@ -79,7 +80,7 @@ TEST(BusPorts, ClosedSimulatedPortIsLostOnce) {
   sim::VirtualClock clock;
   BusPorts ports(clock);
   ports.setSimulatedBusFactory(sim::simulatedBusFactory());
-  ports.setSimulatedInstallation(QString::fromStdString(sim::demoInstallationPath()));
+  ports.setSimulatedInstallation(QString::fromStdString(orv::demoInstallationPath()));
   ASSERT_FALSE(ports.open(BusPorts::kSimulatedPort));
   sim::Fault closed;
   closed.kind = sim::FaultKind::PortClosed;
@@ -134,7 +135,7 @@ TEST(BusPorts, DemoInstallationLiesBesideTheProgram) {
   EXPECT_EQ(missing->description.rfind(beside, 0), 0u) << missing->description;
   EXPECT_EQ(ports.simulatedBus<sim::SimBus>(), nullptr);
 
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(sim::demoInstallationPath()),
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(orv::demoInstallationPath()),
                           QString::fromStdString(beside)));
   const auto error = ports.open(BusPorts::kSimulatedPort);
   EXPECT_FALSE(error) << error->description;
@@ -146,7 +147,7 @@ TEST(BusPorts, DemoInstallationLiesBesideTheProgram) {
 TEST(BusPorts, SimulatedPortNeedsTheFactoryItIsHandedIn) {
   sim::VirtualClock clock;
   BusPorts ports(clock);
-  ports.setSimulatedInstallation(QString::fromStdString(sim::demoInstallationPath()));
+  ports.setSimulatedInstallation(QString::fromStdString(orv::demoInstallationPath()));
   EXPECT_FALSE(ports.probe(BusPorts::kSimulatedPort));
   const auto refused = ports.open(BusPorts::kSimulatedPort);
   ASSERT_TRUE(refused);

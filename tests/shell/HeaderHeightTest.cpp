@@ -35,7 +35,7 @@ class HeaderHeightTest : public ::testing::Test, public SimulatedWindow {
     ASSERT_NE(item, nullptr) << model;
     view->scrollToItem(item);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
-    ASSERT_EQ(window->currentNode(), node) << model;
+    ASSERT_EQ(window->session().currentNode(), node) << model;
   }
   QRect header() const { return window->widget("Ram")->geometry(); }
 };

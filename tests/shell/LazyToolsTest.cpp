@@ -13,8 +13,8 @@
 #include "link/ControlText.h"
 #include "link/Frame.h"
 
+#include "remote/ui/MonitorWindow.h"
 #include "shell/HelpWindow.h"
-#include "shell/MonitorWindow.h"
 #include "shell/SimulatedWindow.h"
 
 namespace orv::test {

@@ -19,6 +19,7 @@
 #include "SimBus.h"
 #include "SimModule.h"
 #include "VirtualClock.h"
+#include "scan/DataFolders.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"
@@ -304,7 +305,7 @@ namespace orv {
 namespace {
 
 TEST_F(MainWindowTest, DemoBusAndArchiveAreReadIntoTheTree) {
-  QFile::copy(QString::fromStdString(sim::demoInstallationPath()),
+  QFile::copy(QString::fromStdString(orv::demoInstallationPath()),
               QDir(folder.path()).filePath("demo.zar"));
   const QString before = QDir::currentPath();
   auto w = start("/a");

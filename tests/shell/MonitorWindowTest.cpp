@@ -1,6 +1,6 @@
 // The traffic monitor window over the simulated bus on the virtual clock: the command box and
 // its keys, the repeat box, clearing, saving, clicking and double-clicking lines, the filter.
-#include "shell/MonitorWindow.h"
+#include "remote/ui/MonitorWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 #include "SimulatedWindow.h"
 #include "platform/HttpRelayServer.h"
 #include "platform/HttpTransport.h"
-#include "shell/RemoteWindow.h"
+#include "remote/ui/RemoteWindow.h"
 #include "support/EventLoop.h"
 
 namespace orv::test {

@@ -1,8 +1,8 @@
 // The remote window on the main window: its settings, the port boxes, the roles over loopback
 // sockets (a serving program on a thread of its own with the simulated bus behind it), the link
 // watch on the virtual clock, Disconnect, and the count of datagrams from strangers.
+#include "remote/ui/RemoteWindow.h"
 #include "shell/PortLease.h"
-#include "shell/RemoteWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -18,7 +18,7 @@
 #include "SimTransport.h"
 #include "SimulatedWindow.h"
 #include "editors/ui/RelayPanel.h"
-#include "shell/RemoteWindow.h"
+#include "remote/ui/RemoteWindow.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"
 #include "text/Cp1250.h"

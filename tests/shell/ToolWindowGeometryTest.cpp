@@ -26,7 +26,7 @@
 #include <string>
 
 #include "addressmap/ui/AddressMapWindow.h"
-#include "shell/RemoteWindow.h"
+#include "remote/ui/RemoteWindow.h"
 #include "shell/SimulatedWindow.h"
 #include "text/Texts.h"
 

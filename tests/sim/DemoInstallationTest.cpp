@@ -11,6 +11,7 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/ZarFile.h"
+#include "scan/DataFolders.h"
 #include "support/DemoRecords.h"
 #include "support/SimLinkFixture.h"
 

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "SimBus.h"
-#include "records/ZarFile.h"
 #include "records/DeviceRecord.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
+#include "records/ZarFile.h"
+#include "scan/DataFolders.h"
 
 namespace orv::test {
 
 const std::string& demoFile() {
-  static const std::string path = sim::demoInstallationPath();
+  static const std::string path = orv::demoInstallationPath();
   return path;
 }
 

@@ -4,6 +4,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+// The pictures are compiled into a static library: the view registers them itself, so that it
+// shows them in any program that has a tree, not only in one whose main window did it first.
+static void initTreeResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
 namespace orv {
 namespace {
 constexpr int kIndexRole = Qt::UserRole + 1;
@@ -25,6 +31,8 @@ DeviceTreeView::DeviceTreeView(DeviceTree& model, QWidget* parent)
 
 QString DeviceTreeView::pictureFile(int picture) {
   if (picture <= 0) return {};
+  static const bool registered = (initTreeResources(), true);
+  (void)registered;
   const QString file = QString(":/icons/tree-%1.svg").arg(picture, 2, 10, QChar('0'));
   return QFile::exists(file) ? file : QString();
 }

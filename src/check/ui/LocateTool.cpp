@@ -1,4 +1,4 @@
-#include "shell/LocateTool.h"
+#include "check/ui/LocateTool.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "files/FileOperations.h"
 #include "link/Clock.h"
-#include "shell/FileOperations.h"
 #include "text/Texts.h"
 #include "tree/BusServices.h"
 #include "widgets/QtText.h"

@@ -1,4 +1,4 @@
-#include "shell/MonitorWindow.h"
+#include "remote/ui/MonitorWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,10 +22,10 @@
 #include "link/Link.h"
 #include "records/ZarFile.h"
 #include "scan/SettingsStore.h"
-#include "shell/MainLayout.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/QtText.h"
+#include "widgets/Twips.h"
 
 namespace orv {
 

@@ -20,6 +20,7 @@
 #include "SimBus.h"
 #include "link/Frame.h"
 #include "records/ZarFile.h"
+#include "scan/DataFolders.h"
 
 namespace {
 
@@ -251,9 +252,8 @@ int main(int argc, char** argv) {
   }
 
   orv::sim::SimBus bus(options->seed);
-  const std::string file = options->file.empty()
-                               ? orv::sim::demoInstallationPath(programFolder(argv[0]))
-                               : options->file;
+  const std::string file =
+      options->file.empty() ? orv::demoInstallationPath(programFolder(argv[0])) : options->file;
   std::string error;
   if (!bus.load(file, &error)) {
     std::fprintf(stderr, "orv-sim: %s\n", error.c_str());

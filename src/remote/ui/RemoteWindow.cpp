@@ -1,4 +1,4 @@
-#include "shell/RemoteWindow.h"
+#include "remote/ui/RemoteWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +24,12 @@
 #include "platform/DatagramTransport.h"
 #include "platform/HttpTransport.h"
 #include "scan/SettingsStore.h"
-#include "shell/MainLayout.h"
 #include "widgets/BusActivity.h"
 #include "widgets/NamedControls.h"
 #include "widgets/OwnCaptions.h"
 #include "widgets/PortLease.h"
 #include "widgets/QtText.h"
+#include "widgets/Twips.h"
 
 namespace orv {
 
