@@ -8,6 +8,7 @@
 #include "editors/ModuleAddress.h"
 #include "editors/ui/HeaderPanel.h"
 #include "editors/ui/ModuleEditor.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
