@@ -123,7 +123,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   shell.askText = env_.askText;
   files_ = std::make_unique<FileCommands>(*session_, *onlineFile_, pending_, *status_, *area_.tree,
                                           std::move(shell));
-  registerTools(tools_);
+  registerTools(tools_, *host_);
   auto monitor = std::make_unique<MonitorTool>(
       session_->link(), [this](const QString& text) { status_->setStatusText(text); });
   monitorTool_ = monitor.get();
