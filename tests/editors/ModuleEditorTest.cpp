@@ -21,6 +21,7 @@
 #include "editors/ui/RelayPanel.h"
 #include "infrared/IrCodec.h"
 #include "infrared/ui/IrPanel.h"
+#include "records/Download.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"
@@ -249,6 +250,28 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
   header->collect(untouched, demoRecord(kModelRelay));
   EXPECT_EQ(untouched.ownValuesOr<ControlUnitValues>().settings.bootScene, 5);
   EXPECT_EQ(untouched.ownValuesOr<ControlUnitValues>().settings.unitAddress, 9);
+}
+
+// Every panel is asked to collect, in the host's order; a panel of another family leaves the
+// model's own values as its panels collected them, so the download is the one of the record.
+TEST_F(ModuleEditorTest, PanelsOfOtherFamiliesLeaveTheModelsValuesAlone) {
+  const std::vector<ModuleEditor*> hostOrder = {header, relay, level, groups, unit, ir};
+  for (std::string_view model : {kModelRelay, kModelDimmer2, kModelAmplifier, kModelClimate,
+                                 kModelDaliGateway, kModelIrInterface}) {
+    const std::string stored = demoRecord(model);
+    const ModuleEditorValues shown = decodeRecord(stored, RelayPanel::numberFormat());
+    for (ModuleEditor* editor : hostOrder) {
+      if (!editor->appliesTo(std::string(model))) continue;
+      editor->showPrevious(shown);
+      editor->showValues(shown);
+    }
+    ModuleEditorValues collected;
+    collected.model = std::string(model);
+    collected.firmware = shown.firmware;
+    collected.format = shown.format;
+    for (ModuleEditor* editor : hostOrder) editor->collect(collected, stored);
+    EXPECT_EQ(downloadCommands(collected), downloadCommands(shown)) << model;
+  }
 }
 
 TEST_F(ModuleEditorTest, IrPanelCollectsTheChannelsItShows) {
