@@ -21,14 +21,6 @@ class ControlUnitCodec : public OwnValuesCodec<ControlUnitValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::KeyArea; }
 
-  std::vector<std::string> transferWrites(const std::string& record) const override {
-    std::vector<std::string> out = ModuleCodec::transferWrites(record);
-    const RecordLayout layout = recordLayoutOf(record);
-    const auto keys = controlUnitKeyWrites(record, std::vector<bool>(layout.channels, true));
-    out.insert(out.end(), keys.begin(), keys.end());
-    return out;
-  }
-
   const UnitSettings* unitSettings(const ModuleEditorValues& values) const override {
     return &values.ownValuesOr<ControlUnitValues>().settings;
   }
@@ -72,6 +64,10 @@ class ControlUnitCodec : public OwnValuesCodec<ControlUnitValues> {
     std::vector<std::string> out{KodZ(common.header, "") + controlUnitSettings(unit.settings)};
     out.insert(out.end(), unit.keyWrites.begin(), unit.keyWrites.end());
     return out;
+  }
+
+  std::vector<std::string> everyEntryWrite(const std::string& record) const override {
+    return controlUnitKeyWrites(record, std::vector<bool>(recordLayoutOf(record).channels, true));
   }
 };
 

@@ -25,14 +25,6 @@ class IrCodec : public OwnValuesCodec<IrValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::IrChannel; }
 
-  std::vector<std::string> transferWrites(const std::string& record) const override {
-    std::vector<std::string> out = ModuleCodec::transferWrites(record);
-    const RecordLayout layout = recordLayoutOf(record);
-    const auto list = irListWrites(record, std::vector<bool>(layout.listEntries, true));
-    out.insert(out.end(), list.begin(), list.end());
-    return out;
-  }
-
  protected:
   void decodeOwn(const DeviceRecord& r, const ModuleEditorValues&, IrValues& ir) const override {
     for (int k = 1; k <= kIrChannels; ++k)
@@ -56,6 +48,10 @@ class IrCodec : public OwnValuesCodec<IrValues> {
       out.push_back(KodJmeno(common.serial(), k, channel.name.substr(0, kIrNameWidth)));
     }
     return out;
+  }
+
+  std::vector<std::string> everyEntryWrite(const std::string& record) const override {
+    return irListWrites(record, std::vector<bool>(recordLayoutOf(record).listEntries, true));
   }
 };
 

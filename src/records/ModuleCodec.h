@@ -83,6 +83,12 @@ class OwnValuesCodec : public ModuleCodec {
   std::vector<std::string> downloadWrites(const ModuleEditorValues& values) const final {
     return downloadOwn(values, values.ownValuesOr<Values>());
   }
+  std::vector<std::string> transferWrites(const std::string& record) const final {
+    std::vector<std::string> out = ModuleCodec::transferWrites(record);
+    const std::vector<std::string> entries = everyEntryWrite(record);
+    out.insert(out.end(), entries.begin(), entries.end());
+    return out;
+  }
 
  protected:
   // `common` holds the decoded header, choices and fit.
@@ -93,6 +99,12 @@ class OwnValuesCodec : public ModuleCodec {
                                                 const std::string& serial) const = 0;
   virtual std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
                                                const Values& own) const = 0;
+  // What a download leaves to a panel that knows which entries changed (key rows, IR list
+  // entries), written for every entry of the record; a transfer sends them after the download.
+  virtual std::vector<std::string> everyEntryWrite(const std::string& record) const {
+    (void)record;
+    return {};
+  }
 };
 
 // The codecs of every model family, each registered once (the list lies with the subsystems,
