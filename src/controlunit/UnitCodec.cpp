@@ -17,43 +17,57 @@ namespace {
 // Flag character: this bit set means the daylight-saving changeover is off.
 constexpr int kDaylightSavingOffBit = 4;
 
-class ControlUnitCodec : public ModuleCodec {
+class ControlUnitCodec : public OwnValuesCodec<ControlUnitValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::KeyArea; }
 
-  void decode(const DeviceRecord& r, ModuleEditorValues& v) const override {
-    v.choices.unitSettings = true;
-    v.unit.bootScene = std::max(0, r.bootScene());
-    v.unit.daylightSaving = (static_cast<unsigned char>(r.flags()) & kDaylightSavingOffBit) == 0;
-    v.unit.unitAddress = std::max(0, r.unitAddress());
-    ControlUnitValues& unit = v.ownValuesToFill<ControlUnitValues>();
+  const UnitSettings* unitSettings(const ModuleEditorValues& values) const override {
+    return &values.ownValuesOr<ControlUnitValues>().settings;
+  }
+  UnitSettings* unitSettingsToFill(ModuleEditorValues& values) const override {
+    return &values.ownValuesToFill<ControlUnitValues>().settings;
+  }
+
+  void addPresetFields(const std::string& model, char firmware, int,
+                       std::vector<PresetField>& f) const override {
+    f.push_back({"OvlBoot", PresetValue::Number});
+    const int keys = recordLayout(model, firmware).channels;
+    for (int k = 0; k < keys; ++k) {
+      f.push_back(presetRowField("OvlNaz", k, PresetValue::Text));
+      f.push_back(presetRowField("OvlSe", k, PresetValue::Text));
+    }
+  }
+
+ protected:
+  void decodeOwn(const DeviceRecord& r, const ModuleEditorValues&,
+                 ControlUnitValues& unit) const override {
+    unit.settings.bootScene = std::max(0, r.bootScene());
+    unit.settings.daylightSaving =
+        (static_cast<unsigned char>(r.flags()) & kDaylightSavingOffBit) == 0;
+    unit.settings.unitAddress = std::max(0, r.unitAddress());
     unit.keyAreas.clear();
     for (int k = 1; k <= r.layout().channels; ++k) unit.keyAreas.push_back(r.keyArea(k));
   }
 
-  std::optional<std::string> rebuildBlocks(const ModuleEditorValues& v, const std::string& stored,
-                                           const std::string&) const override {
-    const ControlUnitValues* unit = v.ownValues<ControlUnitValues>();
-    if (!unit || static_cast<int>(unit->keyAreas.size()) != recordLayoutOf(stored).channels)
+  std::optional<std::string> rebuildOwn(const ModuleEditorValues&, const ControlUnitValues& unit,
+                                        const std::string& stored,
+                                        const std::string&) const override {
+    if (static_cast<int>(unit.keyAreas.size()) != recordLayoutOf(stored).channels)
       return std::nullopt;  // without every key area the stored record stands
-    std::string text = controlUnitSettings(v.unit);
-    for (const std::string& area : unit->keyAreas) text += area;
+    std::string text = controlUnitSettings(unit.settings);
+    for (const std::string& area : unit.keyAreas) text += area;
     return text;
   }
 
-  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
-    std::vector<std::string> out{KodZ(v.header, "") + controlUnitSettings(v.unit)};
-    if (const ControlUnitValues* unit = v.ownValues<ControlUnitValues>())
-      out.insert(out.end(), unit->keyWrites.begin(), unit->keyWrites.end());
+  std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
+                                       const ControlUnitValues& unit) const override {
+    std::vector<std::string> out{KodZ(common.header, "") + controlUnitSettings(unit.settings)};
+    out.insert(out.end(), unit.keyWrites.begin(), unit.keyWrites.end());
     return out;
   }
 
-  std::vector<std::string> transferWrites(const std::string& record) const override {
-    std::vector<std::string> out = ModuleCodec::transferWrites(record);
-    const RecordLayout layout = recordLayoutOf(record);
-    const auto keys = controlUnitKeyWrites(record, std::vector<bool>(layout.channels, true));
-    out.insert(out.end(), keys.begin(), keys.end());
-    return out;
+  std::vector<std::string> everyEntryWrite(const std::string& record) const override {
+    return controlUnitKeyWrites(record, std::vector<bool>(recordLayoutOf(record).channels, true));
   }
 };
 
@@ -66,8 +80,7 @@ std::string controlUnitSettings(const UnitSettings& unit) {
 }
 
 std::vector<std::string> keyAreasOf(const ModuleEditorValues& values) {
-  const ControlUnitValues* unit = values.ownValues<ControlUnitValues>();
-  return unit ? unit->keyAreas : std::vector<std::string>();
+  return values.ownValuesOr<ControlUnitValues>().keyAreas;
 }
 
 const ModuleCodec& controlUnitCodec() {

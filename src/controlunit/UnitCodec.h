@@ -3,16 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "records/ModuleCodec.h"
+
 namespace orv {
 
-class ModuleCodec;
-struct ModuleEditorValues;
-struct UnitSettings;
-
-// What the key panel shows of the control unit's record: the key areas (`OvlSe(k)`) in key
-// order, 12 or 24 by the firmware, and for a download its writes (texts of every key, rows of
-// the changed ones), which follow the unit settings.
+// What the key panel and the header show of the control unit's record: the unit settings, the
+// key areas (`OvlSe(k)`) in key order, 12 or 24 by the firmware, and for a download its writes
+// (texts of every key, rows of the changed ones), which follow the unit settings.
 struct ControlUnitValues {
+  UnitSettings settings;
   std::vector<std::string> keyAreas;
   std::vector<std::string> keyWrites;
 };

@@ -5,6 +5,7 @@
 #include "controlunit/CueRow.h"
 #include "controlunit/KeyArea.h"
 #include "controlunit/TargetNames.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
 #include "text/Cp1250.h"
@@ -139,10 +140,11 @@ class ModuleRows {
       addressCell(i, true);
       sink_.cell(std::to_string(i), kStyleRight);
       if (gateway) {
-        const bool input1 = i == shown.dali.group1;
-        const bool input2 = i == shown.dali.group2;
+        const DaliInputs& inputs = daliGatewayValuesOf(shown).inputs;
+        const bool input1 = i == inputs.group1;
+        const bool input2 = i == inputs.group2;
         if (input1 || input2)
-          levelCells(input1 ? shown.dali.input1 : shown.dali.input2, shown.choices.functions,
+          levelCells(input1 ? inputs.input1 : inputs.input2, shown.choices.functions,
                      input1 && input2 ? "1+2"
                      : input1         ? "1"
                                       : "2");

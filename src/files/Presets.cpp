@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "records/ModuleCodec.h"
 #include "records/PresetField.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
@@ -17,8 +18,6 @@
 namespace orv {
 namespace {
 
-constexpr int kDaliNames = 15;
-constexpr int kDaliLevels = 6;
 // The width of a relay row's time box: a time line's time fills it, its unit comes after.
 constexpr std::size_t kPresetTimeWidth = 5;
 
@@ -77,39 +76,12 @@ std::vector<PresetField> presetFields(const std::string& model, char firmwareCha
                                 {"Posuv(2)", PresetValue::Number}};
   const std::string code = presetKindCode(model);
   if (code.size() < 2) return f;
-  // A longer name counts by its first six characters, as the editor's model field.
+  // A longer name counts by its first six characters, as the editor's model field; the rest
+  // of the list is the model family's.
   const ModelTraits& traits = familyTraits(std::string_view(model).substr(0, kModelWidth));
   const int channels = std::isdigit(static_cast<unsigned char>(code[1])) ? code[1] - '0' : 0;
-  const auto channelRows = [&f](int n) {
-    for (int i = 1; i <= n; ++i) {
-      f.push_back({named("StmFun", i), PresetValue::ItemData});
-      f.push_back({named("StmCas1", i), PresetValue::Text});
-      f.push_back({named("StmCas2", i), PresetValue::Text});
-      f.push_back({named("StmNaz", i), PresetValue::Text});
-    }
-  };
-  if (traits.target == CueTarget::Relay) {
-    for (int i = 1; i <= channels; ++i) {
-      f.push_back({named("RelFun", i), PresetValue::ListIndex});
-      f.push_back({named("RelCas", i), PresetValue::RelayTime});
-      f.push_back({named("RelPar", i), PresetValue::Text});
-      f.push_back({named("RelNaz", i), PresetValue::Text});
-    }
-  } else if (traits.addressForm == AddressForm::DaliGroups) {
-    channelRows(2);
-    for (int i = 3; i <= kDaliNames; ++i) f.push_back({named("StmNaz", i), PresetValue::Text});
-    for (int i = 1; i <= kDaliLevels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
-  } else if (traits.target == CueTarget::Level) {
-    channelRows(channels);
-    for (int i = 1; i <= 3 * channels; ++i) f.push_back({named("StmMIM", i), PresetValue::Number});
-  } else if (traits.target == CueTarget::Scene) {
-    f.push_back({"OvlBoot", PresetValue::Number});
-    const int keys = recordLayout(model, firmwareChar).channels;
-    for (int k = 0; k < keys; ++k) {
-      f.push_back({named("OvlNaz", k), PresetValue::Text});
-      f.push_back({named("OvlSe", k), PresetValue::Text});
-    }
-  }
+  if (const ModuleCodec* codec = moduleCodecFor(traits.blockKind))
+    codec->addPresetFields(model, firmwareChar, channels, f);
   return f;
 }
 

@@ -21,50 +21,44 @@ constexpr int kIrNameWidth = kNameWidth;
 // Channel k's address write is command 80 + k.
 constexpr int kChannelAddressCommand = 80;
 
-class IrCodec : public ModuleCodec {
+class IrCodec : public OwnValuesCodec<IrValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::IrChannel; }
 
-  void decode(const DeviceRecord& r, ModuleEditorValues& v) const override {
-    IrValues& ir = v.ownValuesToFill<IrValues>();
+ protected:
+  void decodeOwn(const DeviceRecord& r, const ModuleEditorValues&, IrValues& ir) const override {
     for (int k = 1; k <= kIrChannels; ++k)
       ir.channels[k - 1] = {std::max(0, r.address(k).value), r.name(k)};
     const RecordLayout& layout = r.layout();
     ir.list = ZAROVNEJ(r.text(), layout.listEntries * layout.listEntryWidth, layout.listStart);
   }
 
-  std::optional<std::string> rebuildBlocks(const ModuleEditorValues&, const std::string&,
-                                           const std::string&) const override {
+  std::optional<std::string> rebuildOwn(const ModuleEditorValues&, const IrValues&,
+                                        const std::string&, const std::string&) const override {
     return std::nullopt;
   }
 
-  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
-    std::vector<std::string> out{KodZ(v.header, kIrHeaderPrefix)};
-    const IrValues* ir = v.ownValues<IrValues>();
-    const IrValues none;
+  std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
+                                       const IrValues& ir) const override {
+    std::vector<std::string> out{KodZ(common.header, kIrHeaderPrefix)};
     for (int k = 1; k <= kIrChannels; ++k) {
-      const IrChannelValues& channel = (ir ? *ir : none).channels[k - 1];
-      out.push_back(moduleCommand(static_cast<char>(kChannelAddressCommand + k), v.serial(),
+      const IrChannelValues& channel = ir.channels[k - 1];
+      out.push_back(moduleCommand(static_cast<char>(kChannelAddressCommand + k), common.serial(),
                                   zeroFilled(channel.address, 2)));
-      out.push_back(KodJmeno(v.serial(), k, channel.name.substr(0, kIrNameWidth)));
+      out.push_back(KodJmeno(common.serial(), k, channel.name.substr(0, kIrNameWidth)));
     }
     return out;
   }
 
-  std::vector<std::string> transferWrites(const std::string& record) const override {
-    std::vector<std::string> out = ModuleCodec::transferWrites(record);
-    const RecordLayout layout = recordLayoutOf(record);
-    const auto list = irListWrites(record, std::vector<bool>(layout.listEntries, true));
-    out.insert(out.end(), list.begin(), list.end());
-    return out;
+  std::vector<std::string> everyEntryWrite(const std::string& record) const override {
+    return irListWrites(record, std::vector<bool>(recordLayoutOf(record).listEntries, true));
   }
 };
 
 }  // namespace
 
 IrValues irValuesOf(const ModuleEditorValues& values) {
-  const IrValues* ir = values.ownValues<IrValues>();
-  return ir ? *ir : IrValues{};
+  return values.ownValuesOr<IrValues>();
 }
 
 const ModuleCodec& irCodec() {

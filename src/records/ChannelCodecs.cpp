@@ -8,6 +8,7 @@
 #include "records/Download.h"
 #include "records/ModuleCodec.h"
 #include "records/ModuleValues.h"
+#include "records/PresetField.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 
@@ -55,17 +56,18 @@ DeviceRecord repairedRelayRecord(const std::string& record) {
   return r;
 }
 
-void decodeRelays(const std::string& record, ModuleEditorValues& v) {
+void decodeRelays(const std::string& record, const ModuleEditorValues& common, RelayValues& v) {
   const DeviceRecord r = repairedRelayRecord(record);
+  v.timeUnits = atLeast(common.firmware, kRelayTimeUnitFirmware);
   const int rows = std::min(kRelayRows, r.layout().channels);
   for (int k = 1; k <= rows; ++k) {
-    RelayRowValues& row = v.relays[k - 1];
+    RelayRowValues& row = v.rows[k - 1];
     row.address = std::max(0, r.number(k, BlockField::Address));
     row.function = r.function(k) - '0';
     // Before firmware 1.11 there is no unit: seconds.
-    row.timeUnit = v.choices.relayTimeUnits ? std::max(0, r.number(k, BlockField::RelayUnit)) : 0;
-    v.relayTimeDigits[k - 1] = r.get(k, BlockField::RelayTime);
-    row.timeText = FormatCasuProQVRyZobrazeni(v.relayTimeDigits[k - 1], row.timeUnit, v.format);
+    row.timeUnit = v.timeUnits ? std::max(0, r.number(k, BlockField::RelayUnit)) : 0;
+    v.timeDigits[k - 1] = r.get(k, BlockField::RelayTime);
+    row.timeText = FormatCasuProQVRyZobrazeni(v.timeDigits[k - 1], row.timeUnit, common.format);
     const std::string pair = r.get(k, BlockField::RelayPair);
     row.pairing = pair.empty() ? '0' : pair[0];
     row.name = r.name(k);
@@ -155,32 +157,37 @@ DaliInputGroups inputGroupsOf(const DeviceRecord& r) {
   return valid(g.input1) && valid(g.input2) ? g : DaliInputGroups{};
 }
 
-void decodeLevelRows(const std::string& record, const ModelTraits& traits, ModuleEditorValues& v) {
-  const DeviceRecord r = repairedLevelRecord(record);
+// The rows of a level block kind: the gateway's two inputs, else the record's channels (1 or 2).
+void decodeLevelRows(const DeviceRecord& record, const NumberFormat& format, LevelValues& v) {
+  const DeviceRecord r = repairedLevelRecord(record.text());
+  const ModelTraits& traits = modelTraits(record.model());
   const bool dali = traits.blockKind == BlockKind::DaliGroup;
+  v.shownRows = dali ? kLevelRows : std::clamp(record.layout().channels, 1, kLevelRows);
   const DaliInputGroups groups = dali ? inputGroupsOf(r) : DaliInputGroups{};
-  for (int k = 1; k <= v.choices.levelRows; ++k) {
+  for (int k = 1; k <= v.shownRows; ++k) {
     const int block = !dali ? k : k == 1 ? groups.input1 : groups.input2;
-    v.levels[k - 1] = levelRow(r, block, traits, v.format);
-    v.levelNames[k - 1] = r.name(block);
+    v.rows[k - 1] = levelRow(r, block, traits, format);
+    v.names[k - 1] = r.name(block);
   }
   if (traits.blockKind == BlockKind::Amplifier) {
     v.amplifierRoom = std::clamp(r.amplifierRoom(1), 0, kAmplifierRooms - 1);
     v.amplifierInput = std::clamp(r.amplifierInput(1), 0, kAmplifierInputs - 1);
   }
-  if (dali) {
-    v.dali.group1 = groups.input1;
-    v.dali.group2 = groups.input2;
-    v.dali.input1 = v.levels[0];
-    v.dali.input2 = v.levels[1];
-  }
 }
 
-// The group list reads the record as it is: a damaged address shows as 0.
-void decodeDaliGroups(const DeviceRecord& r, ModuleEditorValues& v) {
+void decodeDaliGateway(const DeviceRecord& r, const ModuleEditorValues& common,
+                       DaliGatewayValues& v) {
+  decodeLevelRows(r, common.format, v);
+  const DaliInputGroups groups = inputGroupsOf(repairedLevelRecord(r.text()));
+  v.inputs.group1 = groups.input1;
+  v.inputs.group2 = groups.input2;
+  v.inputs.input1 = v.rows[0];
+  v.inputs.input2 = v.rows[1];
+  v.inputListsEnabled = atLeast(common.firmware, kDaliInputAssignmentFirmware);
+  // The group list reads the record as it is: a damaged address shows as 0.
   for (int g = 1; g <= kDaliGroupRows; ++g) {
     const ChannelAddress address = r.address(g);
-    v.daliGroups[g - 1] = {std::max(0, address.value), !address.switchedOff, r.name(g)};
+    v.groups[g - 1] = {std::max(0, address.value), !address.switchedOff, r.name(g)};
   }
 }
 
@@ -191,12 +198,12 @@ std::string dataPart(const std::string& command) {
   return command.size() > kCommandHeadLength ? command.substr(kCommandHeadLength) : std::string();
 }
 
-std::string relayBlocks(const ModuleEditorValues& v, const RecordLayout& layout,
-                        const std::string& serial, bool withUnit) {
+std::string relayBlocks(const RelayValues& v, const NumberFormat& format,
+                        const RecordLayout& layout, const std::string& serial, bool withUnit) {
   std::string text;
   for (int k = 1; k <= std::min(layout.channels, kRelayRows); ++k) {
-    const RelayRowValues& row = v.relays[k - 1];
-    text += dataPart(KodRel(serial, k, row, withUnit, v.format));
+    const RelayRowValues& row = v.rows[k - 1];
+    text += dataPart(KodRel(serial, k, row, withUnit, format));
     text += ZAROVNEJ(row.name, layout.nameWidth);
   }
   return text;
@@ -204,73 +211,77 @@ std::string relayBlocks(const ModuleEditorValues& v, const RecordLayout& layout,
 
 // Dimmer blocks; the gateway's groups take address, state and name from the group list and,
 // for groups 1 and 2, function, levels and fades from the input rows.
-std::string levelBlocks(const ModuleEditorValues& v, const RecordLayout& layout,
+std::string levelBlocks(const LevelValues& v, const DaliGatewayValues* gateway,
+                        const NumberFormat& format, const RecordLayout& layout,
                         const std::string& serial) {
-  const bool dali = layout.blockKind == BlockKind::DaliGroup;
   std::string text;
   for (int k = 1; k <= layout.channels; ++k) {
-    LevelRowValues row = k <= kLevelRows ? v.levels[k - 1] : LevelRowValues{};
-    std::string name = k <= kLevelRows ? v.levelNames[k - 1] : std::string();
-    if (dali && k <= kDaliGroupRows) {
-      row.address = v.daliGroups[k - 1].address;
-      row.enabled = v.daliGroups[k - 1].enabled;
-      name = v.daliGroups[k - 1].name;
+    LevelRowValues row = k <= kLevelRows ? v.rows[k - 1] : LevelRowValues{};
+    std::string name = k <= kLevelRows ? v.names[k - 1] : std::string();
+    if (gateway && k <= kDaliGroupRows) {
+      row.address = gateway->groups[k - 1].address;
+      row.enabled = gateway->groups[k - 1].enabled;
+      name = gateway->groups[k - 1].name;
     }
-    text += ZAROVNEJ(dataPart(KodStm(serial, k, row, v.format)), layout.dataWidth);
+    text += ZAROVNEJ(dataPart(KodStm(serial, k, row, format)), layout.dataWidth);
     text += ZAROVNEJ(name, layout.nameWidth);
   }
   return text;
 }
 
-std::string amplifierBlocks(const ModuleEditorValues& v, const RecordLayout& layout,
-                            const std::string& serial) {
+std::string amplifierBlocks(const LevelValues& v, const NumberFormat& format,
+                            const RecordLayout& layout, const std::string& serial) {
   std::string text;
   for (int k = 1; k <= std::min(layout.channels, kLevelRows); ++k) {
-    text += ZAROVNEJ(
-        dataPart(KodQVB(serial, v.levels[k - 1], v.amplifierRoom, v.amplifierInput, v.format)),
-        layout.dataWidth);
-    text += ZAROVNEJ(v.levelNames[k - 1], layout.nameWidth);
+    text +=
+        ZAROVNEJ(dataPart(KodQVB(serial, v.rows[k - 1], v.amplifierRoom, v.amplifierInput, format)),
+                 layout.dataWidth);
+    text += ZAROVNEJ(v.names[k - 1], layout.nameWidth);
   }
   return text;
 }
 
-void addRelays(const ModuleEditorValues& v, std::vector<std::string>& out) {
-  const bool withUnit = firmwareVersion(v.firmware).number() >= kRelayTimeUnitFirmware;
+void addRelays(const ModuleEditorValues& common, const RelayValues& v,
+               std::vector<std::string>& out) {
+  const bool withUnit = firmwareVersion(common.firmware).number() >= kRelayTimeUnitFirmware;
   for (int k = 1; k <= kRelayRows; ++k) {
-    const RelayRowValues& row = v.relays[k - 1];
-    out.push_back(KodRel(v.serial(), k, row, withUnit, v.format));
-    out.push_back(KodJmeno(v.serial(), k, row.name));
+    const RelayRowValues& row = v.rows[k - 1];
+    out.push_back(KodRel(common.serial(), k, row, withUnit, common.format));
+    out.push_back(KodJmeno(common.serial(), k, row.name));
   }
 }
 
-void addLevelRows(const ModuleEditorValues& v, int rows, std::vector<std::string>& out) {
+void addLevelRows(const ModuleEditorValues& common, const LevelValues& v, int rows,
+                  std::vector<std::string>& out) {
   for (int k = 1; k <= rows; ++k) {
-    out.push_back(KodStm(v.serial(), k, v.levels[k - 1], v.format));
-    out.push_back(KodJmeno(v.serial(), k, v.levelNames[k - 1]));
+    out.push_back(KodStm(common.serial(), k, v.rows[k - 1], common.format));
+    out.push_back(KodJmeno(common.serial(), k, v.names[k - 1]));
   }
 }
 
-void addDaliGroups(const ModuleEditorValues& v, std::vector<std::string>& out) {
+void addDaliGroups(const ModuleEditorValues& common, const DaliGatewayValues& v,
+                   std::vector<std::string>& out) {
   // Before firmware 1.10 the inputs drive groups 1 and 2, whatever the (disabled) assignment
   // lists show; the address-only writes below then never meet rows 1 and 2, which the dimmer
   // encoder would write in full.
-  const bool groupWrites = firmwareVersion(v.firmware).number() >= kDaliInputAssignmentFirmware;
-  DaliInputs inputs = v.dali;
+  const bool groupWrites =
+      firmwareVersion(common.firmware).number() >= kDaliInputAssignmentFirmware;
+  DaliInputs inputs = v.inputs;
   if (!groupWrites) {
     inputs.group1 = 1;
     inputs.group2 = 2;
   }
   // In full for the inputs' groups, the address alone for the others.
   auto groupWrite = [&](int g) {
-    const DaliGroupValues& group = v.daliGroups[g - 1];
-    return KodStmQVF162(v.serial(), g, group.address, group.enabled, inputs, v.format);
+    const DaliGroupValues& group = v.groups[g - 1];
+    return KodStmQVF162(common.serial(), g, group.address, group.enabled, inputs, common.format);
   };
   // The assignment lists offer groups 1 to 15 only; anything else has no group to write.
   for (int g : {inputs.group1, inputs.group2})
     if (g >= 1 && g <= kDaliGroupRows) out.push_back(groupWrite(g));
   // Before firmware 1.10 the gateway takes an address-only group write as a dimmer channel's.
   for (int g = 1; g <= kDaliGroupRows; ++g) {
-    const DaliGroupValues& group = v.daliGroups[g - 1];
+    const DaliGroupValues& group = v.groups[g - 1];
     if (g != inputs.group1 && g != inputs.group2) {
       if (groupWrites) {
         out.push_back(groupWrite(g));
@@ -278,90 +289,172 @@ void addDaliGroups(const ModuleEditorValues& v, std::vector<std::string>& out) {
         LevelRowValues row;
         row.address = group.address;
         row.enabled = group.enabled;
-        out.push_back(KodStm(v.serial(), g, row, v.format));
+        out.push_back(KodStm(common.serial(), g, row, common.format));
       }
     }
-    out.push_back(KodJmeno(v.serial(), g, group.name));
+    out.push_back(KodJmeno(common.serial(), g, group.name));
   }
 }
 
+// ---- Presets ----------------------------------------------------------------------------------
+
+// A level row's lines of a preset: function, the two fades and the name.
+void addLevelRowFields(int rows, std::vector<PresetField>& f) {
+  for (int i = 1; i <= rows; ++i) {
+    f.push_back(presetRowField("StmFun", i, PresetValue::ItemData));
+    f.push_back(presetRowField("StmCas1", i, PresetValue::Text));
+    f.push_back(presetRowField("StmCas2", i, PresetValue::Text));
+    f.push_back(presetRowField("StmNaz", i, PresetValue::Text));
+  }
+}
+
+void addLevelFields(int levels, std::vector<PresetField>& f) {
+  for (int i = 1; i <= levels; ++i) f.push_back(presetRowField("StmMIM", i, PresetValue::Number));
+}
+
+// The DALI gateway's preset: both inputs, the other groups' names and the inputs' six levels.
+constexpr int kDaliPresetLevels = 6;
+
 // ---- Codecs -----------------------------------------------------------------------------------
 
-class RelayCodec : public ModuleCodec {
+class RelayCodec : public OwnValuesCodec<RelayValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::Relay; }
-  void decode(const DeviceRecord& record, ModuleEditorValues& v) const override {
-    decodeRelays(record.text(), v);
+
+  void addPresetFields(const std::string&, char, int channels,
+                       std::vector<PresetField>& f) const override {
+    for (int i = 1; i <= channels; ++i) {
+      f.push_back(presetRowField("RelFun", i, PresetValue::ListIndex));
+      f.push_back(presetRowField("RelCas", i, PresetValue::RelayTime));
+      f.push_back(presetRowField("RelPar", i, PresetValue::Text));
+      f.push_back(presetRowField("RelNaz", i, PresetValue::Text));
+    }
   }
-  std::optional<std::string> rebuildBlocks(const ModuleEditorValues& v, const std::string& stored,
-                                           const std::string& serial) const override {
-    return relayBlocks(v, recordLayoutOf(stored), serial,
+
+ protected:
+  void decodeOwn(const DeviceRecord& record, const ModuleEditorValues& common,
+                 RelayValues& own) const override {
+    decodeRelays(record.text(), common, own);
+  }
+  std::optional<std::string> rebuildOwn(const ModuleEditorValues& common, const RelayValues& own,
+                                        const std::string& stored,
+                                        const std::string& serial) const override {
+    return relayBlocks(own, common.format, recordLayoutOf(stored), serial,
                        atLeast(charAt(stored, kFirmwarePos), kRelayTimeUnitFirmware));
   }
-  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
-    std::vector<std::string> out{KodZ(v.header, "")};
-    addRelays(v, out);
+  std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
+                                       const RelayValues& own) const override {
+    std::vector<std::string> out{KodZ(common.header, "")};
+    addRelays(common, own, out);
     return out;
   }
 };
 
 // Dimmers, analog outputs and fluorescent dimmers, the climate controller and the amplifier:
 // level rows 1 and 2.
-class LevelCodec : public ModuleCodec {
+class LevelCodec : public OwnValuesCodec<LevelValues> {
  public:
   bool handles(BlockKind kind) const override {
     return kind == BlockKind::Dimmer || kind == BlockKind::Climate || kind == BlockKind::Amplifier;
   }
-  void decode(const DeviceRecord& record, ModuleEditorValues& v) const override {
-    decodeLevelRows(record.text(), modelTraits(record.model()), v);
+
+  // The climate controller's preset holds the sliders only.
+  void addPresetFields(const std::string& model, char, int channels,
+                       std::vector<PresetField>& f) const override {
+    if (familyTraits(std::string_view(model).substr(0, kModelWidth)).target != CueTarget::Level)
+      return;
+    addLevelRowFields(channels, f);
+    addLevelFields(3 * channels, f);
+  }
+
+ protected:
+  void decodeOwn(const DeviceRecord& record, const ModuleEditorValues& common,
+                 LevelValues& own) const override {
+    decodeLevelRows(record, common.format, own);
   }
   // The climate controller's blocks are not rebuilt: its record never matches in length.
-  std::optional<std::string> rebuildBlocks(const ModuleEditorValues& v, const std::string& stored,
-                                           const std::string& serial) const override {
+  std::optional<std::string> rebuildOwn(const ModuleEditorValues& common, const LevelValues& own,
+                                        const std::string& stored,
+                                        const std::string& serial) const override {
     const RecordLayout layout = recordLayoutOf(stored);
-    if (layout.blockKind == BlockKind::Dimmer) return levelBlocks(v, layout, serial);
-    if (layout.blockKind == BlockKind::Amplifier) return amplifierBlocks(v, layout, serial);
+    if (layout.blockKind == BlockKind::Dimmer)
+      return levelBlocks(own, nullptr, common.format, layout, serial);
+    if (layout.blockKind == BlockKind::Amplifier)
+      return amplifierBlocks(own, common.format, layout, serial);
     return std::string();
   }
-  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
-    std::vector<std::string> out{KodZ(v.header, "")};
-    const ModelTraits& model = modelTraits(std::string_view(v.model).substr(0, kModelWidth));
+  std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
+                                       const LevelValues& own) const override {
+    std::vector<std::string> out{KodZ(common.header, "")};
+    const ModelTraits& model = modelTraits(std::string_view(common.model).substr(0, kModelWidth));
+    const std::string& serial = common.serial();
     switch (model.blockKind) {
       case BlockKind::Climate:
-        out.push_back(KodStmQVM(v.serial(), v.levels[0]));
-        out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+        out.push_back(KodStmQVM(serial, own.rows[0]));
+        out.push_back(KodJmeno(serial, 1, own.names[0]));
         break;
       case BlockKind::Amplifier:
-        out.push_back(KodQVB(v.serial(), v.levels[0], v.amplifierRoom, v.amplifierInput, v.format));
-        out.push_back(KodJmeno(v.serial(), 1, v.levelNames[0]));
+        out.push_back(
+            KodQVB(serial, own.rows[0], own.amplifierRoom, own.amplifierInput, common.format));
+        out.push_back(KodJmeno(serial, 1, own.names[0]));
         break;
       default:
-        addLevelRows(v, recordLayout(std::string(model.model), v.firmware).channels, out);
+        addLevelRows(common, own, recordLayout(std::string(model.model), common.firmware).channels,
+                     out);
         break;
     }
     return out;
   }
 };
 
-class DaliGatewayCodec : public ModuleCodec {
+class DaliGatewayCodec : public OwnValuesCodec<DaliGatewayValues> {
  public:
   bool handles(BlockKind kind) const override { return kind == BlockKind::DaliGroup; }
-  void decode(const DeviceRecord& record, ModuleEditorValues& v) const override {
-    decodeLevelRows(record.text(), modelTraits(record.model()), v);
-    decodeDaliGroups(record, v);
+
+  void addPresetFields(const std::string&, char, int, std::vector<PresetField>& f) const override {
+    addLevelRowFields(kLevelRows, f);
+    for (int i = kLevelRows + 1; i <= kDaliGroupRows; ++i)
+      f.push_back(presetRowField("StmNaz", i, PresetValue::Text));
+    addLevelFields(kDaliPresetLevels, f);
   }
-  std::optional<std::string> rebuildBlocks(const ModuleEditorValues& v, const std::string& stored,
-                                           const std::string& serial) const override {
-    return levelBlocks(v, recordLayoutOf(stored), serial);
+
+ protected:
+  void decodeOwn(const DeviceRecord& record, const ModuleEditorValues& common,
+                 DaliGatewayValues& own) const override {
+    decodeDaliGateway(record, common, own);
   }
-  std::vector<std::string> downloadWrites(const ModuleEditorValues& v) const override {
-    std::vector<std::string> out{KodZ(v.header, "")};
-    addDaliGroups(v, out);
+  std::optional<std::string> rebuildOwn(const ModuleEditorValues& common,
+                                        const DaliGatewayValues& own, const std::string& stored,
+                                        const std::string& serial) const override {
+    return levelBlocks(own, &own, common.format, recordLayoutOf(stored), serial);
+  }
+  std::vector<std::string> downloadOwn(const ModuleEditorValues& common,
+                                       const DaliGatewayValues& own) const override {
+    std::vector<std::string> out{KodZ(common.header, "")};
+    addDaliGroups(common, own, out);
     return out;
   }
 };
 
 }  // namespace
+
+const RelayValues& relayValuesOf(const ModuleEditorValues& values) {
+  return values.ownValuesOr<RelayValues>();
+}
+
+const LevelValues& levelValuesOf(const ModuleEditorValues& values) {
+  if (const auto* gateway = values.ownValues<DaliGatewayValues>()) return *gateway;
+  return values.ownValuesOr<LevelValues>();
+}
+
+LevelValues& levelValuesToFill(ModuleEditorValues& values, BlockKind kind) {
+  if (kind == BlockKind::DaliGroup) return values.ownValuesToFill<DaliGatewayValues>();
+  return values.ownValuesToFill<LevelValues>();
+}
+
+const DaliGatewayValues& daliGatewayValuesOf(const ModuleEditorValues& values) {
+  return values.ownValuesOr<DaliGatewayValues>();
+}
 
 const ModuleCodec& relayCodec() {
   static const RelayCodec codec;

@@ -19,4 +19,15 @@ const ModuleCodec* moduleCodecFor(std::string_view model) {
   return moduleCodecFor(modelTraits(model.substr(0, kModelWidth)).blockKind);
 }
 
+const UnitSettings* unitSettingsOf(const ModuleEditorValues& values) {
+  const ModuleCodec* codec = moduleCodecFor(values.model);
+  return codec ? codec->unitSettings(values) : nullptr;
+}
+
+UnitSettings* unitSettingsToFill(ModuleEditorValues& values, std::string_view model) {
+  const ModuleCodec* codec = moduleCodecFor(values.model);
+  if (!codec) codec = moduleCodecFor(model);
+  return codec ? codec->unitSettingsToFill(values) : nullptr;
+}
+
 }  // namespace orv

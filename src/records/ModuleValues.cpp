@@ -1,7 +1,5 @@
 #include "records/ModuleValues.h"
 
-#include <algorithm>
-
 #include "records/DeviceRecord.h"
 #include "records/ModuleCodec.h"
 #include "records/RecordLayout.h"
@@ -46,24 +44,12 @@ HeaderValues decodeHeader(const std::string& record, bool gateway) {
   return h;
 }
 
-bool isLevelKind(BlockKind kind) {
-  return kind == BlockKind::Dimmer || kind == BlockKind::Climate || kind == BlockKind::Amplifier ||
-         kind == BlockKind::DaliGroup;
-}
-
-EditorChoices choicesFor(const ModelTraits& traits, const RecordLayout& layout, char firmware) {
+EditorChoices choicesFor(const ModelTraits& traits, char firmware) {
   EditorChoices c;
   c.functions = functionChoices(traits, firmware);
-  if (isLevelKind(traits.blockKind))
-    c.levelRows = traits.blockKind == BlockKind::DaliGroup
-                      ? kLevelRows
-                      : std::clamp(layout.channels, 1, kLevelRows);
-  c.relayTimeUnits =
-      traits.blockKind == BlockKind::Relay && atLeast(firmware, kRelayTimeUnitFirmware);
   const bool gateway = traits.blockKind == BlockKind::DaliGroup;
   c.daliPowerShown = gateway;
   c.daliPowerEnabled = gateway && atLeast(firmware, kDaliPowerOptionFirmware);
-  c.daliInputListsEnabled = gateway && atLeast(firmware, kDaliInputAssignmentFirmware);
   return c;
 }
 
@@ -84,14 +70,13 @@ RecordFit fitOf(const DeviceRecord& r) {
 ModuleEditorValues decodeRecord(const std::string& record, const NumberFormat& format) {
   ModuleEditorValues v;
   const DeviceRecord r(record);
-  const RecordLayout& layout = r.layout();
   const ModelTraits& traits = modelTraits(r.model());
   v.model = r.model();
   v.firmware = r.firmwareChar();
   v.firmwareLabel = record.size() >= kFirmwarePos ? firmwareText(v.firmware) : std::string();
   v.format = format;
   v.header = decodeHeader(record, traits.blockKind == BlockKind::DaliGroup);
-  v.choices = choicesFor(traits, layout, v.firmware);
+  v.choices = choicesFor(traits, v.firmware);
   v.fit = fitOf(r);
   if (const ModuleCodec* codec = moduleCodecFor(traits.blockKind)) codec->decode(r, v);
   return v;

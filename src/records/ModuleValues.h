@@ -1,7 +1,6 @@
 #pragma once
 
 #include <any>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -9,26 +8,6 @@
 #include "records/ModelTraits.h"
 
 namespace orv {
-
-// One DALI group row of the gateway's group list (`StmEnb(g)`, `StmAdr(g)`, `StmNaz(g)`).
-struct DaliGroupValues {
-  int address = 0;      // without the switched-off flag
-  bool enabled = true;  // the group is switched on
-  std::string name;     // trailing blanks removed
-};
-
-// Settings a model carries in its header write after the header digits (the control unit's
-// boot scene, daylight-saving changeover and unit address); the header panel shows boot scene
-// and unit address for a model whose codec says it has them.
-struct UnitSettings {
-  int bootScene = 0;
-  bool daylightSaving = true;  // changeover on: flag character "0", off: "4"
-  int unitAddress = 0;         // written as two digits
-};
-
-inline constexpr int kRelayRows = 6;
-inline constexpr int kLevelRows = 2;
-inline constexpr int kDaliGroupRows = 15;
 
 // How much of its layout a decoded record holds. A record cut short ("tag is short") is
 // decoded as far as it goes: a field it does not reach decodes like a damaged one.
@@ -41,26 +20,15 @@ struct RecordFit {
   bool blockWhole(int n) const { return n >= 1 && n <= wholeBlocks; }
 };
 
-// What the panels offer for the record's model and firmware.
+// What the panels offer for the record's model and firmware, as far as the common panels show
+// it (a family's own choices are part of its values).
 struct EditorChoices {
   // The function list of the model's rows (`RelFun(k)`, or `StmFun(k)` of the level rows), in
   // list order; empty for a model without one.
   std::vector<FunctionChoice> functions;
-  // Level rows the model uses (`StFr(1)`, `StFr(2)`): 1 or 2, 2 for the DALI gateway's
-  // inputs, 0 for a model without level rows.
-  int levelRows = 0;
-  // The relay time units mm:ss and hh:mm exist (firmware 1.11 on); otherwise every row is in
-  // seconds and choosing another unit is refused (text 175).
-  bool relayTimeUnits = false;
   // The DALI gateway's power check box is shown, and it can be changed (firmware 1.08 on).
   bool daliPowerShown = false;
   bool daliPowerEnabled = false;
-  // The DALI gateway's input-assignment lists can be changed (firmware 1.10 on). Below 1.10
-  // they show the record's groups but the inputs drive groups 1 and 2, which is what the
-  // download writes (the reader puts "12" into such records).
-  bool daliInputListsEnabled = false;
-  // The header shows the unit settings (`UnitSettings`).
-  bool unitSettings = false;
 };
 
 // Everything the editor panels show of one module. `decodeRecord` fills it from a record;
@@ -79,33 +47,10 @@ struct ModuleEditorValues {
   HeaderValues header;
   NumberFormat format;  // decimal separator of the shown times and fades
 
-  // The relay module's six rows (`RelAdr`, `RelFun` index, `RelCas` as shown in the row's
-  // unit, `RelComboReleVyberHhMmSs` index, `RelPar` character, `RelNaz`).
-  std::array<RelayRowValues, kRelayRows> relays;
-
-  // Level rows 1 and 2 (`StmEnb`, `StmAdr`, `StmFun` item data, `StmMIM`, `StmCas1` as shown,
-  // `StmCas2`): the dimmer family's channels, the climate controller's and the amplifier's
-  // channel in row 1, or the DALI gateway's two inputs (each showing the block of the group
-  // assigned to it, as `dali.input1` and `dali.input2` do). The climate row shows no
-  // intermediate level and no fades: they stay 0 and empty. A function the list does not
-  // hold selects no entry and stays the previous value: a code such as 7 on a dimmer, or -1
-  // for a block cut short or a DALI group that holds its address only.
-  std::array<LevelRowValues, kLevelRows> levels;
-  std::array<std::string, kLevelRows> levelNames;  // `StmNaz(1)`, `StmNaz(2)`
-  int amplifierRoom = 0;                           // 0-14, shown A-O
-  int amplifierInput = 0;                          // 0-3: Stream 1, Local 1, Stream 2, Local 2
-
-  // The DALI gateway: the groups on the two double-button inputs (`StmPriraditAdresa(1..2)`)
-  // with the inputs' rows, and the 15 rows of the group list.
-  DaliInputs dali;
-  std::array<DaliGroupValues, kDaliGroupRows> daliGroups;
-
-  // The unit settings of a model that has them (`choices.unitSettings`).
-  UnitSettings unit;
-
   // The values only the model family's own panels show, of the type its codec decodes and its
-  // panels collect (the control unit's key areas, the IR interface's channels and list); empty
-  // for a family without such values.
+  // panels collect (a relay module's rows, the level rows, the DALI gateway's inputs and groups,
+  // the control unit's settings and key areas, the IR interface's channels and list); empty for
+  // a model without a codec.
   std::any own;
   template <class Values>
   const Values* ownValues() const {
@@ -117,12 +62,17 @@ struct ModuleEditorValues {
     if (!std::any_cast<Values>(&own)) own = Values{};
     return *std::any_cast<Values>(&own);
   }
+  // The family's values, or empty ones when `own` holds none of that type (values of another
+  // model encode as nothing was shown).
+  template <class Values>
+  const Values& ownValuesOr() const {
+    static const Values none{};
+    const Values* values = ownValues<Values>();
+    return values ? *values : none;
+  }
 
   // ---- Filled by decodeRecord; the download and the rebuild do not read them. ----
   std::string firmwareLabel;  // label `CF`: "1.11"; empty when the record has no firmware
-  // The four time digits of each relay row as the record holds them: the previous value of
-  // `RelCas(k)`, which the time box compares in the row's current unit.
-  std::array<std::string, kRelayRows> relayTimeDigits;
   EditorChoices choices;
   RecordFit fit;
 

@@ -6,6 +6,10 @@
 
 namespace orv {
 
+PresetField presetRowField(const char* control, int row, PresetValue value) {
+  return {std::string(control) + "(" + std::to_string(row) + ")", value};
+}
+
 std::optional<long long> presetNumber(const std::string& line) {
   const auto first = line.find_first_not_of(" \t");
   if (first == std::string::npos) return std::nullopt;

@@ -19,6 +19,9 @@ struct PresetField {
   PresetValue value = PresetValue::Text;
 };
 
+// The field of a row control: `control`, then the row in brackets ("RelFun(3)").
+PresetField presetRowField(const char* control, int row, PresetValue value);
+
 // A whole number with blanks around it; nothing for anything else. 64 bits on every system
 // (`long` has 32 on Windows), so that a preset reads the same everywhere.
 std::optional<long long> presetNumber(const std::string& line);

@@ -8,6 +8,7 @@
 #include "editors/ModuleAddress.h"
 #include "editors/ui/HeaderPanel.h"
 #include "editors/ui/ModuleEditor.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/ModelTraits.h"
 #include "records/ModuleValues.h"
@@ -144,6 +145,9 @@ void EditorHost::reset() {
       markControl(w, false);
     }
   SmazZmenu(root_);
+  // No model is shown: no editor applies, so neither do the frames that follow one.
+  for (const Frame& f : frames_)
+    if (f.editor) f.frame->hide();
   shownModel_.clear();
   onBus_ = false;
 }

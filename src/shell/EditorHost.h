@@ -64,7 +64,8 @@ class EditorHost {
   // Empties every editor (`PrVymaz`).
   void clear();
   // As at start, when no module is shown any more (the tree was rebuilt): on-line states
-  // ended, every editor emptied, previous values and change marks gone, no model shown.
+  // ended, every editor emptied, previous values and change marks gone, no model shown (the
+  // frames shown while their editor applies hidden).
   void reset();
   // The model of the record shown last.
   const std::string& shownModel() const { return shownModel_; }

@@ -245,7 +245,7 @@ void MainWindow::buildParts() {
 }
 
 void MainWindow::registerOwnTools() {
-  registerTools(tools_);
+  registerTools(tools_, *host_);
   auto monitor = std::make_unique<MonitorTool>(
       session_->link(), [this](const QString& text) { status_->setStatusText(text); });
   monitorTool_ = monitor.get();

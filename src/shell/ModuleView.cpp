@@ -14,6 +14,7 @@
 #include "editors/ui/LevelPanel.h"
 #include "link/Frame.h"
 #include "records/ModelTraits.h"
+#include "records/ModuleCodec.h"
 #include "records/ModuleReader.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
@@ -345,7 +346,7 @@ void ModuleView::showUnitFlags(int index, bool query) {
   if (query && model.valid(index) && model.node(index).tag.size() >= 8)
     answer = link().LinkQuery(headerQuery(NodeTag::serialOf(model.node(index).tag)), false);
   const bool isUnit =
-      model.valid(index) && decodeRecord(model.node(index).record()).choices.unitSettings;
+      model.valid(index) && unitSettingsOf(decodeRecord(model.node(index).record())) != nullptr;
   header()->showUnitFlags(isUnit ? headerAnswerUnitFlags(answer) : 0);
 }
 

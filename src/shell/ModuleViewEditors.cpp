@@ -101,7 +101,6 @@ void ModuleView::forgetShownModule() {
   area_.ram->hide();
   area_.ulozFr->hide();
   showPanelSet(kPanelsNone);
-  area_.stFr[3]->hide();
   session_->setCurrentNode(0);
   // The old index names another node of the new tree: selecting it must be handled.
   rememberedIndex_ = 0;

@@ -83,10 +83,10 @@ void registerEditors(EditorHost& host, WorkArea& area) {
   registerIrPanel(site);
 }
 
-void registerTools(ToolRegistry& tools) {
+void registerTools(ToolRegistry& tools, const EditorHost& editors) {
   tools.add(std::make_unique<FileMenu>());
   tools.add(std::make_unique<FunctionsMenu>());
-  tools.add(std::make_unique<DaliTool>());
+  tools.add(std::make_unique<DaliTool>(editors.find<DaliGroupPanel>()));
   tools.add(std::make_unique<FirmwareTool>());
   tools.add(std::make_unique<VisualisationTool>());
   tools.add(std::make_unique<AddressMapTool>());

@@ -8,7 +8,8 @@ struct WorkArea;
 
 // Every module editor, each in its frame of the work area, in the order the host runs them.
 void registerEditors(EditorHost& host, WorkArea& area);
-// Every tool of the window, in the order their menus appear.
-void registerTools(ToolRegistry& tools);
+// Every tool of the window, in the order their menus appear; a tool that works with a panel is
+// given the one the editors hold.
+void registerTools(ToolRegistry& tools, const EditorHost& editors);
 
 }  // namespace orv

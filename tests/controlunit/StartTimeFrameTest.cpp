@@ -14,6 +14,7 @@
 #include "SimBus.h"
 #include "controlunit/StartTime.h"
 #include "controlunit/UnitClock.h"
+#include "controlunit/UnitCodec.h"
 #include "controlunit/ui/ClockPanel.h"
 #include "controlunit/ui/ControlUnitPanel.h"
 #include "platform/BusPorts.h"
@@ -254,12 +255,13 @@ TEST_F(StartTimeFrameTest, DaylightSavingBoxComesFromTheFlagsAndIsCollected) {
     ModuleEditorValues v;
     v.model = "QVE154";
     panel->collect(v, stored);
-    EXPECT_EQ(v.unit.daylightSaving, c.daylightSaving) << c.flags;
+    EXPECT_EQ(v.ownValuesOr<ControlUnitValues>().settings.daylightSaving, c.daylightSaving)
+        << c.flags;
   }
   ModuleEditorValues untouched;
-  untouched.unit = {5, false, 9};
+  untouched.ownValuesToFill<ControlUnitValues>().settings = {5, false, 9};
   panel->collect(untouched, test::demoRecord(test::demo::kRelay));
-  EXPECT_FALSE(untouched.unit.daylightSaving);
+  EXPECT_FALSE(untouched.ownValuesOr<ControlUnitValues>().settings.daylightSaving);
   // Clicked: marked, and the change state lets the download go.
   selectFirst("QVE154");
   click("OVLcas");

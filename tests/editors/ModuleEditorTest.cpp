@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controlunit/UnitCodec.h"
 #include "controlunit/ui/ControlUnitPanel.h"
 #include "editors/ui/DaliGroupPanel.h"
 #include "editors/ui/HeaderPanel.h"
@@ -20,6 +21,7 @@
 #include "editors/ui/RelayPanel.h"
 #include "infrared/IrCodec.h"
 #include "infrared/ui/IrPanel.h"
+#include "records/Download.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"
@@ -42,6 +44,11 @@ ModuleEditorValues wholeValues(std::string_view model, char firmware) {
   v.choices.functions = functionChoices(modelTraits(model), firmware);
   v.fit = {true, 15, true};
   return v;
+}
+
+// The level rows of values made up for a model (the DALI gateway's are part of its own values).
+LevelValues& levelRowsOf(ModuleEditorValues& v) {
+  return levelValuesToFill(v, modelTraits(v.model).blockKind);
 }
 
 // Every panel of the editor area under one root, as the window registers them (public: the
@@ -113,7 +120,7 @@ class ModuleEditorClamp : public ModuleEditorTest,
 TEST_P(ModuleEditorClamp, BoxesKeepShownAddressesInRangeAndMarkTheRecordsOnes) {
   const ClampCase& c = GetParam();
   ModuleEditorValues v = wholeValues(c.model, ';');
-  v.choices.levelRows = 2;
+  levelRowsOf(v).shownRows = 2;
   c.address(v);
   ModuleEditor* editor = c.editor(*this);
   ASSERT_TRUE(editor->showPrevious(v));
@@ -128,15 +135,19 @@ TEST_P(ModuleEditorClamp, BoxesKeepShownAddressesInRangeAndMarkTheRecordsOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Panels, ModuleEditorClamp,
     ::testing::Values(
-        ClampCase{"RelayRow", kModelRelay, [](ModuleEditorValues& v) { v.relays[2].address = 99; },
-                  [](ModuleEditorTest& t) -> ModuleEditor* { return t.relay; },
-                  [](ModuleEditorTest& t) { return t.relay->address(3); }, "96", "99"},
+        ClampCase{
+            "RelayRow", kModelRelay,
+            [](ModuleEditorValues& v) { v.ownValuesToFill<RelayValues>().rows[2].address = 99; },
+            [](ModuleEditorTest& t) -> ModuleEditor* { return t.relay; },
+            [](ModuleEditorTest& t) { return t.relay->address(3); }, "96", "99"},
         ClampCase{"LevelRow", kModelDimmer2,
-                  [](ModuleEditorValues& v) { v.levels[1].address = 40; },
+                  [](ModuleEditorValues& v) { levelRowsOf(v).rows[1].address = 40; },
                   [](ModuleEditorTest& t) -> ModuleEditor* { return t.level; },
                   [](ModuleEditorTest& t) { return t.level->address(2); }, "32", "40"},
         ClampCase{"DaliGroup", kModelDaliGateway,
-                  [](ModuleEditorValues& v) { v.daliGroups[4].address = 45; },
+                  [](ModuleEditorValues& v) {
+                    v.ownValuesToFill<DaliGatewayValues>().groups[4].address = 45;
+                  },
                   [](ModuleEditorTest& t) -> ModuleEditor* { return t.groups; },
                   [](ModuleEditorTest& t) { return t.groups->addressBox(5); }, "32", "45"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -144,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModuleEditorTest, ChoicesComeFromTheValuesNotFromModelOrFirmware) {
   // Firmware 1.11 would offer everything; the values' choices are what counts.
   ModuleEditorValues v = wholeValues(kModelDaliGateway, ';');
-  v.choices.levelRows = 2;
+  levelRowsOf(v).shownRows = 2;
   v.choices.functions = {{0, 30}, {3, 33}};
   v.choices.daliPowerShown = true;
   v.choices.daliPowerEnabled = false;
-  v.choices.daliInputListsEnabled = false;
-  v.levels[0].function = 3;
+  v.ownValuesToFill<DaliGatewayValues>().inputListsEnabled = false;
+  levelRowsOf(v).rows[0].function = 3;
   level->showValues(v);
   header->showValues(v);
   ASSERT_EQ(level->function(1)->count(), 2);
@@ -161,7 +172,7 @@ TEST_F(ModuleEditorTest, ChoicesComeFromTheValuesNotFromModelOrFirmware) {
   EXPECT_FALSE(header->daliPower()->isEnabled());
 
   v.choices.daliPowerEnabled = true;
-  v.choices.daliInputListsEnabled = true;
+  v.ownValuesToFill<DaliGatewayValues>().inputListsEnabled = true;
   level->showValues(v);
   header->showValues(v);
   EXPECT_TRUE(level->groupList(1)->isEnabled());
@@ -169,7 +180,7 @@ TEST_F(ModuleEditorTest, ChoicesComeFromTheValuesNotFromModelOrFirmware) {
 
   ModuleEditorValues relayValues = wholeValues(kModelRelay, ';');
   for (const bool units : {false, true}) {
-    relayValues.choices.relayTimeUnits = units;
+    relayValues.ownValuesToFill<RelayValues>().timeUnits = units;
     relay->showValues(relayValues);
     EXPECT_EQ(relay->firmware111(), units);
   }
@@ -177,11 +188,13 @@ TEST_F(ModuleEditorTest, ChoicesComeFromTheValuesNotFromModelOrFirmware) {
 
 TEST_F(ModuleEditorTest, PreviousValuesStopAtTheFirstBlockThatIsNotWhole) {
   ModuleEditorValues before = wholeValues(kModelRelay, ';');
-  for (int k = 1; k <= kRelayRows; ++k) before.relays[k - 1].address = 10 * k;
+  for (int k = 1; k <= kRelayRows; ++k)
+    before.ownValuesToFill<RelayValues>().rows[k - 1].address = 10 * k;
   ASSERT_TRUE(relay->showPrevious(before));
 
   ModuleEditorValues cut = before;
-  for (int k = 1; k <= kRelayRows; ++k) cut.relays[k - 1].address = 50 + k;
+  for (int k = 1; k <= kRelayRows; ++k)
+    cut.ownValuesToFill<RelayValues>().rows[k - 1].address = 50 + k;
   cut.fit = {true, 3, false};
   EXPECT_FALSE(relay->showPrevious(cut));
   const char* expected[kRelayRows] = {"51", "52", "53", "40", "50", "60"};
@@ -190,11 +203,11 @@ TEST_F(ModuleEditorTest, PreviousValuesStopAtTheFirstBlockThatIsNotWhole) {
 
   // The gateway's inputs show groups 3 and 7: only the first input's block is whole.
   ModuleEditorValues gateway = wholeValues(kModelDaliGateway, ';');
-  gateway.choices.levelRows = 2;
-  gateway.dali.group1 = 3;
-  gateway.dali.group2 = 7;
-  gateway.levels[0].minimum = 11;
-  gateway.levels[1].minimum = 22;
+  levelRowsOf(gateway).shownRows = 2;
+  gateway.ownValuesToFill<DaliGatewayValues>().inputs.group1 = 3;
+  gateway.ownValuesToFill<DaliGatewayValues>().inputs.group2 = 7;
+  levelRowsOf(gateway).rows[0].minimum = 11;
+  levelRowsOf(gateway).rows[1].minimum = 22;
   gateway.fit = {true, 5, false};
   EXPECT_FALSE(level->showPrevious(gateway));
   EXPECT_EQ(previousValue(level->level(1, 0)), "11");
@@ -227,16 +240,38 @@ TEST_F(ModuleEditorTest, ControlUnitWritesItsHeaderFieldsBackAsStored) {
     header->showValues(shown);
     ModuleEditorValues v;
     header->collect(v, stored);
-    EXPECT_EQ(v.unit.bootScene, 3) << flags;
-    EXPECT_EQ(v.unit.unitAddress, 7) << flags;
+    EXPECT_EQ(v.ownValuesOr<ControlUnitValues>().settings.bootScene, 3) << flags;
+    EXPECT_EQ(v.ownValuesOr<ControlUnitValues>().settings.unitAddress, 7) << flags;
   }
   const ModuleEditorValues relay = decodeRecord(demoRecord(kModelRelay));
   header->showValues(relay);
   ModuleEditorValues untouched;
-  untouched.unit = {5, false, 9};
+  untouched.ownValuesToFill<ControlUnitValues>().settings = {5, false, 9};
   header->collect(untouched, demoRecord(kModelRelay));
-  EXPECT_EQ(untouched.unit.bootScene, 5);
-  EXPECT_EQ(untouched.unit.unitAddress, 9);
+  EXPECT_EQ(untouched.ownValuesOr<ControlUnitValues>().settings.bootScene, 5);
+  EXPECT_EQ(untouched.ownValuesOr<ControlUnitValues>().settings.unitAddress, 9);
+}
+
+// Every panel is asked to collect, in the host's order; a panel of another family leaves the
+// model's own values as its panels collected them, so the download is the one of the record.
+TEST_F(ModuleEditorTest, PanelsOfOtherFamiliesLeaveTheModelsValuesAlone) {
+  const std::vector<ModuleEditor*> hostOrder = {header, relay, level, groups, unit, ir};
+  for (std::string_view model : {kModelRelay, kModelDimmer2, kModelAmplifier, kModelClimate,
+                                 kModelDaliGateway, kModelIrInterface}) {
+    const std::string stored = demoRecord(model);
+    const ModuleEditorValues shown = decodeRecord(stored, RelayPanel::numberFormat());
+    for (ModuleEditor* editor : hostOrder) {
+      if (!editor->appliesTo(std::string(model))) continue;
+      editor->showPrevious(shown);
+      editor->showValues(shown);
+    }
+    ModuleEditorValues collected;
+    collected.model = std::string(model);
+    collected.firmware = shown.firmware;
+    collected.format = shown.format;
+    for (ModuleEditor* editor : hostOrder) editor->collect(collected, stored);
+    EXPECT_EQ(downloadCommands(collected), downloadCommands(shown)) << model;
+  }
 }
 
 TEST_F(ModuleEditorTest, IrPanelCollectsTheChannelsItShows) {

@@ -6,6 +6,7 @@
 
 #include "controlunit/KeyArea.h"
 #include "export/TableGrid.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
 #include "records/RecordText.h"
@@ -243,8 +244,8 @@ TEST_F(ExportTable, DaliInputsAreDescribedOnTheRowsOfTheirGroupsAsTheEditorShows
     ASSERT_EQ(grid.rows.size(), 1u + 1u + 15u + 1u) << c.name;
     // The editor shows the same groups on its two input rows.
     const ModuleEditorValues editor = decodeRecord(c.record, {','});
-    ASSERT_EQ(c.described.count(editor.dali.group1), 1u) << c.name;
-    ASSERT_EQ(c.described.count(editor.dali.group2), 1u) << c.name;
+    ASSERT_EQ(c.described.count(daliGatewayValuesOf(editor).inputs.group1), 1u) << c.name;
+    ASSERT_EQ(c.described.count(daliGatewayValuesOf(editor).inputs.group2), 1u) << c.name;
     const DeviceRecord r(c.record);
     for (int g = 1; g <= 15; ++g) {
       const auto& row = grid.rows[static_cast<std::size_t>(g + 1)];

@@ -39,6 +39,7 @@
 #include "link/SteadyClock.h"
 #include "platform/DatagramRelayServer.h"
 #include "platform/DatagramTransport.h"
+#include "records/ChannelCodecs.h"
 #include "records/Download.h"
 #include "records/Encoders.h"
 #include "records/ModuleValues.h"
@@ -181,7 +182,7 @@ class FaultMatrix : public ::testing::TestWithParam<Param>,
   // The installation with the relay module's second row renamed: what restore and download send.
   std::string changedRelayRecord() {
     ModuleEditorValues values = decodeRecord(bus.module(demo::kRelay)->record());
-    values.relays[1].name = "Matrix";
+    values.ownValuesToFill<RelayValues>().rows[1].name = "Matrix";
     return rebuildRecord(values, bus.module(demo::kRelay)->record()).record;
   }
 
@@ -246,7 +247,7 @@ TEST_P(FaultMatrix, EndsInTimeTellsWhyAndLeavesNoWrongData) {
       break;
     case Operation::Download: {
       ModuleEditorValues values = decodeRecord(relayBefore);
-      values.relays[1].name = "Matrix";
+      values.ownValuesToFill<RelayValues>().rows[1].name = "Matrix";
       runDownload(link, downloadCommands(values));
       status = bus.module(o.target)->record() == relaySent ? 0 : 1;
       break;
@@ -457,7 +458,7 @@ TEST_P(RelayServerFaults, ClientIsToldTheLinksFailureAndNothingWrongIsWritten) {
   const FaultInfo& f = GetParam();
   const std::string before = bus.module(demo::kRelay)->record();
   ModuleEditorValues values = decodeRecord(before);
-  values.relays[1].name = "Matrix";
+  values.ownValuesToFill<RelayValues>().rows[1].name = "Matrix";
   const std::string sent = rebuildRecord(values, before).record;
   std::string command;
   for (const std::string& c : downloadCommands(values))

@@ -11,7 +11,9 @@
 
 #include "infrared/IrCodec.h"
 #include "link/Frame.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
+#include "records/ModuleCodec.h"
 #include "records/ModuleReader.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
@@ -188,8 +190,8 @@ const DownloadCase kCases[] = {
      headerAndGroups(3, 7)},
     {"QVF162 1.09, lists showing groups 3 and 7", dali109, edited,
      [](ModuleEditorValues& v) {
-       v.dali.group1 = 3;
-       v.dali.group2 = 7;
+       v.ownValuesToFill<DaliGatewayValues>().inputs.group1 = 3;
+       v.ownValuesToFill<DaliGatewayValues>().inputs.group2 = 7;
      },
      headerAndGroups(1, 2)},
     {"QVE154 header", [] { return demoRecord("95001"); }, edited, {}, {header()}},
@@ -274,8 +276,8 @@ TEST_F(DownloadTest, GatewayWithInputsOnGroupsThreeAndSeven) {
   const std::string serial = "80310";
   install(demoRecord(serial));
   ModuleEditorValues v = valuesOf(DeviceRecord(demoRecord(serial)));
-  v.dali.group1 = 3;
-  v.dali.group2 = 7;
+  v.ownValuesToFill<DaliGatewayValues>().inputs.group1 = 3;
+  v.ownValuesToFill<DaliGatewayValues>().inputs.group2 = 7;
   // The shown levels of the two inputs stay those of groups 1 and 2 before the move.
   runDownload(link, downloadCommands(v));
 
@@ -326,7 +328,7 @@ const UnitHeaderCase kUnitHeaders[] = {
 TEST_F(DownloadTest, ControlUnitHeaderCarriesBootSceneChangeoverAndAddress) {
   ModuleEditorValues v = valuesOf(DeviceRecord(demoRecord("95001")));
   for (const UnitHeaderCase& c : kUnitHeaders) {
-    v.unit = {c.bootScene, c.daylightSaving, c.unitAddress};
+    *unitSettingsToFill(v, kModelControlUnit) = {c.bootScene, c.daylightSaving, c.unitAddress};
     EXPECT_EQ(downloadCommands(v), std::vector<std::string>{head('P', "95001") + "425" + c.written})
         << c.written;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimModule.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/ModuleValues.h"
 #include "support/DemoRecords.h"
@@ -417,23 +418,27 @@ std::string channelWrite(const ModuleEditorValues& v, int n) {
   const std::string& serial = v.serial();
   switch (recordLayout(v.model, v.firmware).blockKind) {
     case BlockKind::Relay:
-      return KodRel(serial, n, v.relays[n - 1], firmwareAtLeast(v.firmware, 1, 11), v.format);
+      return KodRel(serial, n, relayValuesOf(v).rows[n - 1], firmwareAtLeast(v.firmware, 1, 11),
+                    v.format);
     case BlockKind::Dimmer:
-      return KodStm(serial, n, v.levels[n - 1], v.format);
+      return KodStm(serial, n, levelValuesOf(v).rows[n - 1], v.format);
     case BlockKind::Climate:
-      return KodStmQVM(serial, v.levels[n - 1]);
+      return KodStmQVM(serial, levelValuesOf(v).rows[n - 1]);
     case BlockKind::Amplifier:
-      return KodQVB(serial, v.levels[n - 1], v.amplifierRoom, v.amplifierInput, v.format);
+      return KodQVB(serial, levelValuesOf(v).rows[n - 1], levelValuesOf(v).amplifierRoom,
+                    levelValuesOf(v).amplifierInput, v.format);
     case BlockKind::DaliGroup: {
-      const DaliGroupValues& group = v.daliGroups[n - 1];
+      const DaliGroupValues& group = daliGatewayValuesOf(v).groups[n - 1];
       // Before firmware 1.10 a group on neither input is written by the dimmer encoder.
-      if (!firmwareAtLeast(v.firmware, 1, 10) && n != v.dali.group1 && n != v.dali.group2) {
+      if (!firmwareAtLeast(v.firmware, 1, 10) && n != daliGatewayValuesOf(v).inputs.group1 &&
+          n != daliGatewayValuesOf(v).inputs.group2) {
         LevelRowValues row;
         row.address = group.address;
         row.enabled = group.enabled;
         return KodStm(serial, n, row, v.format);
       }
-      return KodStmQVF162(serial, n, group.address, group.enabled, v.dali, v.format);
+      return KodStmQVF162(serial, n, group.address, group.enabled, daliGatewayValuesOf(v).inputs,
+                          v.format);
     }
     default:
       return {};

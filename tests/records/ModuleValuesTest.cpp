@@ -12,6 +12,7 @@
 #include "SimModule.h"
 #include "controlunit/UnitCodec.h"
 #include "infrared/IrCodec.h"
+#include "records/ChannelCodecs.h"
 #include "records/DeviceRecord.h"
 #include "records/Download.h"
 #include "records/RecordLayout.h"
@@ -227,26 +228,35 @@ void expectWholePartsAsInTheWholeRecord(const ModuleEditorValues& cut,
   }
   for (int k = 1; k <= kRelayRows; ++k) {
     if (!cut.fit.blockWhole(k)) continue;
-    EXPECT_EQ(describe(cut.relays[k - 1]), describe(whole.relays[k - 1])) << k;
-    EXPECT_EQ(cut.relayTimeDigits[k - 1], whole.relayTimeDigits[k - 1]) << k;
+    EXPECT_EQ(describe(relayValuesOf(cut).rows[k - 1]), describe(relayValuesOf(whole).rows[k - 1]))
+        << k;
+    EXPECT_EQ(relayValuesOf(cut).timeDigits[k - 1], relayValuesOf(whole).timeDigits[k - 1]) << k;
   }
   const bool gateway = whole.model == kModelDaliGateway;
-  for (int k = 1; k <= whole.choices.levelRows; ++k) {
-    const int block = !gateway ? k : k == 1 ? whole.dali.group1 : whole.dali.group2;
+  for (int k = 1; k <= levelValuesOf(whole).shownRows; ++k) {
+    const int block = !gateway ? k
+                      : k == 1 ? daliGatewayValuesOf(whole).inputs.group1
+                               : daliGatewayValuesOf(whole).inputs.group2;
     if (!cut.fit.blockWhole(block)) continue;
-    EXPECT_EQ(describe(cut.levels[k - 1]), describe(whole.levels[k - 1])) << k;
-    EXPECT_EQ(cut.levelNames[k - 1], whole.levelNames[k - 1]) << k;
+    EXPECT_EQ(describe(levelValuesOf(cut).rows[k - 1]), describe(levelValuesOf(whole).rows[k - 1]))
+        << k;
+    EXPECT_EQ(levelValuesOf(cut).names[k - 1], levelValuesOf(whole).names[k - 1]) << k;
   }
   if (cut.fit.blockWhole(1)) {
-    EXPECT_EQ(cut.amplifierRoom, whole.amplifierRoom);
-    EXPECT_EQ(cut.amplifierInput, whole.amplifierInput);
-    EXPECT_EQ(cut.unit.bootScene, whole.unit.bootScene);
-    EXPECT_EQ(cut.unit.daylightSaving, whole.unit.daylightSaving);
-    EXPECT_EQ(cut.unit.unitAddress, whole.unit.unitAddress);
+    EXPECT_EQ(levelValuesOf(cut).amplifierRoom, levelValuesOf(whole).amplifierRoom);
+    EXPECT_EQ(levelValuesOf(cut).amplifierInput, levelValuesOf(whole).amplifierInput);
+    EXPECT_EQ(cut.ownValuesOr<ControlUnitValues>().settings.bootScene,
+              whole.ownValuesOr<ControlUnitValues>().settings.bootScene);
+    EXPECT_EQ(cut.ownValuesOr<ControlUnitValues>().settings.daylightSaving,
+              whole.ownValuesOr<ControlUnitValues>().settings.daylightSaving);
+    EXPECT_EQ(cut.ownValuesOr<ControlUnitValues>().settings.unitAddress,
+              whole.ownValuesOr<ControlUnitValues>().settings.unitAddress);
   }
   for (int g = 1; g <= kDaliGroupRows; ++g) {
     if (!cut.fit.blockWhole(g)) continue;
-    EXPECT_EQ(describe(cut.daliGroups[g - 1]), describe(whole.daliGroups[g - 1])) << g;
+    EXPECT_EQ(describe(daliGatewayValuesOf(cut).groups[g - 1]),
+              describe(daliGatewayValuesOf(whole).groups[g - 1]))
+        << g;
   }
   for (int k = 1; k <= kIrChannels; ++k) {
     if (!cut.fit.blockWhole(k)) continue;
@@ -328,13 +338,13 @@ TEST(ShortRecord, CountsTheWholeBlocks) {
 TEST(ShortRecord, RowsBeyondTheEndShowDefaults) {
   const ModuleEditorValues relay = decodeRecord(demoRecord(kModelRelay).substr(0, 46));
   for (int k = 2; k <= kRelayRows; ++k) {
-    EXPECT_EQ(describe(relay.relays[k - 1]), "0/0/0,0/0/0/") << k;
-    EXPECT_EQ(relay.relayTimeDigits[k - 1], "0000") << k;
+    EXPECT_EQ(describe(relayValuesOf(relay).rows[k - 1]), "0/0/0,0/0/0/") << k;
+    EXPECT_EQ(relayValuesOf(relay).timeDigits[k - 1], "0000") << k;
   }
   const ModuleEditorValues dimmer = decodeRecord(demoRecord(kModelDimmer2).substr(0, 51));
-  EXPECT_EQ(dimmer.choices.levelRows, 2);
-  EXPECT_EQ(describe(dimmer.levels[1]), "0/-1/0/0/0/0,0/0");
-  EXPECT_EQ(dimmer.levelNames[1], "");
+  EXPECT_EQ(levelValuesOf(dimmer).shownRows, 2);
+  EXPECT_EQ(describe(levelValuesOf(dimmer).rows[1]), "0/-1/0/0/0/0,0/0");
+  EXPECT_EQ(levelValuesOf(dimmer).names[1], "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,11 +390,11 @@ TEST(DecodeChoices, FollowModelAndFirmware) {
   for (const ChoiceCase& c : kChoices) {
     const std::string record = c.record();
     const ModuleEditorValues v = decodeRecord(record);
-    EXPECT_EQ(v.choices.levelRows, c.levelRows) << c.what;
-    EXPECT_EQ(v.choices.relayTimeUnits, c.relayTimeUnits) << c.what;
+    EXPECT_EQ(levelValuesOf(v).shownRows, c.levelRows) << c.what;
+    EXPECT_EQ(relayValuesOf(v).timeUnits, c.relayTimeUnits) << c.what;
     EXPECT_EQ(v.choices.daliPowerShown, c.daliPowerShown) << c.what;
     EXPECT_EQ(v.choices.daliPowerEnabled, c.daliPowerEnabled) << c.what;
-    EXPECT_EQ(v.choices.daliInputListsEnabled, c.daliInputListsEnabled) << c.what;
+    EXPECT_EQ(daliGatewayValuesOf(v).inputListsEnabled, c.daliInputListsEnabled) << c.what;
     EXPECT_EQ(v.firmwareLabel, c.firmwareLabel) << c.what;
     EXPECT_EQ(v.choices.functions,
               functionChoices(modelTraits(field(record, kModelPos, kModelWidth)),
@@ -417,12 +427,13 @@ TEST(DecodeRelay, TimeInTheRowsUnitByFirmware) {
     if (c.version >= kRelayTimeUnitFirmware) r.set(3, BlockField::RelayUnit, {c.unit});
     for (const NumberFormat& format : {kComma, kPeriod}) {
       const ModuleEditorValues v = decodeRecord(r.text(), format);
-      const RelayRowValues& row = v.relays[2];
+      const RelayRowValues& row = relayValuesOf(v).rows[2];
       EXPECT_EQ(row.timeUnit, c.shownUnit) << c.digits << " " << c.unit;
       EXPECT_EQ(row.timeText, format.decimalSeparator == ',' ? c.comma : c.period)
           << c.digits << " " << c.unit;
       // The previous value keeps the digits; damaged ones are read as 0000.
-      EXPECT_EQ(v.relayTimeDigits[2], std::string(c.digits) == "12a4" ? "0000" : c.digits);
+      EXPECT_EQ(relayValuesOf(v).timeDigits[2],
+                std::string(c.digits) == "12a4" ? "0000" : c.digits);
     }
   }
 }
@@ -446,24 +457,25 @@ TEST(DecodeDali, InputsShowTheAssignedGroups) {
     std::string text = r.text();
     setField(text, kDaliInput1Pos, c.assignment);
     const ModuleEditorValues v = decodeRecord(text);
-    EXPECT_EQ(v.dali.group1, c.group1) << c.assignment;
-    EXPECT_EQ(v.dali.group2, c.group2) << c.assignment;
+    EXPECT_EQ(daliGatewayValuesOf(v).inputs.group1, c.group1) << c.assignment;
+    EXPECT_EQ(daliGatewayValuesOf(v).inputs.group2, c.group2) << c.assignment;
     const DeviceRecord shown(text);
     for (const auto& [k, group] : {std::pair{1, c.group1}, std::pair{2, c.group2}}) {
-      const LevelRowValues& row = v.levels[k - 1];
-      EXPECT_EQ(describe(row), describe(k == 1 ? v.dali.input1 : v.dali.input2));
+      const LevelRowValues& row = levelValuesOf(v).rows[k - 1];
+      EXPECT_EQ(describe(row), describe(k == 1 ? daliGatewayValuesOf(v).inputs.input1
+                                               : daliGatewayValuesOf(v).inputs.input2));
       EXPECT_EQ(row.address, shown.address(group).value) << c.assignment << " input " << k;
-      EXPECT_EQ(v.levelNames[k - 1], shown.name(group)) << c.assignment << " input " << k;
+      EXPECT_EQ(levelValuesOf(v).names[k - 1], shown.name(group)) << c.assignment << " input " << k;
     }
   }
   // Groups 3 and 7 carry "dimmer" as input 1's digit and as input 2's letter.
   const ModuleEditorValues v = decodeRecord(daliOnThreeAndSeven());
-  EXPECT_EQ(v.dali.input1.function, 3);
-  EXPECT_EQ(v.dali.input2.function, 3);
+  EXPECT_EQ(daliGatewayValuesOf(v).inputs.input1.function, 3);
+  EXPECT_EQ(daliGatewayValuesOf(v).inputs.input2.function, 3);
   // Groups 1 and 2 now hold their addresses only: shown on an input, they name no function.
   std::string text = daliOnThreeAndSeven();
   setField(text, kDaliInput1Pos, "12");
-  EXPECT_EQ(decodeRecord(text).levels[0].function, -1);
+  EXPECT_EQ(levelValuesOf(decodeRecord(text)).rows[0].function, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,52 +501,54 @@ std::function<void(std::string&)> at(int pos, std::string text) {
 
 const DamageCase kDamage[] = {
     {"relay address", kModelRelay, inBlock(2, 1, "x5"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(v.relays[1].address, 0); }},
+     [](const ModuleEditorValues& v) { EXPECT_EQ(relayValuesOf(v).rows[1].address, 0); }},
     {"relay function", kModelRelay, inBlock(2, 3, "?"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(v.relays[1].function, 0); }},
+     [](const ModuleEditorValues& v) { EXPECT_EQ(relayValuesOf(v).rows[1].function, 0); }},
     {"relay pairing", kModelRelay, inBlock(2, 8, "x"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(v.relays[1].pairing, '0'); }},
+     [](const ModuleEditorValues& v) { EXPECT_EQ(relayValuesOf(v).rows[1].pairing, '0'); }},
     {"dimmer address", kModelDimmer, inBlock(1, 1, "?5"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.levels[0].address, 0);
-       EXPECT_TRUE(v.levels[0].enabled);
+       EXPECT_EQ(levelValuesOf(v).rows[0].address, 0);
+       EXPECT_TRUE(levelValuesOf(v).rows[0].enabled);
      }},
     {"dimmer switched off", kModelDimmer, inBlock(1, 1, "A5"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.levels[0].address, 15);
-       EXPECT_FALSE(v.levels[0].enabled);
+       EXPECT_EQ(levelValuesOf(v).rows[0].address, 15);
+       EXPECT_FALSE(levelValuesOf(v).rows[0].enabled);
      }},
     {"dimmer function and levels", kModelDimmer, inBlock(1, 3, "x1a2b3c"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(describe(v.levels[0]), "1/0/0/0/99/1,0/3"); }},
+     [](const ModuleEditorValues& v) {
+       EXPECT_EQ(describe(levelValuesOf(v).rows[0]), "1/0/0/0/99/1,0/3");
+     }},
     {"dimmer function out of the list", kModelDimmer, inBlock(1, 3, "7"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(v.levels[0].function, 7); }},
+     [](const ModuleEditorValues& v) { EXPECT_EQ(levelValuesOf(v).rows[0].function, 7); }},
     {"dimmer fades", kModelDimmer, inBlock(1, 10, "0a5x"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.levels[0].shortFade, "0,0");
-       EXPECT_EQ(v.levels[0].longFade, 0);
+       EXPECT_EQ(levelValuesOf(v).rows[0].shortFade, "0,0");
+       EXPECT_EQ(levelValuesOf(v).rows[0].longFade, 0);
      }},
     {"climate function and temperatures", kModelClimate, inBlock(1, 3, "7xx00yy"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.levels[0].function, 5);
-       EXPECT_EQ(v.levels[0].minimum, 16);
-       EXPECT_EQ(v.levels[0].maximum, 31);
-       EXPECT_EQ(v.levels[0].shortFade, "");
+       EXPECT_EQ(levelValuesOf(v).rows[0].function, 5);
+       EXPECT_EQ(levelValuesOf(v).rows[0].minimum, 16);
+       EXPECT_EQ(levelValuesOf(v).rows[0].maximum, 31);
+       EXPECT_EQ(levelValuesOf(v).rows[0].shortFade, "");
      }},
     {"climate solid state", kModelClimate, inBlock(1, 3, "2"),
-     [](const ModuleEditorValues& v) { EXPECT_EQ(v.levels[0].function, 6); }},
+     [](const ModuleEditorValues& v) { EXPECT_EQ(levelValuesOf(v).rows[0].function, 6); }},
     {"amplifier room and input", kModelAmplifier, inBlock(1, 15, "U"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.amplifierRoom, 5);
-       EXPECT_EQ(v.amplifierInput, 2);
+       EXPECT_EQ(levelValuesOf(v).amplifierRoom, 5);
+       EXPECT_EQ(levelValuesOf(v).amplifierInput, 2);
      }},
     {"amplifier input beyond the list", kModelAmplifier, inBlock(1, 15, "~"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.amplifierRoom, 0);
-       EXPECT_EQ(v.amplifierInput, 0);
+       EXPECT_EQ(levelValuesOf(v).amplifierRoom, 0);
+       EXPECT_EQ(levelValuesOf(v).amplifierInput, 0);
      }},
     {"DALI group address flagged and damaged", kModelDaliGateway, inBlock(9, 1, "Z1"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(describe(v.daliGroups[8]).substr(0, 6), "0 off/");
+       EXPECT_EQ(describe(daliGatewayValuesOf(v).groups[8]).substr(0, 6), "0 off/");
      }},
     {"DALI power off", kModelDaliGateway, at(kBankPos, "C"),
      [](const ModuleEditorValues& v) {
@@ -549,13 +563,17 @@ const DamageCase kDamage[] = {
     {"header digits", kModelRelay, at(kBankPos, "x7y"),
      [](const ModuleEditorValues& v) { EXPECT_EQ(describe(v.header), "10231/0/140/0"); }},
     {"daylight saving off with a module flag", kModelControlUnit, at(kUnitFlagsPos, "5"),
-     [](const ModuleEditorValues& v) { EXPECT_FALSE(v.unit.daylightSaving); }},
+     [](const ModuleEditorValues& v) {
+       EXPECT_FALSE(v.ownValuesOr<ControlUnitValues>().settings.daylightSaving);
+     }},
     {"daylight saving on with a module flag", kModelControlUnit, at(kUnitFlagsPos, "3"),
-     [](const ModuleEditorValues& v) { EXPECT_TRUE(v.unit.daylightSaving); }},
+     [](const ModuleEditorValues& v) {
+       EXPECT_TRUE(v.ownValuesOr<ControlUnitValues>().settings.daylightSaving);
+     }},
     {"control unit boot scene and address", kModelControlUnit, at(kBootScenePos, "7 x3"),
      [](const ModuleEditorValues& v) {
-       EXPECT_EQ(v.unit.bootScene, 7);
-       EXPECT_EQ(v.unit.unitAddress, 0);
+       EXPECT_EQ(v.ownValuesOr<ControlUnitValues>().settings.bootScene, 7);
+       EXPECT_EQ(v.ownValuesOr<ControlUnitValues>().settings.unitAddress, 0);
      }},
     {"IR channel", kModelIrInterface, inBlock(2, 1, "09Kino"),
      [](const ModuleEditorValues& v) {
@@ -585,10 +603,10 @@ TEST(Rebuild, TakesTheEditsInTheRecordsLayout) {
   v.header.bank = 5;
   v.header.filterMs = 60;
   v.header.longPressMs = 900;
-  v.relays[0].name = "A name of thirty characters..";
-  v.relays[1].address = 7;
-  v.relays[1].timeUnit = 1;
-  v.relays[1].timeText = "2:05";
+  v.ownValuesToFill<RelayValues>().rows[0].name = "A name of thirty characters..";
+  v.ownValuesToFill<RelayValues>().rows[1].address = 7;
+  v.ownValuesToFill<RelayValues>().rows[1].timeUnit = 1;
+  v.ownValuesToFill<RelayValues>().rows[1].timeText = "2:05";
   const RebuiltRecord rebuilt = rebuildRecord(v, stored);
   ASSERT_EQ(rebuilt.outcome, RebuildOutcome::Rebuilt);
   const DeviceRecord r(rebuilt.record);
@@ -604,8 +622,8 @@ TEST(Rebuild, TakesTheEditsInTheRecordsLayout) {
 TEST(Rebuild, LevelRowsTakeTheirEnabledStateFadesAndRoom) {
   const std::string dimmer = demoRecord(kModelDimmer2);
   ModuleEditorValues v = decodeRecord(dimmer);
-  v.levels[1].enabled = false;
-  v.levels[1].shortFade = "1,25";
+  v.ownValuesToFill<LevelValues>().rows[1].enabled = false;
+  v.ownValuesToFill<LevelValues>().rows[1].shortFade = "1,25";
   RebuiltRecord rebuilt = rebuildRecord(v, dimmer);
   ASSERT_EQ(rebuilt.outcome, RebuildOutcome::Rebuilt);
   EXPECT_TRUE(DeviceRecord(rebuilt.record).address(2).switchedOff);
@@ -613,8 +631,8 @@ TEST(Rebuild, LevelRowsTakeTheirEnabledStateFadesAndRoom) {
 
   const std::string amplifier = demoRecord(kModelAmplifier);
   v = decodeRecord(amplifier);
-  v.amplifierRoom = 14;
-  v.amplifierInput = 3;
+  v.ownValuesToFill<LevelValues>().amplifierRoom = 14;
+  v.ownValuesToFill<LevelValues>().amplifierInput = 3;
   rebuilt = rebuildRecord(v, amplifier);
   ASSERT_EQ(rebuilt.outcome, RebuildOutcome::Rebuilt);
   EXPECT_EQ(DeviceRecord(rebuilt.record).amplifierRoom(1), 14);
@@ -630,16 +648,19 @@ struct RefusalCase {
 
 const RefusalCase kRefusals[] = {
     {"relay address wider than its field", kModelRelay,
-     [](ModuleEditorValues& v) { v.relays[3].address = 100; }, RebuildOutcome::LengthMismatch},
+     [](ModuleEditorValues& v) { v.ownValuesToFill<RelayValues>().rows[3].address = 100; },
+     RebuildOutcome::LengthMismatch},
     {"bank wider than its digit", kModelDimmer, [](ModuleEditorValues& v) { v.header.bank = 10; },
      RebuildOutcome::LengthMismatch},
-    {"climate controller", kModelClimate, [](ModuleEditorValues& v) { v.levels[0].minimum = 20; },
+    {"climate controller", kModelClimate,
+     [](ModuleEditorValues& v) { v.ownValuesToFill<LevelValues>().rows[0].minimum = 20; },
      RebuildOutcome::LengthMismatch},
-    {"DALI gateway", kModelDaliGateway, [](ModuleEditorValues& v) { v.daliGroups[4].name = "X"; },
+    {"DALI gateway", kModelDaliGateway,
+     [](ModuleEditorValues& v) { v.ownValuesToFill<DaliGatewayValues>().groups[4].name = "X"; },
      RebuildOutcome::LengthMismatch},
     {"control unit without its key areas", kModelControlUnit,
      [](ModuleEditorValues& v) {
-       v.unit.unitAddress = 9;
+       v.ownValuesToFill<ControlUnitValues>().settings.unitAddress = 9;
        v.ownValuesToFill<ControlUnitValues>().keyAreas.pop_back();
      },
      RebuildOutcome::KeptAsStored},

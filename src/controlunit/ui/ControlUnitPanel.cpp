@@ -428,7 +428,8 @@ bool ControlUnitPanel::keyMarked(int key) const {
 }
 
 bool ControlUnitPanel::showPrevious(const ModuleEditorValues& previous) {
-  if (previous.fit.header) previousDaylight_ = previous.unit.daylightSaving;
+  if (previous.fit.header)
+    previousDaylight_ = previous.ownValuesOr<ControlUnitValues>().settings.daylightSaving;
   const std::vector<std::string> areas = keyAreasOf(previous);
   for (int k = 0; k < kMaxKeys; ++k) {
     previous_[k] = k < static_cast<int>(areas.size()) ? areas[k] : "";
@@ -443,7 +444,8 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   shape_ = keyAreaShape(shown.firmware);
   separator_ = shown.format.decimalSeparator;
   editor_->setShape(shape_, separator_);
-  unitAddress_ = std::to_string(shown.unit.unitAddress);
+  const UnitSettings& settings = shown.ownValuesOr<ControlUnitValues>().settings;
+  unitAddress_ = std::to_string(settings.unitAddress);
   const std::vector<std::string> areas = keyAreasOf(shown);
   for (QLineEdit* f : fades_) acceptDigitsAnd(f, separator_, 4);
   for (int k = 0; k < kMaxKeys; ++k) {
@@ -456,7 +458,7 @@ void ControlUnitPanel::showValues(const ModuleEditorValues& shown) {
   pages_[1]->setEnabled(shape_.secondPage());
   showKey(currentKey_ < shape_.keys ? currentKey_ : 0);
   showPage(0);
-  clock_->loadDaylightSaving(shown.unit.daylightSaving, previousDaylight_);
+  clock_->loadDaylightSaving(settings.daylightSaving, previousDaylight_);
   // A unit on the bus has its clock read at once, so that a wrong clock shows on "Set time"
   // without the clock frame being opened.
   clock_->setUnit(shown.header.serial);
@@ -487,12 +489,10 @@ void ControlUnitPanel::clear() {
 }
 
 void ControlUnitPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
-  if (std::string_view(values.model).substr(0, kModelWidth) != kModelControlUnit &&
-      field(stored, kModelPos, kModelWidth) != kModelControlUnit)
-    return;
+  if (!collectsFor(values, stored)) return;
   ControlUnitValues& unit = values.ownValuesToFill<ControlUnitValues>();
   unit.keyAreas = keyAreas();
-  values.unit.daylightSaving = clock_->daylightSaving();
+  unit.settings.daylightSaving = clock_->daylightSaving();
   unit.keyWrites.clear();
   const std::string serial = field(stored, kSerialPos, kSerialWidth);
   for (int k = 0; k < shape_.keys; ++k) {

@@ -315,7 +315,6 @@ void DaliWindow::closeEvent(QCloseEvent* event) {
 
 void DaliTool::createActions(const ToolContext& context) {
   context_ = context;
-  panel_ = context.window ? context.window->findChild<DaliGroupPanel*>() : nullptr;
   if (panel_) connect(panel_, &DaliGroupPanel::configureRequested, this, [this] { open(); });
 }
 

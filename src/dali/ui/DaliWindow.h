@@ -126,10 +126,12 @@ class DaliWindow : public QDialog {
 };
 
 // The DALI window as a tool of the main window: opened by the gateway panel's "Configure DALI"
-// for the selected gateway.
+// for the selected gateway. The panel is the one the editors registered (none: the tool opens
+// only when asked, with unnamed groups).
 class DaliTool : public QObject, public Tool {
   Q_OBJECT
  public:
+  explicit DaliTool(DaliGroupPanel* groups = nullptr) : panel_(groups) {}
   void createActions(const ToolContext& context) override;
   void nodeSelected(int index) override;
   // Opens the window for the gateway of the selected node (modal, not waiting for it).

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "LevelRow.h"
+#include "records/ChannelCodecs.h"
 #include "records/ModuleValues.h"
 #include "text/LanguageData.h"
 #include "text/OwnTexts.h"
@@ -119,14 +120,16 @@ int AmplifierLists::input() const {
 }
 
 void AmplifierLevels::show(const ModuleEditorValues& shown) {
-  lists_->roomList()->setCurrentIndex(shown.amplifierRoom);
-  lists_->inputList()->setCurrentIndex(shown.amplifierInput);
+  const LevelValues& levels = levelValuesOf(shown);
+  lists_->roomList()->setCurrentIndex(levels.amplifierRoom);
+  lists_->inputList()->setCurrentIndex(levels.amplifierInput);
   lists_->roomPicture()->setPixmap(roomBadge(lists_->roomList()->currentIndex()));
 }
 
 void AmplifierLevels::showPrevious(const ModuleEditorValues& previous) {
-  setPreviousValue(lists_->roomList(), QString::number(previous.amplifierRoom));
-  setPreviousValue(lists_->inputList(), QString::number(previous.amplifierInput));
+  const LevelValues& levels = levelValuesOf(previous);
+  setPreviousValue(lists_->roomList(), QString::number(levels.amplifierRoom));
+  setPreviousValue(lists_->inputList(), QString::number(levels.amplifierInput));
 }
 
 std::string AmplifierLevels::openingCommand(const std::string& serial, int,

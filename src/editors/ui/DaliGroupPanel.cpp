@@ -190,7 +190,8 @@ bool DaliGroupPanel::loadPrevious(const std::string& record) {
 void DaliGroupPanel::showValues(const ModuleEditorValues& shown) {
   clear();
   loading_ = true;
-  for (int g = 1; g <= kGroups; ++g) showGroup(g, shown.daliGroups[g - 1]);
+  const DaliGatewayValues& gateway = daliGatewayValuesOf(shown);
+  for (int g = 1; g <= kGroups; ++g) showGroup(g, gateway.groups[g - 1]);
   markAll();
   loading_ = false;
 }
@@ -205,6 +206,7 @@ void DaliGroupPanel::showGroup(int g, const DaliGroupValues& group) {
 }
 
 bool DaliGroupPanel::showPrevious(const ModuleEditorValues& previous) {
+  const DaliGatewayValues& gateway = daliGatewayValuesOf(previous);
   bool complete = true;
   for (int g = 1; g <= kGroups; ++g) {
     if (!previous.fit.blockWhole(g)) {
@@ -212,7 +214,7 @@ bool DaliGroupPanel::showPrevious(const ModuleEditorValues& previous) {
       break;
     }
     const Row& row = rows_[g - 1];
-    const DaliGroupValues& group = previous.daliGroups[g - 1];
+    const DaliGroupValues& group = gateway.groups[g - 1];
     setPreviousValue(row.enable, group.enabled ? "1" : "0");
     setPreviousValue(row.address, QString::number(group.address));
     setPreviousValue(row.name, qs(cp1250ToUtf8(group.name)));
@@ -351,9 +353,11 @@ void DaliGroupPanel::connectTo(const EditorSignals& notify) {
   connect(this, &DaliGroupPanel::enabledChanged, this, notify.channelsEnabledChanged);
 }
 
-void DaliGroupPanel::collect(ModuleEditorValues& values, const std::string&) const {
+void DaliGroupPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
+  if (!collectsFor(values, stored)) return;
+  DaliGatewayValues& gateway = values.ownValuesToFill<DaliGatewayValues>();
   for (int g = 1; g <= kDaliGroupRows; ++g)
-    values.daliGroups[g - 1] = {address(g), enabled(g), nameBytes(g)};
+    gateway.groups[g - 1] = {address(g), enabled(g), nameBytes(g)};
 }
 
 void DaliGroupPanel::setOnLineAllowed(bool onBus, bool) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModuleEditor.h"
+#include "records/ChannelCodecs.h"
 #include "records/ModuleValues.h"
 
 class QCheckBox;

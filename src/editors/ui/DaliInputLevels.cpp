@@ -3,17 +3,20 @@
 #include <QComboBox>
 
 #include "LevelRow.h"
+#include "records/ChannelCodecs.h"
 #include "records/ModuleValues.h"
 #include "widgets/ChangeMarks.h"
 
 namespace orv {
 
 int DaliInputLevels::previousBlock(int k, const ModuleEditorValues& previous) const {
-  return k == 1 ? previous.dali.group1 : previous.dali.group2;
+  const DaliInputs& inputs = daliGatewayValuesOf(previous).inputs;
+  return k == 1 ? inputs.group1 : inputs.group2;
 }
 
 void DaliInputLevels::show(const ModuleEditorValues& shown) {
-  loaded_ = DaliInputGroups{shown.dali.group1, shown.dali.group2};
+  const DaliGatewayValues& gateway = daliGatewayValuesOf(shown);
+  loaded_ = DaliInputGroups{gateway.inputs.group1, gateway.inputs.group2};
   for (int k = 1; k <= 2; ++k) {
     QComboBox* list = rows_[k - 1]->group;
     list->clear();
@@ -22,13 +25,14 @@ void DaliInputLevels::show(const ModuleEditorValues& shown) {
       if (g != 3 - k) list->addItem(QString::number(g));
     const int group = k == 1 ? loaded_.input1 : loaded_.input2;
     list->setCurrentIndex(list->findText(QString::number(group)));
-    list->setEnabled(shown.choices.daliInputListsEnabled);
+    list->setEnabled(gateway.inputListsEnabled);
   }
 }
 
 void DaliInputLevels::showPrevious(const ModuleEditorValues& previous) {
-  setPreviousValue(rows_[0]->group, QString::number(previous.dali.group1));
-  setPreviousValue(rows_[1]->group, QString::number(previous.dali.group2));
+  const DaliInputs& inputs = daliGatewayValuesOf(previous).inputs;
+  setPreviousValue(rows_[0]->group, QString::number(inputs.group1));
+  setPreviousValue(rows_[1]->group, QString::number(inputs.group2));
 }
 
 DaliInputs DaliInputLevels::inputs() const {

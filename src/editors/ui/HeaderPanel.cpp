@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "records/ModuleCodec.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
+#include "records/RecordText.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
 #include "widgets/ChangeMarks.h"
@@ -276,7 +278,8 @@ bool HeaderPanel::showPrevious(const ModuleEditorValues& previous) {
   setPreviousValue(daliPower_, h.daliPowerOff ? "0" : "1");
   setPreviousValue(ms_[0], QString::number(h.filterMs));
   setPreviousValue(ms_[1], QString::number(h.longPressMs));
-  const UnitSettings& unit = previous.unit;
+  const UnitSettings* settings = unitSettingsOf(previous);
+  const UnitSettings unit = settings ? *settings : UnitSettings{};
   setPreviousValue(bootScene_, QString::number(unit.bootScene));
   setPreviousValue(unitAddress_, QString::number(unit.unitAddress));
   return true;
@@ -298,10 +301,12 @@ void HeaderPanel::showValues(const ModuleEditorValues& shown) {
   }
   markControl(daliPower_,
               QString(daliPower_->isChecked() ? "1" : "0") != previousValue(daliPower_));
-  unitBox_->setVisible(shown.choices.unitSettings);
-  if (shown.choices.unitSettings) {
-    bootScene_->setText(QString::number(shown.unit.bootScene));
-    unitAddress_->setText(QString::number(shown.unit.unitAddress));
+  // The model's codec says whether it has unit settings.
+  const UnitSettings* unit = unitSettingsOf(shown);
+  unitBox_->setVisible(unit != nullptr);
+  if (unit) {
+    bootScene_->setText(QString::number(unit->bootScene));
+    unitAddress_->setText(QString::number(unit->unitAddress));
   }
   // A line hidden (the power switch's, the unit settings') makes the header lower, but only
   // showing a line tells the frame around it at once; the window reads the frame's height
@@ -363,11 +368,12 @@ void HeaderPanel::applyTexts() {
   }
 }
 
-void HeaderPanel::collect(ModuleEditorValues& values, const std::string&) const {
+void HeaderPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
   values.header = this->values();
-  if (!unitBox_->isHidden()) {
-    values.unit.bootScene = bootScene_->text().toInt();
-    values.unit.unitAddress = unitAddress_->text().toInt();
+  if (unitBox_->isHidden()) return;
+  if (UnitSettings* unit = unitSettingsToFill(values, field(stored, kModelPos, kModelWidth))) {
+    unit->bootScene = bootScene_->text().toInt();
+    unit->unitAddress = unitAddress_->text().toInt();
   }
 }
 

@@ -19,6 +19,7 @@
 #include "DaliInputLevels.h"
 #include "LevelKind.h"
 #include "link/Frame.h"
+#include "records/ChannelCodecs.h"
 #include "records/ModuleValues.h"
 #include "text/Cp1250.h"
 #include "text/OwnTexts.h"
@@ -240,7 +241,8 @@ void LevelPanel::showValues(const ModuleEditorValues& shown) {
   const ModelTraits& traits = modelTraits(shown.model);
   model_ = shown.model;
   serial_ = shown.serial();
-  channels_ = shown.choices.levelRows;
+  const LevelValues& levels = levelValuesOf(shown);
+  channels_ = levels.shownRows;
   if (channels_ == 0) {
     kind_ = dimmer_.get();
     for (int k = 1; k <= kRows; ++k) updateOnLineEnabled(k);
@@ -257,7 +259,7 @@ void LevelPanel::showValues(const ModuleEditorValues& shown) {
     if (k > channels_) continue;
     row(k).fillFunctions(shown.choices.functions);
     alignColumns();
-    loadRow(k, shown.levels[k - 1], shown.levelNames[k - 1]);
+    loadRow(k, levels.rows[k - 1], levels.names[k - 1]);
   }
   amplifier_->lists()->setVisible(kind_ == amplifier_.get());
   kind_->show(shown);
@@ -281,7 +283,8 @@ void LevelPanel::loadRow(int k, const LevelRowValues& values, const std::string&
 }
 
 bool LevelPanel::showPrevious(const ModuleEditorValues& previous) {
-  const int rows = previous.choices.levelRows;
+  const LevelValues& levels = levelValuesOf(previous);
+  const int rows = levels.shownRows;
   if (rows == 0) return true;
   LevelKind& kind = kindOf(modelTraits(previous.model).blockKind);
   bool complete = true;
@@ -290,8 +293,7 @@ bool LevelPanel::showPrevious(const ModuleEditorValues& previous) {
       complete = false;
       break;
     }
-    row(k).loadPrevious(previous.levels[k - 1], previous.levelNames[k - 1],
-                        kind.minimumAndMaximumOnly());
+    row(k).loadPrevious(levels.rows[k - 1], levels.names[k - 1], kind.minimumAndMaximumOnly());
   }
   if (complete) kind.showPrevious(previous);
   const bool wasLoading = loading_;
@@ -685,14 +687,20 @@ void LevelPanel::connectTo(const EditorSignals& notify) {
   connect(this, &LevelPanel::enabledChanged, this, notify.channelsEnabledChanged);
 }
 
-void LevelPanel::collect(ModuleEditorValues& values, const std::string&) const {
+void LevelPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
+  if (!collectsFor(values, stored)) return;
+  std::string model(std::string_view(values.model).substr(0, kModelWidth));
+  if (!appliesTo(model)) model = field(stored, kModelPos, kModelWidth);
+  const BlockKind kind = modelTraits(model).blockKind;
+  LevelValues& levels = levelValuesToFill(values, kind);
   for (int k = 1; k <= kLevelRows; ++k) {
-    values.levels[k - 1] = this->values(k);
-    values.levelNames[k - 1] = nameBytes(k);
+    levels.rows[k - 1] = this->values(k);
+    levels.names[k - 1] = nameBytes(k);
   }
-  values.amplifierRoom = room();
-  values.amplifierInput = input();
-  values.dali = daliInputs();
+  levels.amplifierRoom = room();
+  levels.amplifierInput = input();
+  if (kind == BlockKind::DaliGroup)
+    values.ownValuesToFill<DaliGatewayValues>().inputs = daliInputs();
 }
 
 void LevelPanel::setOnLineAllowed(bool onBus, bool bankAsStored) {

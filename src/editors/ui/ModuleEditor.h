@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "records/ModuleValues.h"
+#include "records/RecordLayout.h"
+#include "records/RecordText.h"
+
 namespace orv {
 
 class BusServices;
 class SettingsStore;
-struct ModuleEditorValues;
 struct PresetField;
 
 // What a panel tells the editor host.
@@ -41,8 +44,15 @@ class ModuleEditor {
   // panel's part (`previous.fit`), and the controls before the short block keep what they got.
   virtual bool showPrevious(const ModuleEditorValues& previous) = 0;
   // Adds what the panel shows to the values a download or a record rebuild encodes.
-  // `stored` is the shown node's record.
+  // `stored` is the shown node's record. The host asks every panel; one whose model the values
+  // are not (`collectsFor`) leaves the family's values of the model alone.
   virtual void collect(ModuleEditorValues& values, const std::string& stored) const = 0;
+  // Are values being collected of a model the panel applies to (their own model, else the
+  // stored record's)?
+  bool collectsFor(const ModuleEditorValues& values, const std::string& stored) const {
+    return appliesTo(std::string(std::string_view(values.model).substr(0, kModelWidth))) ||
+           appliesTo(field(stored, kModelPos, kModelWidth));
+  }
   // Writes the panel adds to a download after the header and channel writes (the IR list's
   // marked entries).
   virtual void addDownloadCommands(std::vector<std::string>& commands) const { (void)commands; }

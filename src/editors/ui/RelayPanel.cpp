@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "link/Frame.h"
+#include "records/ChannelCodecs.h"
 #include "records/ModuleValues.h"
 #include "records/RecordLayout.h"
 #include "text/Cp1250.h"
@@ -291,9 +292,10 @@ bool RelayPanel::loadPrevious(const std::string& record) {
 void RelayPanel::showValues(const ModuleEditorValues& shown) {
   clear();
   loading_ = true;
-  firmware111_ = shown.choices.relayTimeUnits;
+  const RelayValues& relays = relayValuesOf(shown);
+  firmware111_ = relays.timeUnits;
   onLine_->setChecked(false);
-  for (int k = 1; k <= kRows; ++k) showRow(k, shown.relays[k - 1]);
+  for (int k = 1; k <= kRows; ++k) showRow(k, relays.rows[k - 1]);
   markAll();
   loading_ = false;
 }
@@ -320,13 +322,14 @@ void RelayPanel::showRow(int k, const RelayRowValues& values) {
 }
 
 bool RelayPanel::showPrevious(const ModuleEditorValues& previous) {
+  const RelayValues& relays = relayValuesOf(previous);
   bool complete = true;
   for (int k = 1; k <= kRows; ++k) {
     if (!previous.fit.blockWhole(k)) {
       complete = false;
       break;
     }
-    showPreviousRow(k, previous.relays[k - 1], previous.relayTimeDigits[k - 1]);
+    showPreviousRow(k, relays.rows[k - 1], relays.timeDigits[k - 1]);
   }
   const bool wasLoading = loading_;
   loading_ = true;
@@ -697,8 +700,10 @@ void RelayPanel::connectTo(const EditorSignals& notify) {
   connect(this, &RelayPanel::edited, this, notify.edited);
 }
 
-void RelayPanel::collect(ModuleEditorValues& values, const std::string&) const {
-  for (int k = 1; k <= kRelayRows; ++k) values.relays[k - 1] = this->values(k);
+void RelayPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
+  if (!collectsFor(values, stored)) return;
+  RelayValues& relays = values.ownValuesToFill<RelayValues>();
+  for (int k = 1; k <= kRelayRows; ++k) relays.rows[k - 1] = this->values(k);
 }
 
 void RelayPanel::applyTexts() {

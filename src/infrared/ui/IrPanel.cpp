@@ -329,9 +329,7 @@ bool IrPanel::showPrevious(const ModuleEditorValues& previous) {
 
 void IrPanel::collect(ModuleEditorValues& values, const std::string& stored) const {
   // The values of another model's panels are not the IR interface's.
-  if (!appliesTo(std::string(std::string_view(values.model).substr(0, kModelWidth))) &&
-      !appliesTo(field(stored, kModelPos, kModelWidth)))
-    return;
+  if (!collectsFor(values, stored)) return;
   IrValues& ir = values.ownValuesToFill<IrValues>();
   for (int k = 0; k < 2; ++k) {
     ir.channels[k].address = address_[k]->text().toInt();
