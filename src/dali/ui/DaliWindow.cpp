@@ -20,7 +20,6 @@
 #include "text/Texts.h"
 #include "tree/BusServices.h"
 #include "tree/DeviceTree.h"
-#include "tree/ui/DeviceTreeView.h"
 #include "widgets/QtText.h"
 
 namespace orv {
@@ -325,8 +324,7 @@ void DaliTool::nodeSelected(int index) {
 DaliWindow* DaliTool::open() {
   // The gateway the editors show: the tree's current node (the tools hear of selections only in
   // the maker's edition).
-  if (auto* view = context_.window ? context_.window->findChild<DeviceTreeView*>() : nullptr)
-    node_ = view->currentNode();
+  if (context_.selectedNode) node_ = context_.selectedNode();
   if (!context_.tree || !context_.tree->valid(node_) || !context_.bus) return nullptr;
   const std::string record = context_.tree->node(node_).record();
   if (record.size() < kSerialWidth) return nullptr;
