@@ -209,7 +209,11 @@ void PrintPreviewWindow::saveAsPdfWithDialog() {
 
 void PrintPreviewWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !ownDialog_)
+  // A window being hidden is already marked hidden when it gives up the activation on its way
+  // out; closing it again from there would drop its modality while it is still on screen, and
+  // the main window would stay blocked for the mouse for good.
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isHidden() &&
+      !isActiveWindow() && !ownDialog_)
     reject();
 }
 
