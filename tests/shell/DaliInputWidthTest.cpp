@@ -52,6 +52,8 @@ class DaliInputWidthTest : public ::testing::Test, protected test::SimulatedWind
     for (int k = 1; k <= 2; ++k) {
       EXPECT_TRUE(list(k)->isVisible());
       EXPECT_GT(list(k)->count(), 0);
+      // As wide as its entries, not as the empty list it was before.
+      EXPECT_EQ(list(k)->width(), list(k)->sizeHint().width());
       shown[k - 1] = QRect(list(k)->mapTo(window.get(), QPoint()), list(k)->size());
     }
     return shown;
