@@ -8,18 +8,19 @@
 #include <QTest>
 #include <QThread>
 #include <array>
-#include <ostream>
+#include <string>
 
 #include "shell/MainWindow.h"
 #include "shell/SimulatedWindow.h"
 
-// A failure names the rectangle, not its bytes.
-inline void PrintTo(const QRect& r, std::ostream* os) {
-  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-
 namespace orv {
 namespace {
+
+// A rectangle as a failure names it.
+std::string text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
+}
 
 class DaliInputWidthTest : public ::testing::Test, protected test::SimulatedWindow {
  protected:
@@ -64,7 +65,7 @@ class DaliInputWidthTest : public ::testing::Test, protected test::SimulatedWind
     for (int k = 1; k <= 2; ++k) {
       SCOPED_TRACE(k);
       const QRect now(list(k)->mapTo(window.get(), QPoint()), list(k)->size());
-      EXPECT_EQ(now, settled[k - 1]);
+      EXPECT_EQ(text(now), text(settled[k - 1]));
       const QRect& place = settled[k - 1];
       for (const QPoint at : {QPoint(place.left() + 2, place.center().y()),
                               QPoint(place.right() - 2, place.center().y())})
