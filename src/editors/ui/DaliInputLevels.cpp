@@ -25,6 +25,10 @@ void DaliInputLevels::show(const ModuleEditorValues& shown) {
       if (g != 3 - k) list->addItem(QString::number(g));
     const int group = k == 1 ? loaded_.input1 : loaded_.input2;
     list->setCurrentIndex(list->findText(QString::number(group)));
+    // As wide as its entries, fixed: the layout would otherwise keep the width of the empty
+    // list it first measured, until the list resizes itself a moment later on its own timer,
+    // so that the width shown would depend on when the events run.
+    list->setFixedWidth(list->sizeHint().width());
     list->setEnabled(gateway.inputListsEnabled);
   }
 }
