@@ -1,54 +1,32 @@
 #pragma once
 
-#include <QAction>
-#include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStringList>
 #include <QTimer>
-#include <QTreeWidget>
 #include <memory>
 
 #include "files/ConfigFile.h"
-#include "files/Transfer.h"
-#include "link/Link.h"
-#include "link/LinkObserver.h"
-#include "platform/BusPorts.h"
 #include "platform/QtClock.h"
-#include "scan/SettingsStore.h"
 #include "shell/BusStartup.h"
 #include "shell/EditorHost.h"
 #include "shell/FileCommands.h"
-#include "shell/MainLayout.h"
 #include "shell/ModuleView.h"
 #include "shell/OptionSwitches.h"
 #include "shell/Session.h"
 #include "shell/ShellEnvironment.h"
 #include "shell/WorkArea.h"
-#include "tree/DeviceTree.h"
 #include "tree/ui/DeviceTreeView.h"
 #include "widgets/Tool.h"
 
 namespace orv {
 
-class BusStartup;
 class DeviceTree;
-class DeviceTreeView;
-class EditorHost;
-class FileCommands;
 class HelpTool;
 class HelpWindow;
 class MessageBoxPrompt;
-class ModuleView;
 class MonitorTool;
 class MonitorWindow;
-class OnlineFile;
 class PortMenu;
-class Session;
 class SplashWindow;
 class StatusPanels;
 

@@ -20,6 +20,7 @@
 #include "SimModule.h"
 #include "VirtualClock.h"
 #include "scan/DataFolders.h"
+#include "scan/SettingsStore.h"
 #include "shell/HelpWindow.h"
 #include "shell/StatusPanels.h"
 #include "support/DemoRecords.h"
