@@ -91,6 +91,38 @@ TEST_F(LocateWindowTest, StopWorksWhileItSearchesAndTheWindowStaysUsable) {
   EXPECT_TRUE(stop->isHidden());
 }
 
+TEST_F(LocateWindowTest, ItsTextIsNotCoveredByTheShownModulesPanel) {
+  // A module is shown when Locate starts: its panel must not lie over the text that tells the
+  // installer what to press, and comes back when the search is stopped.
+  const int relay = nodeOf(test::demo::kRelay);
+  window->view().Tre_NodeClick(relay);
+  QWidget* relayFrame = window->widget("ReFr");
+  ASSERT_TRUE(relayFrame && relayFrame->isVisible());
+  int runs = 0;
+  QWidget* underText = nullptr;
+  clock.onEvents([&] {
+    if (++runs == 40) {
+      QLabel* text = window->information();
+      underText = window->childAt(text->mapTo(window.get(), text->rect().center()));
+      QTest::mouseClick(stop, Qt::LeftButton);
+    }
+  });
+  runLocate();
+  clock.onEvents({});
+  ASSERT_GE(runs, 40);
+  EXPECT_FALSE(underText && relayFrame->isAncestorOf(underText))
+      << underText->objectName().toStdString();
+  EXPECT_TRUE(relayFrame->isVisible()) << "the panel is back after STOP";
+  EXPECT_TRUE(window->widget("Ram")->isVisible());
+
+  // Found while it is the module shown: its panel shows again.
+  ASSERT_TRUE(bus->setTestButton(test::demo::kRelay, true));
+  runLocate();
+  bus->setTestButton(test::demo::kRelay, false);
+  EXPECT_EQ(window->session().currentNode(), relay);
+  EXPECT_TRUE(relayFrame->isVisible());
+}
+
 TEST_F(LocateWindowTest, EscapeIsStop) {
   int runs = 0;
   clock.onEvents([&] {

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <vector>
 
 #include "files/FileOperations.h"
 #include "link/Clock.h"
@@ -97,6 +99,15 @@ LocateResult LocateTool::run() {
   const QString keptText = popisUvod->text();
   const bool ramShown = ram->isVisible();
   ram->hide();
+  // The shown module's panels lie over the text that says which button to press: they step
+  // aside while the search runs and come back when it ends; a find then shows the found module's
+  // own through its selection.
+  std::vector<QPointer<QWidget>> covering;
+  for (QWidget* w : popisUvod->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != popisUvod && w != ram && w->isVisible()) {
+      covering.emplace_back(w);
+      w->hide();
+    }
 
   LocateHooks hooks;
   hooks.query = [&bus](const std::string& text) { return bus.query(text, true); };
@@ -108,6 +119,8 @@ LocateResult LocateTool::run() {
   hooks.nowMs = [&clock] { return clock.nowMs(); };
   // Step 3.
   result = runLocate(*context_.tree, hooks);
+  for (QWidget* w : covering)
+    if (w) w->show();
   if (result.outcome == LocateOutcome::Found) {
     ram->show();
     ram->setEnabled(true);
