@@ -150,10 +150,15 @@ int runRelayServer(const RelayServerOptions& options, BusConnection& bus, Link& 
                          });
   HttpRelayServer::Observer observer;
   observer.log = logLine;
+  // The first line says how the server takes turns with the relay, which its first fetch finds
+  // out (a relay that cannot be reached or refuses is reported before it).
+  observer.pace = [&](RelayPace pace, PollReason reason) {
+    log << "relay server: through " << maskedRelayKey(options.url) << " ("
+        << relayPaceText(pace, reason) << ")" << std::endl;
+  };
   // A relay that refuses the access key will not take it later: the serving ends (exit 1).
   observer.refused = [](const std::string&) { QCoreApplication::exit(1); };
   server.setObserver(std::move(observer));
-  log << "relay server: through " << maskedRelayKey(options.url) << std::endl;
   server.start(options.url);
   QCoreApplication::exec();
   server.stop();

@@ -23,6 +23,19 @@ const RELAY_REQUEST_LIFETIME = 10;
 // The posts' sequences remembered, so that a repeat of any of them is not taken again.
 const RELAY_SEQUENCES_KEPT = 64;
 const RELAY_DATA_HEAD = "<?php exit; ?>\n";
+// Waiting requests: xi.php?wait=MS (the client) and iw.php?wait=MS (the serving program) hold the
+// request until there is something to hand out or MS milliseconds have passed, at most this long
+// (shared hosts end scripts that run long; the programs simply ask again).
+const RELAY_WAIT_MAX_MS = 5000;
+// A waiting script looks again this often; never more often.
+const RELAY_WAIT_STEP_MS = 5;
+// PHP's built-in web server serves one request at a time unless PHP_CLI_SERVER_WORKERS says more:
+// a waiting request would hold up the post it waits for. A waiting client, a waiting serving
+// program and a post take three workers; one more keeps a repeat or a stranger from blocking.
+const RELAY_CLI_SERVER_WORKERS_TO_WAIT = 4;
+// The reply header that tells a program the script waited as asked; a relay without waiting
+// requests does not send it, and the program then polls.
+const RELAY_WAIT_HEADER = 'X-Relay-Wait';
 
 // The value of a query parameter when it is a plain text ('' for an array or nothing).
 function relay_parameter($name) {
@@ -108,4 +121,63 @@ function relay_data_write($name, $content) {
 function relay_no_cache() {
     header('Content-Type: text/plain');
     header('Cache-Control: no-store');
+}
+
+// How long this request may wait: the wait parameter in milliseconds (digits only), at most
+// RELAY_WAIT_MAX_MS and within PHP's time limit; 0 when it asks for no wait or the web server
+// cannot hold a request while it serves the one it waits for.
+function relay_wait_ms() {
+    $asked = relay_parameter('wait');
+    if (!preg_match('/^[0-9]{1,6}$/', $asked) || (int) $asked === 0) {
+        return 0;
+    }
+    if (PHP_SAPI === 'cli-server' &&
+        (int) getenv('PHP_CLI_SERVER_WORKERS') < RELAY_CLI_SERVER_WORKERS_TO_WAIT) {
+        return 0;
+    }
+    $wait = min((int) $asked, RELAY_WAIT_MAX_MS);
+    $limit = (int) ini_get('max_execution_time');
+    if ($limit > 0) {
+        $wait = min($wait, max(0, ($limit - 1) * 1000));
+    }
+    return $wait;
+}
+
+// Asks $look (which returns null while there is nothing to hand out) until it hands something
+// out or $waitMs have passed, looking every RELAY_WAIT_STEP_MS; then $last gives the reply. Sends
+// the wait header when it waits, so the program knows it need not poll.
+function relay_wait_for($waitMs, $look, $last) {
+    if ($waitMs > 0) {
+        header(RELAY_WAIT_HEADER . ': ' . $waitMs);
+    }
+    $end = microtime(true) + $waitMs / 1000;
+    for (;;) {
+        $found = $look();
+        if ($found !== null) {
+            return $found;
+        }
+        if (microtime(true) + RELAY_WAIT_STEP_MS / 1000 > $end) {
+            return $last();
+        }
+        usleep(RELAY_WAIT_STEP_MS * 1000);
+        clearstatcache();
+    }
+}
+
+// The pending request while its client still waits for the answer (it.php, iw.php); a request
+// older than that is dropped (i.txt is emptied), so a bus frame whose client gave up never runs.
+function relay_fresh_request() {
+    return relay_locked(function () {
+        $pending = relay_read('i.txt');
+        if ($pending === '') {
+            return '';
+        }
+        $posted = (float) relay_data_read('posted');
+        $age = microtime(true) - $posted;
+        if ($posted <= 0 || $age < 0 || $age > RELAY_REQUEST_LIFETIME) {
+            relay_replace('i.txt', '');
+            return '';
+        }
+        return $pending;
+    });
 }

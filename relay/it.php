@@ -6,16 +6,4 @@
 require __DIR__ . '/common.php';
 relay_check_key();
 relay_no_cache();
-echo relay_locked(function () {
-    $pending = relay_read('i.txt');
-    if ($pending === '') {
-        return '';
-    }
-    $posted = (float) relay_data_read('posted');
-    $age = microtime(true) - $posted;
-    if ($posted <= 0 || $age < 0 || $age > RELAY_REQUEST_LIFETIME) {
-        relay_replace('i.txt', '');
-        return '';
-    }
-    return $pending;
-});
+echo relay_fresh_request();

@@ -77,10 +77,18 @@ void Link::LinkSend(const std::string& text) {
   sendFrame(text);
   if (mode_ != TransportMode::Http || faultReported_ || !transport_) return;
   // Over the HTTP relay a send is a whole exchange: the answer is fetched before it returns, and
-  // the first piece of a record gives the serving program time to read the module.
-  if (text.rfind(std::string(kTagPrefix) + "00,", 0) == 0) clock_.sleepMs(kFirstTagPieceDelayMs);
+  // the first piece of a record gives the serving program time to read the module: a pause
+  // before polling, or as much more time to wait on a relay that hands the answer out as soon
+  // as it is there.
+  std::int64_t wait = std::int64_t{kAnswerPolls} * kAnswerPollMs;
+  if (text.rfind(std::string(kTagPrefix) + "00,", 0) == 0) {
+    if (transport_->answersWhenReady())
+      wait += kFirstTagPieceDelayMs;
+    else
+      clock_.sleepMs(kFirstTagPieceDelayMs);
+  }
   try {
-    transport_->waitForData(clock_.nowMs() + std::int64_t{kAnswerPolls} * kAnswerPollMs);
+    transport_->waitForData(clock_.nowMs() + wait);
   } catch (const TransportError& e) {
     fault(e);
   }

@@ -203,6 +203,40 @@ std::string fetchPath(const std::string& sequence) {
   return path;
 }
 
+std::string waitingFetchPath(const std::string& sequence, int waitMs) {
+  std::string path = fetchPath(sequence);
+  path += sequence.empty() ? "?wait=" : "&wait=";
+  return path + std::to_string(waitMs);
+}
+
+std::string waitingRequestPath(int waitMs) {
+  return std::string(kWaitingRequestScript) + "?wait=" + std::to_string(waitMs);
+}
+
+std::string relayPaceText(RelayPace pace, PollReason reason) {
+  switch (pace) {
+    case RelayPace::Waiting:
+      return "waiting requests";
+    case RelayPace::Polling:
+      break;
+    case RelayPace::Unknown:
+      return "not connected yet";
+  }
+  std::string text = "polling every " + std::to_string(kAnswerPollMs) + " ms";
+  switch (reason) {
+    case PollReason::NotHeld:
+      return text + ": the relay does not hold requests";
+    case PollReason::NoWaitingScript:
+      return text + ": the relay has no " + kWaitingRequestScript;
+    case PollReason::NoScripts:
+      return text + ": the relay has no " + kWaitingRequestScript + " and no " +
+             kFreshRequestScript + ", requests are taken from " + kPendingRequestFile;
+    case PollReason::None:
+      break;
+  }
+  return text;
+}
+
 std::string withdrawPath(const std::string& sequence) {
   std::string path = postPath(kPostRequestScript, "") + "&w=1";
   if (!sequence.empty()) path += "&n=" + sequence;

@@ -191,6 +191,43 @@ std::string requestPath(const std::string& text, const std::string& sequence);
 // away from the client that asked (its first copy was already answered, empty).
 std::string fetchPath(const std::string& sequence);
 
+// ---- Waiting requests ----
+// Scripts that know them hold a request with "wait=MS" until there is something to hand out or
+// the wait is over, and say so in a reply header: the client's fetch of the answer (xi.php) and
+// the serving program's fetch of the pending request (iw.php, a script of its own, so a relay
+// folder without it answers 404). The programs then ask again at once instead of every 100 ms;
+// on a relay without them (no header, or no iw.php) they poll as before. Which it is, is found
+// once per connection by a first request that waits a millisecond.
+inline constexpr const char* kWaitingRequestScript = "iw.php";
+inline constexpr const char* kRelayWaitHeader = "X-Relay-Wait";
+// What a program asks to wait: a few seconds, as shared hosts allow (the scripts cap it at 5 s).
+inline constexpr int kRelayWaitMs = 4000;
+// The wait of the first request of a connection, which only finds out whether the relay waits.
+inline constexpr int kRelayProbeWaitMs = 1;
+// A fetch with less time than this left before the link's deadline is an ordinary poll.
+inline constexpr int kShortestRelayWaitMs = 50;
+
+// The client's waiting fetch: fetchPath and "&wait=MS" ("?wait=MS" without a sequence).
+std::string waitingFetchPath(const std::string& sequence, int waitMs);
+// The serving program's waiting fetch of the pending request: "iw.php?wait=MS".
+std::string waitingRequestPath(int waitMs);
+
+// How a program takes turns with the relay on one connection.
+enum class RelayPace {
+  Unknown,  // not found out yet
+  Waiting,  // the relay holds requests
+  Polling,  // the relay answers at once: the program asks every 100 ms while it waits
+};
+// Why a relay is polled.
+enum class PollReason {
+  None,
+  NotHeld,          // its scripts answer at once (PHP's own web server with one worker)
+  NoWaitingScript,  // it has no iw.php (a relay folder of an earlier version)
+  NoScripts,        // it has neither iw.php nor it.php: requests are taken from i.txt
+};
+// The pace as relay-server shows it: "waiting requests", or "polling every 100 ms: " and why.
+std::string relayPaceText(RelayPace pace, PollReason reason);
+
 // The client's withdrawal of its pending request when it gives up on the answer: an empty post
 // with "w" (the scripts then empty i.txt; relays that do not know "w" take an empty request,
 // which runs nothing) and its own sequence, so that a repeat cannot withdraw a later request.

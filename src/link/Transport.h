@@ -41,6 +41,10 @@ class Transport {
   // True when nothing more will come for the last send: a relay that answers whole exchanges
   // has handed out the answer (perhaps an empty one). A line never knows that.
   virtual bool exchangeComplete() const { return false; }
+
+  // True when a wait returns as soon as the answer is there, however long the far end takes (a
+  // relay that holds the fetch until the answer comes): no fixed pause is needed before it.
+  virtual bool answersWhenReady() const { return false; }
 };
 
 }  // namespace orv

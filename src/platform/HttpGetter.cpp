@@ -74,6 +74,7 @@ HttpGetter::Reply HttpGetter::get(const QString& url, int timeoutMs, qsizetype m
       Reply r;
       const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       r.status = status;
+      r.relayWaited = reply->hasRawHeader(kRelayWaitHeader);
       const QByteArray body = *tooLong ? QByteArray() : reply->readAll();
       r.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
       if (*tooLong || body.size() > maxBody) {

@@ -27,6 +27,7 @@ class HttpGetter {
     std::string error;    // why not, in Qt's words
     int errorNumber = 0;  // QNetworkReply::NetworkError, or the HTTP status
     int status = 0;       // the HTTP status; 0 when no answer came
+    bool relayWaited = false;  // the reply carries the relay's wait header (kRelayWaitHeader)
   };
   // A reply body longer than this is not taken (the request fails): whatever answers, it cannot
   // fill the memory.

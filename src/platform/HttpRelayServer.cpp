@@ -1,5 +1,6 @@
 #include "platform/HttpRelayServer.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,7 +13,8 @@ namespace orv {
 
 namespace {
 
-constexpr int kRequestTimeoutMs = 10000;
+// A fetch the relay holds takes up to kRelayWaitMs more.
+constexpr int kRequestTimeoutMs = 10000 + kRelayWaitMs;
 // A fetched request may end in a line break the host adds.
 constexpr qint64 kMaxFetchedBytes = static_cast<qint64>(kMaxRequestReply) + 2;
 // What o.php says back (nothing, or an error page).
@@ -67,7 +69,11 @@ void HttpRelayServer::start(const std::string& relayUrl) {
   url_ = relayUrl;
   running_ = true;
   refused_ = false;
-  freshScript_ = true;
+  source_ = Source::Waiting;
+  probed_ = false;
+  waited_ = false;
+  pace_ = RelayPace::Unknown;
+  pollReason_ = PollReason::None;
   lastError_.clear();
   fetch();
 }
@@ -89,15 +95,30 @@ void HttpRelayServer::logError(const std::string& line) {
 
 void HttpRelayServer::fetch() {
   if (!running_) return;
-  QNetworkReply* reply = boundedGet(
-      *manager_, requestFor(url_, freshScript_ ? kFreshRequestScript : kPendingRequestFile),
-      kMaxFetchedBytes);
+  std::string path = kPendingRequestFile;
+  if (source_ == Source::Waiting)
+    path = waitingRequestPath(probed_ ? kRelayWaitMs : kRelayProbeWaitMs);
+  else if (source_ == Source::Fresh)
+    path = kFreshRequestScript;
+  fetchTime_.start();
+  QNetworkReply* reply = boundedGet(*manager_, requestFor(url_, path), kMaxFetchedBytes);
   QObject::connect(reply, &QNetworkReply::finished, timer_.get(),
                    [this, reply] { onFetched(reply); });
 }
 
+void HttpRelayServer::notePace(RelayPace pace) {
+  if (pace_ != RelayPace::Unknown) return;
+  pace_ = pace;
+  if (observer_.pace) observer_.pace(pace, pollReason_);
+}
+
 void HttpRelayServer::scheduleNext() {
   if (!running_) return;
+  // A relay that held the fetch is asked again at once: its wait was the pause.
+  if (waited_) {
+    timer_->start(0);
+    return;
+  }
   const std::int64_t since = lastAnswerMs_ < 0 ? -1 : clock_.nowMs() - lastAnswerMs_;
   timer_->start(serverPollDelayMs(since));
 }
@@ -137,15 +158,18 @@ void HttpRelayServer::onFetched(QNetworkReply* reply) {
   // Some hosts answer a missing script with a page of their own (status 200, HTML) instead of 404.
   const bool page =
       reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("html"));
-  if (freshScript_ && (status == 404 || (page && reply->error() == QNetworkReply::NoError))) {
-    freshScript_ = false;
-    log("the relay has no " + std::string(kFreshRequestScript) + ": requests are taken from " +
-        kPendingRequestFile);
+  const bool missing = status == 404 || (page && reply->error() == QNetworkReply::NoError);
+  waited_ = false;
+  if (missing && source_ != Source::File) {
+    // Told once through the pace.
+    source_ = source_ == Source::Waiting ? Source::Fresh : Source::File;
+    pollReason_ = source_ == Source::Fresh ? PollReason::NoWaitingScript : PollReason::NoScripts;
     fetch();
     return;
   }
   // A relay that does not hold i.txt yet has no request.
-  if (!freshScript_ && status == 404) {
+  if (source_ == Source::File && status == 404) {
+    notePace(RelayPace::Polling);
     scheduleNext();
     return;
   }
@@ -156,6 +180,20 @@ void HttpRelayServer::onFetched(QNetworkReply* reply) {
   const QByteArray data = reply->readAll();
   const std::string body(data.constData(), static_cast<std::size_t>(data.size()));
   const std::optional<std::string> request = relayRequestOf(body);
+  if (source_ == Source::Waiting) {
+    if (!reply->hasRawHeader(kRelayWaitHeader)) {
+      // iw.php that cannot hold the fetch (PHP's own web server with one worker) is it.php.
+      source_ = Source::Fresh;
+      pollReason_ = PollReason::NotHeld;
+    } else {
+      // A full wait that ended sooner than a poll with nothing in it was not held: the next
+      // fetch waits for the poll's pause, so such a relay is never asked in a tight loop.
+      const bool empty = !request || request->empty();
+      waited_ = !probed_ || !empty || fetchTime_.elapsed() >= kAnswerPollMs;
+    }
+  }
+  probed_ = true;
+  notePace(source_ == Source::Waiting ? RelayPace::Waiting : RelayPace::Polling);
   if (!request) {
     logError("ERROR the relay handed out a request that is not whole (" +
              std::to_string(body.size()) + " characters): it is not taken");

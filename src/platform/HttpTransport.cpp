@@ -22,6 +22,7 @@ void HttpTransport::setRelayUrl(const std::string& url) {
   withdraw();
   url_ = url;
   refused_ = false;
+  pace_ = RelayPace::Unknown;
 }
 
 std::string HttpTransport::nextSequence() {
@@ -69,8 +70,9 @@ void HttpTransport::send(const std::string& bytes) {
     throw TransportError(r.errorNumber, r.error);
   }
   if (observer_.sent) observer_.sent(escapedNetworkText(bytes));
-  // The answer cannot be there before the serving program's next poll.
-  nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
+  // A relay that holds the fetch is asked at once; otherwise the answer cannot be there before
+  // the serving program's next poll.
+  nextPollMs_ = clock_.nowMs() + (pace_ == RelayPace::Polling ? kAnswerPollMs : 0);
   answered_ = false;
   refused_ = false;
   waited_ = false;
@@ -89,8 +91,12 @@ bool HttpTransport::checkRelay(std::string& error) {
     error = "no relay URL is set";
     return false;
   }
-  const HttpGetter::Reply r = request(fetchPath(nextSequence()), kRequestTimeoutMs);
-  if (r.ok) return true;
+  const HttpGetter::Reply r =
+      request(waitingFetchPath(nextSequence(), kRelayProbeWaitMs), kRequestTimeoutMs);
+  if (r.ok) {
+    notePace(r);
+    return true;
+  }
   if (r.status >= 400) {
     refused_ = true;
     error = refusal(r);
@@ -100,11 +106,28 @@ bool HttpTransport::checkRelay(std::string& error) {
   return false;
 }
 
+void HttpTransport::notePace(const HttpGetter::Reply& r) {
+  if (pace_ != RelayPace::Unknown) return;
+  pace_ = r.relayWaited ? RelayPace::Waiting : RelayPace::Polling;
+  if (observer_.pace) observer_.pace(pace_, r.relayWaited ? PollReason::None : PollReason::NotHeld);
+}
+
 void HttpTransport::poll(std::int64_t deadlineMs) {
-  const int timeout = static_cast<int>(
-      std::clamp<std::int64_t>(deadlineMs - clock_.nowMs(), kAnswerPollMs, kRequestTimeoutMs));
-  const HttpGetter::Reply r = request(fetchPath(nextSequence()), timeout);
-  nextPollMs_ = clock_.nowMs() + kAnswerPollMs;
+  const std::int64_t left = deadlineMs - clock_.nowMs();
+  const bool wait = pace_ != RelayPace::Polling && left >= kShortestRelayWaitMs;
+  HttpGetter::Reply r;
+  if (wait) {
+    const int waitMs = static_cast<int>(std::min<std::int64_t>(left, kRelayWaitMs));
+    r = request(waitingFetchPath(nextSequence(), waitMs), waitMs + kRequestTimeoutMs);
+    if (r.ok) notePace(r);
+  } else {
+    const int timeout =
+        static_cast<int>(std::clamp<std::int64_t>(left, kAnswerPollMs, kRequestTimeoutMs));
+    r = request(fetchPath(nextSequence()), timeout);
+  }
+  // A fetch the relay held may be followed at once; anything else waits for the next poll, so
+  // a relay that stops holding requests is never asked in a tight loop.
+  nextPollMs_ = clock_.nowMs() + (r.ok && r.relayWaited ? 0 : kAnswerPollMs);
   if (!r.ok || r.body.empty()) return;
   const std::string answer = decodeRelayReply(r.body);
   if (observer_.received) observer_.received(escapedNetworkText(answer));

@@ -70,6 +70,25 @@ const std::vector<OwnTextEntry>& ownTextTable() {
       {OwnText::RemoteDroppedTip,
        "Datagrams from other senders than the connected program, not forwarded",
        "Datagramy od jiných odesílatelů než připojeného programu, nepředané dál"},
+      {OwnText::RemotePaceWaiting, "Waiting requests", "Čekající dotazy"},
+      {OwnText::RemotePacePolling, "Polling: 100 ms", "Dotazy: 100 ms"},
+      {OwnText::RemotePaceWaitingTip,
+       "The relay holds each request until there is something to hand out: every exchange goes "
+       "through at once",
+       "Relay drží každý dotaz, dokud není co předat: každá výměna projde hned"},
+      {OwnText::RemotePaceNotHeldTip,
+       "The relay answers at once (PHP's own web server with one worker?): it is asked every "
+       "100 ms",
+       "Relay odpovídá hned (vestavěný webový server PHP s jedním procesem?): ptá se každých "
+       "100 ms"},
+      {OwnText::RemotePaceNoWaitingScriptTip,
+       "The relay's folder has no iw.php (scripts of an earlier version): it is asked every "
+       "100 ms",
+       "Ve složce relay chybí iw.php (skripty starší verze): ptá se každých 100 ms"},
+      {OwnText::RemotePaceNoScriptsTip,
+       "The relay's folder has neither iw.php nor it.php: requests are taken from i.txt every "
+       "100 ms",
+       "Ve složce relay chybí iw.php i it.php: dotazy se berou z i.txt každých 100 ms"},
       {OwnText::VizuTurn, "Turn", "Točit"},
       {OwnText::VizuOnline, "Online", "Živě"},
       {OwnText::VizuLoad, "LOAD", "NAČÍST"},

@@ -69,6 +69,12 @@ enum class OwnText {
   RemoteHttp,
   RemoteDropped,
   RemoteDroppedTip,
+  RemotePaceWaiting,
+  RemotePacePolling,
+  RemotePaceWaitingTip,
+  RemotePaceNotHeldTip,
+  RemotePaceNoWaitingScriptTip,
+  RemotePaceNoScriptsTip,
   // 3D view.
   VizuTurn,
   VizuOnline,

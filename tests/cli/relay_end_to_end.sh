@@ -114,13 +114,14 @@ case_udp_stranger() {
     fail "no count of the dropped datagrams: $(tail -1 "$work/server.out")"
 }
 
-# The shipped scripts under PHP's built-in web server in the folder www; sets `url`.
+# The shipped scripts under PHP's built-in web server in the folder www, served by WORKERS
+# processes (default 1: the scripts then never hold a request); sets `url`.
 start_php() {
   command -v php >/dev/null || fail "php is not installed (scripts/setup.sh installs php-cli)"
   mkdir -p "$work/www" && cp -a "$relay_dir/." "$work/www/"
   local port
   port=$(free_port)
-  php -S "127.0.0.1:$port" -t "$work/www" >/dev/null 2>"$work/php.err" &
+  PHP_CLI_SERVER_WORKERS=${1:-1} php -S "127.0.0.1:$port" -t "$work/www" >/dev/null 2>"$work/php.err" &
   pids+=($!)
   url="http://127.0.0.1:$port"
   for _ in $(seq 100); do
@@ -129,14 +130,31 @@ start_php() {
   done
 }
 
+# Served by several workers, the relay holds requests: both ends wait on it instead of polling.
 case_http() {
   start_sim
   direct_run
   local url
-  start_php
+  start_php 4
   start_server --http "$url"
+  [ "$first_line" = "relay server: through $url (waiting requests)" ] || fail "first line: $first_line"
   relay_run --http "$url"
   grep -q '^> TAG00,' "$work/server.out" || fail "relay-server logged no tag request"
+  stop_server
+}
+
+# A relay folder of an earlier version (no iw.php): the server polls it, as it says, and the
+# client too; everything still comes through.
+case_http_old_folder() {
+  start_sim
+  direct_run
+  local url
+  start_php 4
+  rm "$work/www/iw.php"
+  start_server --http "$url"
+  [ "$first_line" = "relay server: through $url (polling every 100 ms: the relay has no iw.php)" ] ||
+    fail "first line: $first_line"
+  relay_run --http "$url"
   stop_server
 }
 
@@ -160,7 +178,8 @@ case_http_guards() {
   local key=k3y-S3cret
   printf "<?php return '%s';\n" "$key" >"$work/www/key.php"
   start_server --http "$url/?key=$key"
-  [ "$first_line" = "relay server: through $url/?key=***" ] || fail "first line: $first_line"
+  [ "$first_line" = "relay server: through $url/?key=*** (polling every 100 ms: the relay does not hold requests)" ] ||
+    fail "first line: $first_line"
   stop_server
   ! grep -q "$key" "$work/server.out" || fail "relay-server showed the key"
 
@@ -186,6 +205,7 @@ case "$case_name" in
   Udp) case_udp ;;
   UdpStranger) case_udp_stranger ;;
   Http) case_http ;;
+  HttpOldFolder) case_http_old_folder ;;
   HttpGuards) case_http_guards ;;
   *) fail "unknown case" ;;
 esac

@@ -51,6 +51,7 @@ class ScriptedTransport : public Transport {
     ++reads;
     return out;
   }
+  bool answersWhenReady() const override { return holdsFetches; }
   bool waitForData(std::int64_t deadline) override {
     ++waits;
     if (!pending_.empty() && pending_.front().at <= deadline) {
@@ -72,6 +73,7 @@ class ScriptedTransport : public Transport {
   std::vector<Sent> sent;
   Reply reply;
   bool closed = false;
+  bool holdsFetches = false;  // a relay that hands the answer out as soon as it is there
   int reads = 0;
   int waits = 0;
 

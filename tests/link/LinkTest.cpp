@@ -356,34 +356,41 @@ namespace orv::test {
 namespace {
 
 // Over the HTTP relay a send is a whole exchange, and the first piece of a record gives the
-// serving program 2000 ms to read the module before the answer is fetched.
-TEST_F(LinkTest, HttpSendOfTheFirstTagPieceWaits2000MsBeforeFetchingTheAnswer) {
+// serving program 2000 ms to read the module: a pause before the answer is fetched from a relay
+// that is polled, as much more time to wait on one that hands the answer out when it is there.
+TEST_F(LinkTest, HttpSendOfTheFirstTagPieceGivesTheServer2000MsMore) {
   const struct {
     TransportMode mode;
+    bool holdsFetches;
     const char* text;
-    std::int64_t fetchedAt;  // when the answer was taken (it is there after 50 ms)
+    std::int64_t answerAfter;  // when the serving program's answer is there
+    std::int64_t fetchedAt;    // when the link had it
   } cases[] = {
-      {TransportMode::Http, "TAG00,80310", kFirstTagPieceDelayMs},
-      {TransportMode::Http, "TAG01,80310", 50},
-      {TransportMode::Http,
+      {TransportMode::Http, false, "TAG00,80310", 50, kFirstTagPieceDelayMs},
+      {TransportMode::Http, false, "TAG01,80310", 50, 50},
+      {TransportMode::Http, false,
        "\x01"
        "f50"
        "0\x02"
        "0///3\x17\x03",
-       50},                                       // a level frame
-      {TransportMode::Serial, "TAG00,80310", 0},  // a line only puts the text out
-  };
-  transport.reply = [](const std::string&, int) {
-    return std::vector<ScriptedTransport::Delivery>{{50, "TAG"}};
+       50, 50},  // a level frame
+      {TransportMode::Http, true, "TAG00,80310", 50, 50},
+      {TransportMode::Http, true, "TAG00,80310", 11500, 11500},  // a slow read: 10 s + 2 s
+      {TransportMode::Http, true, "TAG01,80310", 11500, 10000},  // gives up after 10 s
+      {TransportMode::Serial, false, "TAG00,80310", 50, 0},  // a line only puts the text out
   };
   for (const auto& c : cases) {
+    transport.holdsFetches = c.holdsFetches;
+    transport.reply = [after = c.answerAfter](const std::string&, int) {
+      return std::vector<ScriptedTransport::Delivery>{{after, "TAG"}};
+    };
     link.setTransportMode(c.mode);
     link.LinkRead();
     const std::int64_t start = clock.nowMs();
     link.LinkSend(c.text);
-    EXPECT_EQ(clock.nowMs() - start, c.fetchedAt) << c.text;
+    EXPECT_EQ(clock.nowMs() - start, c.fetchedAt) << c.text << " after " << c.answerAfter;
     EXPECT_EQ(transport.sent.back().at, start) << c.text;  // the request itself goes at once
-    clock.advanceMs(100);
+    clock.advanceMs(c.answerAfter + 100);
   }
 }
 

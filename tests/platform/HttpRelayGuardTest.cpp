@@ -55,10 +55,12 @@ class HttpRelayGuard : public ::testing::Test {
     writeFile("posted.dat.php", "<?php exit; ?>\n" + std::to_string(posted));
   }
   void startServer(const std::string& url) {
+    paces.clear();
     server.setObserver({[this](const std::string& l) { log.push_back(l); },
                         {},
                         {},
-                        [this](const std::string& l) { refusals.push_back(l); }});
+                        [this](const std::string& l) { refusals.push_back(l); },
+                        [this](RelayPace p, PollReason r) { paces.emplace_back(p, r); }});
     server.start(url);
   }
   // The reply to a GET of the relay, status and body.
@@ -79,6 +81,7 @@ class HttpRelayGuard : public ::testing::Test {
   HttpGetter getter;
   std::vector<std::string> log;
   std::vector<std::string> refusals;
+  std::vector<std::pair<RelayPace, PollReason>> paces;  // each time the server told its pace
 };
 
 // ---- A request outlives its client ----
@@ -144,25 +147,67 @@ TEST_F(HttpRelayGuard, OnlyARequestItsClientStillWaitsForIsForwarded) {
   EXPECT_EQ(written, kFrame);
 }
 
-// A relay with only the four requests every peer knows (it.php missing, or answered by a page of
-// the host's own): the serving program takes requests from i.txt.
+// A relay with only the four requests every peer knows (iw.php and it.php missing, or answered
+// by a page of the host's own): the serving program takes requests from i.txt.
 TEST_F(HttpRelayGuard, RelayWithoutTheFreshRequestScriptIsServedFromTheFile) {
   for (const bool hostPage : {false, true}) {
     SCOPED_TRACE(hostPage ? "page of the host" : "404");
     log.clear();
-    if (hostPage)
-      writeFile(kFreshRequestScript,
-                "<?php header('Content-Type: text/html'); echo '<html>Not here</html>';");
-    else
-      ASSERT_TRUE(QFile::remove(relay.filePath(kFreshRequestScript)));
+    for (const char* script : {kWaitingRequestScript, kFreshRequestScript}) {
+      if (hostPage)
+        writeFile(script, "<?php header('Content-Type: text/html'); echo '<html>Not here</html>';");
+      else
+        ASSERT_TRUE(QFile::remove(relay.filePath(script)));
+    }
     relay.get(postPath(kPostRequestScript, kFrame));
     startServer(relay.url());
     std::string written;
     ASSERT_TRUE(runUntil(
         [&] { return (written += pty.read(kFrame.size(), 10)).size() >= kFrame.size(); }, 8000));
     EXPECT_EQ(written, kFrame);
-    EXPECT_TRUE(logHas("the relay has no it.php"));
+    EXPECT_EQ(paces, (std::vector<std::pair<RelayPace, PollReason>>{
+                         {RelayPace::Polling, PollReason::NoScripts}}));
     ASSERT_TRUE(runUntil([&] { return relay.fetchAnswer() == "_"; }, 3000));
+    server.stop();
+  }
+}
+
+// The server finds out once per start how it takes turns with the relay, and tells it once: a
+// relay served by several workers holds its fetches, one web-server process cannot, a relay
+// folder of an earlier version has no iw.php. Whichever it is, a request reaches the bus.
+TEST_F(HttpRelayGuard, ServerFindsOutOnceWhetherTheRelayHoldsRequests) {
+  struct Row {
+    const char* name;
+    int workers;
+    bool oldFolder;  // without iw.php
+    RelayPace pace;
+    PollReason reason;
+  };
+  const Row rows[] = {
+      {"several workers", 4, false, RelayPace::Waiting, PollReason::None},
+      {"one process", 1, false, RelayPace::Polling, PollReason::NotHeld},
+      {"earlier folder", 4, true, RelayPace::Polling, PollReason::NoWaitingScript},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PhpRelay served(row.workers);
+    ASSERT_TRUE(served.ok());
+    if (row.oldFolder) {
+      ASSERT_TRUE(QFile::remove(served.filePath(kWaitingRequestScript)));
+    }
+    startServer(served.url());
+    ASSERT_TRUE(runUntil([&] { return !paces.empty(); }, 5000));
+    for (int exchange = 0; exchange < 2; ++exchange) {
+      served.get(postPath(kPostRequestScript, kFrame));
+      std::string written;
+      ASSERT_TRUE(runUntil(
+          [&] { return (written += pty.read(kFrame.size(), 10)).size() >= kFrame.size(); },
+          8000));
+      EXPECT_EQ(written, kFrame);
+      ASSERT_TRUE(runUntil([&] { return served.fetchAnswer() == "_"; }, 3000));
+    }
+    EXPECT_EQ(paces, (std::vector<std::pair<RelayPace, PollReason>>{{row.pace, row.reason}}));
+    EXPECT_EQ(server.pace(), row.pace);
     server.stop();
   }
 }

@@ -4,6 +4,7 @@
 // once.
 #include "platform/HttpTransport.h"
 
+#include <QElapsedTimer>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@ namespace {
 
 class HttpEnds : public TransportEnds {
  public:
-  HttpEnds() {
+  explicit HttpEnds(int workers = 1) : relay_(workers) {
     ensureApplication();
     if (!relay_.ok()) {
       ADD_FAILURE() << "PHP's web server did not start (scripts/setup.sh installs php-cli)";
@@ -69,7 +70,80 @@ class HttpEnds : public TransportEnds {
   std::vector<std::jthread> senders_;
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(HttpRelay, TransportContract, HttpEnds);
+// The same contract through a relay that holds the client's fetches (several workers).
+class HttpWaitingEnds : public HttpEnds {
+ public:
+  HttpWaitingEnds() : HttpEnds(4) {}
+};
+
+using HttpRelayKinds = ::testing::Types<HttpEnds, HttpWaitingEnds>;
+INSTANTIATE_TYPED_TEST_SUITE_P(HttpRelay, TransportContract, HttpRelayKinds);
+
+// With several workers the scripts hold a request that asks to wait until there is something to
+// hand out, and say so; a repeat of a held fetch gets the same reply. Served by one process, they
+// answer at once (a held request would hold up the post it waits for) and say nothing.
+TEST(HttpRelayScripts, RequestsThatAskToWaitAreHeldUntilThereIsSomethingToHandOut) {
+  for (const int workers : {4, 1}) {
+    SCOPED_TRACE(std::to_string(workers) + " worker(s)");
+    const bool holds = workers > 1;
+    PhpRelay relay(workers);
+    ASSERT_TRUE(relay.ok());
+    const auto later = [&relay](const std::string& request) {
+      return std::jthread([&relay, request] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        relay.get(request);
+      });
+    };
+    QElapsedTimer took;
+
+    // The serving program's fetch gets a request posted while it waits; the request stays
+    // pending until it is answered.
+    std::jthread poster = later("i.php?i=_41&n=w-1");
+    took.start();
+    HttpGetter::Reply r = relay.reply("iw.php?wait=3000", 9000);
+    EXPECT_EQ(r.relayWaited, holds);
+    EXPECT_EQ(r.body, holds ? "_41" : "");
+    EXPECT_LT(took.elapsed(), 2500);
+    poster.join();
+    EXPECT_EQ(relay.get("i.txt"), "_41");
+
+    // The client's fetch gets the answer posted while it waits, once; its repeat gets the same.
+    std::jthread answerer = later("o.php?i=_4F4B");
+    took.restart();
+    r = relay.reply("xi.php?n=w-2&wait=3000", 9000);
+    EXPECT_EQ(r.relayWaited, holds);
+    EXPECT_EQ(r.body, holds ? "_4F4B" : "");
+    EXPECT_LT(took.elapsed(), 2500);
+    answerer.join();
+    if (holds) {
+      EXPECT_EQ(relay.get("xi.php?n=w-2&wait=500"), "_4F4B");  // the repeat, at once
+      EXPECT_EQ(relay.get("i.txt"), "");                      // answered: taken off
+    }
+
+    // Nothing comes: empty at the end of the wait.
+    took.restart();
+    r = relay.reply("xi.php?n=w-3&wait=400");
+    EXPECT_EQ(r.body, holds ? "" : "_4F4B");
+    if (holds) {
+      EXPECT_GE(took.elapsed(), 390);
+    }
+    r = relay.reply("iw.php?wait=400");
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(r.relayWaited, holds);
+  }
+}
+
+// A held request looks for something to hand out every 5 ms and sleeps in between: two requests
+// held for 1.5 s cost the web server a small part of that in processor time.
+TEST(HttpRelayScripts, HeldRequestsLeaveTheProcessorAlone) {
+  PhpRelay relay(4);
+  ASSERT_TRUE(relay.ok());
+  const long before = relay.processorMs();
+  std::jthread server([&relay] { relay.get("iw.php?wait=1500"); });
+  EXPECT_EQ(relay.get("xi.php?n=cpu-1&wait=1500"), "");
+  server.join();
+  EXPECT_LT(relay.processorMs() - before, 400);
+}
 
 TEST(HttpRelayScripts, RequestStaysPendingUntilAnsweredAndAnswerIsHandedOutOnce) {
   PhpRelay relay;
@@ -190,6 +264,35 @@ TEST(HttpRelayScripts, KeyKeepsStrangersOut) {
   EXPECT_EQ(relay.get("i.txt"), "_4142");
   client.setRelayUrl(relay.url() + "/?key=wrong");
   EXPECT_THROW(client.send("AB"), TransportError);
+}
+
+// The client finds out once per relay URL whether the relay holds its fetches (the check of the
+// relay at the start, or the first fetch) and tells it once.
+TEST(HttpTransport, ClientFindsOutOnceWhetherTheRelayHoldsItsFetches) {
+  PhpRelay holding(4);
+  PhpRelay answering(1);
+  ASSERT_TRUE(holding.ok() && answering.ok());
+  SteadyClock clock;
+  HttpTransport client(clock);
+  std::vector<std::pair<RelayPace, PollReason>> told;
+  client.setObserver({{}, {}, {}, [&told](RelayPace p, PollReason r) { told.emplace_back(p, r); }});
+  std::string error;
+  for (int round = 0; round < 2; ++round) {
+    client.setRelayUrl(holding.url());
+    EXPECT_EQ(client.pace(), RelayPace::Unknown);
+    ASSERT_TRUE(client.checkRelay(error)) << error;
+    EXPECT_TRUE(client.answersWhenReady());
+    client.setRelayUrl(answering.url());
+    client.send("AB");  // found out by the first fetch
+    answering.get(postPath(kPostAnswerScript, "OK"));
+    EXPECT_TRUE(client.waitForData(clock.nowMs() + 2000));
+    EXPECT_EQ(client.read(), "OK");
+    EXPECT_FALSE(client.answersWhenReady());
+  }
+  using Told = std::pair<RelayPace, PollReason>;
+  const Told waiting{RelayPace::Waiting, PollReason::None};
+  const Told polling{RelayPace::Polling, PollReason::NotHeld};
+  EXPECT_EQ(told, (std::vector<Told>{waiting, polling, waiting, polling}));
 }
 
 // A request nobody waited for (the "!" write) is not replaced by the next one before the serving

@@ -5,10 +5,32 @@
 work=$(mktemp -d)
 pids=()
 
+# The direct children of a process (PHP's web server forks its workers, which outlive it).
+children_of() {
+  local status line
+  for status in /proc/[0-9]*/status; do
+    while IFS= read -r line; do
+      case $line in
+        PPid:*)
+          [ "${line##*[[:space:]]}" = "$1" ] && { status=${status#/proc/}; echo "${status%/status}"; }
+          break
+          ;;
+      esac
+    done 2>/dev/null <"$status"
+  done
+  return 0
+}
+
+# Ends the processes and their children (noted before, as they are orphaned when it ends).
+end_processes() {
+  local p all=()
+  for p in "$@"; do all+=("$p" $(children_of "$p")); done
+  for p in "${all[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "$@"; do wait "$p" 2>/dev/null || true; done
+}
+
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  end_processes "${pids[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT

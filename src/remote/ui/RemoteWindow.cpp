@@ -115,7 +115,9 @@ void applyOwnTexts(QWidget* window) {
                OwnText::RemoteOutputPort, OwnText::RemoteInputPort, OwnText::RemoteFindPorts,
                OwnText::RemoteAllowedClient, OwnText::RemoteAllowedClientTip, OwnText::RemoteHost,
                OwnText::RemoteLocal, OwnText::RemoteHttp, OwnText::RemoteDropped,
-               OwnText::RemoteDroppedTip});
+               OwnText::RemoteDroppedTip, OwnText::RemotePaceWaiting, OwnText::RemotePacePolling,
+               OwnText::RemotePaceWaitingTip, OwnText::RemotePaceNotHeldTip,
+               OwnText::RemotePaceNoWaitingScriptTip, OwnText::RemotePaceNoScriptsTip});
 }
 
 }  // namespace
@@ -262,6 +264,11 @@ void RemoteWindow::build() {
   dropped_ = label("Dropped: 0", this, 298, 132, 88);
   dropped_->setObjectName("Dropped");
   dropped_->setToolTip("Datagrams from other senders than the connected program, not forwarded");
+  // Where the dropped datagrams are counted, an HTTP role shows how it takes turns with the
+  // relay once that is found out.
+  pace_ = label("", this, 298, 132, 88);
+  pace_->setObjectName("RelayPace");
+  pace_->hide();
   // "PING:", the time and "ms" side by side from the right edge, each as wide as its text, so
   // that a long time never runs into the unit.
   const QFontMetrics fm = fontMetrics();
@@ -274,8 +281,9 @@ void RemoteWindow::build() {
   ping_->setObjectName("PING");
   ping_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const int captionWidth = fm.horizontalAdvance("PING:") + 4;
-  label("PING:", this, ping_->x() - 2 - captionWidth, 132, captionWidth)
-      ->setObjectName("PingCaption");
+  QLabel* pingCaption = label("PING:", this, ping_->x() - 2 - captionWidth, 132, captionWidth);
+  pingCaption->setObjectName("PingCaption");
+  pace_->setGeometry(298, 132, pingCaption->x() - 4 - 298, pace_->height());
 
   watchTimer_ = new QTimer(this);
   watchTimer_->setObjectName("TimZjistSpoj");
@@ -452,6 +460,8 @@ bool RemoteWindow::endRole() {
   client_.reset();
   http_.reset();
   handshakeDone_ = false;
+  pace_->hide();
+  dropped_->show();
   return cameBack;
 }
 
@@ -491,7 +501,9 @@ void RemoteWindow::startClient() {
     o.sent = [this](const std::string& t) { showText(vysle_, latin(t)); };
     o.received = [this](const std::string& t) { showText(prijma_, latin(t)); };
     o.error = [this](const std::string& t) { showError(t); };
+    o.pace = [this](RelayPace pace, PollReason reason) { showPace(pace, reason); };
     http_->setObserver(std::move(o));
+    showPace(RelayPace::Unknown, PollReason::None);
     // Nothing read from the own bus may be taken for the remote bus's.
     lease.route(http_.get(), klientaMode(2, lease.mode()));
     // No handshake to wait for: the tree is filled through the relay at once.
@@ -554,7 +566,9 @@ void RemoteWindow::startServer() {
     };
     o.received = [this](const std::string& t) { showText(vysle_, latin(escapedNetworkText(t))); };
     o.sent = [this](const std::string& t) { showText(prijma_, latin(escapedNetworkText(t))); };
+    o.pace = [this](RelayPace pace, PollReason reason) { showPace(pace, reason); };
     httpServer_->setObserver(std::move(o));
+    showPace(RelayPace::Unknown, PollReason::None);
     httpServer_->start(relayBaseUrl());
     return;
   }
@@ -623,6 +637,22 @@ int RemoteWindow::droppedDatagrams() const {
 
 void RemoteWindow::showDropped(int dropped) {
   dropped_->setText(qs(ownText(OwnText::RemoteDropped)) + QString::number(dropped));
+}
+
+// Unknown: an HTTP role that has not heard from the relay yet (nothing is shown).
+void RemoteWindow::showPace(RelayPace pace, PollReason reason) {
+  dropped_->hide();
+  pace_->setVisible(pace != RelayPace::Unknown);
+  if (pace == RelayPace::Waiting) {
+    pace_->setText(qs(ownText(OwnText::RemotePaceWaiting)));
+    pace_->setToolTip(qs(ownText(OwnText::RemotePaceWaitingTip)));
+    return;
+  }
+  pace_->setText(qs(ownText(OwnText::RemotePacePolling)));
+  const OwnText tip = reason == PollReason::NoWaitingScript ? OwnText::RemotePaceNoWaitingScriptTip
+                      : reason == PollReason::NoScripts     ? OwnText::RemotePaceNoScriptsTip
+                                                            : OwnText::RemotePaceNotHeldTip;
+  pace_->setToolTip(qs(ownText(tip)));
 }
 
 void RemoteWindow::showPing(long long ms) {

@@ -105,6 +105,8 @@ class RemoteWindow : public QWidget {
   QLineEdit* receivedText() const { return prijma_; }
   QLineEdit* errorText() const { return errors_; }
   QLabel* droppedLabel() const { return dropped_; }
+  // How an HTTP role takes turns with the relay; hidden until the relay first answered.
+  QLabel* paceLabel() const { return pace_; }
   QLabel* pingLabel() const { return ping_; }
   DatagramTransport* datagramClient() const { return client_.get(); }
   HttpTransport* httpClient() const { return http_.get(); }
@@ -134,6 +136,7 @@ class RemoteWindow : public QWidget {
   void allowedClientEdited();
   void showError(const std::string& text);
   void showDropped(int dropped);
+  void showPace(RelayPace pace, PollReason reason);
   void applyUrl();
   std::string relayBaseUrl() const;
   std::string localName() const;
@@ -152,6 +155,7 @@ class RemoteWindow : public QWidget {
   QLineEdit* prijma_ = nullptr;
   QLineEdit* errors_ = nullptr;
   QLabel* dropped_ = nullptr;
+  QLabel* pace_ = nullptr;
   QLabel* ping_ = nullptr;
   QCheckBox* find_ = nullptr;
   QLabel* allowedLabel_ = nullptr;
