@@ -173,8 +173,11 @@ function relay_fresh_request() {
             return '';
         }
         $posted = (float) relay_data_read('posted');
+        // The posting time is kept to the millisecond, rounded: a request looked at within the
+        // millisecond it was posted may seem a little younger than nothing. Only a time well in
+        // the future (a posting time written by hand, a clock set back) is not believed.
         $age = microtime(true) - $posted;
-        if ($posted <= 0 || $age < 0 || $age > RELAY_REQUEST_LIFETIME) {
+        if ($posted <= 0 || $age < -1 || $age > RELAY_REQUEST_LIFETIME) {
             relay_replace('i.txt', '');
             return '';
         }

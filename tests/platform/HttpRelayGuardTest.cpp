@@ -122,6 +122,9 @@ TEST_F(HttpRelayGuard, OnlyARequestItsClientStillWaitsForIsForwarded) {
   };
   const Case cases[] = {
       {"just posted", 0.5, true},
+      // The posting time is kept rounded to the millisecond: looked at at once, a request may
+      // seem posted a moment from now. Anything up to a second from now is taken as now.
+      {"posted a moment from now", -0.3, true},
       {"older than the client's wait", 11, false},
       {"a minute old", 60, false},
       {"posted in the future (clock moved)", -3600, false},

@@ -148,8 +148,11 @@ TEST_F(RemoteWindowHttpPace, EachRoleShowsWhetherTheRelayHoldsRequests) {
     ASSERT_TRUE(runUntil([&] { return pace->isVisible(); }, 8000));
     EXPECT_EQ(pace->text(), qs(ownText(row.text)));
     EXPECT_EQ(pace->toolTip(), qs(ownText(row.tip)));
-    // Seen where it is: nothing lies over it, and the count of dropped datagrams gave way.
+    // Seen where it is, whole: nothing lies over it, "Errors" ends before it, and the count of
+    // dropped datagrams gave way.
     EXPECT_EQ(remote->childAt(pace->geometry().center()), pace);
+    EXPECT_GE(pace->width(), pace->fontMetrics().horizontalAdvance(pace->text()));
+    EXPECT_LT(remote->errorText()->geometry().right(), pace->x());
     EXPECT_FALSE(remote->droppedLabel()->isVisible());
     remote->disconnectRemote();
     EXPECT_FALSE(pace->isVisible());

@@ -147,6 +147,21 @@ RemoteWindow::~RemoteWindow() {
 void RemoteWindow::applyTexts() {
   applyOwnTexts(this);
   fitRows();
+  placePace();
+}
+
+// The pace ends before "PING:", as wide as its text in the window's language; "Errors" ends
+// before it (and has the row back when no pace is shown).
+void RemoteWindow::placePace() {
+  constexpr int kGap = 4;
+  const int right = pingCaption_->x() - kGap;
+  if (pace_->isHidden()) {
+    errors_->resize(dropped_->x() - kGap - errors_->x(), errors_->height());
+    return;
+  }
+  const int width = pace_->fontMetrics().horizontalAdvance(pace_->text()) + 6;
+  pace_->setGeometry(right - width, pace_->y(), width, pace_->height());
+  errors_->resize(pace_->x() - kGap - errors_->x(), errors_->height());
 }
 
 // The captions of the rows are as wide as their texts in the window's language; the boxes
@@ -265,7 +280,7 @@ void RemoteWindow::build() {
   dropped_->setObjectName("Dropped");
   dropped_->setToolTip("Datagrams from other senders than the connected program, not forwarded");
   // Where the dropped datagrams are counted, an HTTP role shows how it takes turns with the
-  // relay once that is found out.
+  // relay once that is found out (placePace: as wide as its text, "Errors" gives way).
   pace_ = label("", this, 298, 132, 88);
   pace_->setObjectName("RelayPace");
   pace_->hide();
@@ -281,9 +296,8 @@ void RemoteWindow::build() {
   ping_->setObjectName("PING");
   ping_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const int captionWidth = fm.horizontalAdvance("PING:") + 4;
-  QLabel* pingCaption = label("PING:", this, ping_->x() - 2 - captionWidth, 132, captionWidth);
-  pingCaption->setObjectName("PingCaption");
-  pace_->setGeometry(298, 132, pingCaption->x() - 4 - 298, pace_->height());
+  pingCaption_ = label("PING:", this, ping_->x() - 2 - captionWidth, 132, captionWidth);
+  pingCaption_->setObjectName("PingCaption");
 
   watchTimer_ = new QTimer(this);
   watchTimer_->setObjectName("TimZjistSpoj");
@@ -462,6 +476,7 @@ bool RemoteWindow::endRole() {
   handshakeDone_ = false;
   pace_->hide();
   dropped_->show();
+  placePace();
   return cameBack;
 }
 
@@ -640,19 +655,22 @@ void RemoteWindow::showDropped(int dropped) {
 }
 
 // Unknown: an HTTP role that has not heard from the relay yet (nothing is shown).
+// Unknown: an HTTP role that has not heard from the relay yet (nothing is shown).
 void RemoteWindow::showPace(RelayPace pace, PollReason reason) {
   dropped_->hide();
   pace_->setVisible(pace != RelayPace::Unknown);
   if (pace == RelayPace::Waiting) {
     pace_->setText(qs(ownText(OwnText::RemotePaceWaiting)));
     pace_->setToolTip(qs(ownText(OwnText::RemotePaceWaitingTip)));
-    return;
+  } else {
+    pace_->setText(qs(ownText(OwnText::RemotePacePolling)));
+    const OwnText tip = reason == PollReason::NoWaitingScript
+                            ? OwnText::RemotePaceNoWaitingScriptTip
+                        : reason == PollReason::NoScripts ? OwnText::RemotePaceNoScriptsTip
+                                                          : OwnText::RemotePaceNotHeldTip;
+    pace_->setToolTip(qs(ownText(tip)));
   }
-  pace_->setText(qs(ownText(OwnText::RemotePacePolling)));
-  const OwnText tip = reason == PollReason::NoWaitingScript ? OwnText::RemotePaceNoWaitingScriptTip
-                      : reason == PollReason::NoScripts     ? OwnText::RemotePaceNoScriptsTip
-                                                            : OwnText::RemotePaceNotHeldTip;
-  pace_->setToolTip(qs(ownText(tip)));
+  placePace();
 }
 
 void RemoteWindow::showPing(long long ms) {

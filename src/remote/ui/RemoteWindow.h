@@ -137,6 +137,7 @@ class RemoteWindow : public QWidget {
   void showError(const std::string& text);
   void showDropped(int dropped);
   void showPace(RelayPace pace, PollReason reason);
+  void placePace();
   void applyUrl();
   std::string relayBaseUrl() const;
   std::string localName() const;
@@ -156,6 +157,7 @@ class RemoteWindow : public QWidget {
   QLineEdit* errors_ = nullptr;
   QLabel* dropped_ = nullptr;
   QLabel* pace_ = nullptr;
+  QLabel* pingCaption_ = nullptr;
   QLabel* ping_ = nullptr;
   QCheckBox* find_ = nullptr;
   QLabel* allowedLabel_ = nullptr;
