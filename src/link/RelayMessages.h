@@ -202,6 +202,12 @@ inline constexpr const char* kWaitingRequestScript = "iw.php";
 inline constexpr const char* kRelayWaitHeader = "X-Relay-Wait";
 // What a program asks to wait: a few seconds, as shared hosts allow (the scripts cap it at 5 s).
 inline constexpr int kRelayWaitMs = 4000;
+// The first fetch after a program's own post asks less. The other program's post comes at that
+// very moment, and a web server process that took both connections at once (PHP's built-in one
+// does) runs one script after the other: the post then waits out the held fetch, and the fetch
+// waits for the post. Kept short, such a meeting costs at most this; the fetches after it wait
+// the full time.
+inline constexpr int kRelayFirstWaitMs = 100;
 // The wait of the first request of a connection, which only finds out whether the relay waits.
 inline constexpr int kRelayProbeWaitMs = 1;
 // A fetch with less time than this left before the link's deadline is an ordinary poll.

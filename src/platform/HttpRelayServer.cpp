@@ -72,6 +72,7 @@ void HttpRelayServer::start(const std::string& relayUrl) {
   source_ = Source::Waiting;
   probed_ = false;
   waited_ = false;
+  nextWaitMs_ = kRelayWaitMs;
   pace_ = RelayPace::Unknown;
   pollReason_ = PollReason::None;
   lastError_.clear();
@@ -96,8 +97,10 @@ void HttpRelayServer::logError(const std::string& line) {
 void HttpRelayServer::fetch() {
   if (!running_) return;
   std::string path = kPendingRequestFile;
-  if (source_ == Source::Waiting)
-    path = waitingRequestPath(probed_ ? kRelayWaitMs : kRelayProbeWaitMs);
+  if (source_ == Source::Waiting) {
+    askedWaitMs_ = probed_ ? nextWaitMs_ : kRelayProbeWaitMs;
+    path = waitingRequestPath(askedWaitMs_);
+  }
   else if (source_ == Source::Fresh)
     path = kFreshRequestScript;
   fetchTime_.start();
@@ -186,10 +189,11 @@ void HttpRelayServer::onFetched(QNetworkReply* reply) {
       source_ = Source::Fresh;
       pollReason_ = PollReason::NotHeld;
     } else {
-      // A full wait that ended sooner than a poll with nothing in it was not held: the next
-      // fetch waits for the poll's pause, so such a relay is never asked in a tight loop.
+      // An empty reply back in less than half the wait was not held: the next fetch waits for
+      // the poll's pause, so such a relay is never asked in a tight loop.
       const bool empty = !request || request->empty();
-      waited_ = !probed_ || !empty || fetchTime_.elapsed() >= kAnswerPollMs;
+      waited_ = !probed_ || !empty || fetchTime_.elapsed() >= askedWaitMs_ / 2;
+      nextWaitMs_ = kRelayWaitMs;
     }
   }
   probed_ = true;
@@ -256,6 +260,7 @@ void HttpRelayServer::post(const std::string& answerText) {
     if (!running_) return;
     replyOk(reply);
     lastAnswerMs_ = clock_.nowMs();
+    nextWaitMs_ = kRelayFirstWaitMs;
     scheduleNext();
   });
 }

@@ -86,6 +86,9 @@ class HttpRelayServer {
   bool probed_ = false;    // the first fetch of this start was answered
   bool waited_ = false;    // the last fetch was held by the relay
   QElapsedTimer fetchTime_;  // since the last fetch was sent
+  int askedWaitMs_ = 0;      // the wait it asked for
+  // The next fetch's wait: short right after a post (kRelayFirstWaitMs), else the full one.
+  int nextWaitMs_ = kRelayWaitMs;
   RelayPace pace_ = RelayPace::Unknown;
   PollReason pollReason_ = PollReason::None;  // why the relay is polled, once it is
   void notePace(RelayPace pace);

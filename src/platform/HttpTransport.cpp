@@ -77,6 +77,7 @@ void HttpTransport::send(const std::string& bytes) {
   refused_ = false;
   waited_ = false;
   inFlight_ = true;
+  firstFetch_ = true;
 }
 
 void HttpTransport::withdraw() {
@@ -116,18 +117,24 @@ void HttpTransport::poll(std::int64_t deadlineMs) {
   const std::int64_t left = deadlineMs - clock_.nowMs();
   const bool wait = pace_ != RelayPace::Polling && left >= kShortestRelayWaitMs;
   HttpGetter::Reply r;
+  bool held = false;
   if (wait) {
-    const int waitMs = static_cast<int>(std::min<std::int64_t>(left, kRelayWaitMs));
+    const int most = firstFetch_ ? kRelayFirstWaitMs : kRelayWaitMs;
+    const int waitMs = static_cast<int>(std::min<std::int64_t>(left, most));
+    const std::int64_t asked = clock_.nowMs();
     r = request(waitingFetchPath(nextSequence(), waitMs), waitMs + kRequestTimeoutMs);
     if (r.ok) notePace(r);
+    // An empty reply back in less than half the wait was not held, whatever the relay says.
+    held = r.ok && r.relayWaited && (!r.body.empty() || clock_.nowMs() - asked >= waitMs / 2);
   } else {
     const int timeout =
         static_cast<int>(std::clamp<std::int64_t>(left, kAnswerPollMs, kRequestTimeoutMs));
     r = request(fetchPath(nextSequence()), timeout);
   }
+  firstFetch_ = false;
   // A fetch the relay held may be followed at once; anything else waits for the next poll, so
   // a relay that stops holding requests is never asked in a tight loop.
-  nextPollMs_ = clock_.nowMs() + (r.ok && r.relayWaited ? 0 : kAnswerPollMs);
+  nextPollMs_ = clock_.nowMs() + (held ? 0 : kAnswerPollMs);
   if (!r.ok || r.body.empty()) return;
   const std::string answer = decodeRelayReply(r.body);
   if (observer_.received) observer_.received(escapedNetworkText(answer));

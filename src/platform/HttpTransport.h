@@ -97,6 +97,7 @@ class HttpTransport : public Transport {
   bool waited_ = false;    // the link waited for the answer to the last request
   bool refused_ = false;   // the last post was refused: nothing will come for it
   RelayPace pace_ = RelayPace::Unknown;  // found out once per relay URL
+  bool firstFetch_ = false;  // the next fetch is the first after a post (kRelayFirstWaitMs)
   // Each request's sequence text: this transport's own random part and a count, so that a
   // repeat of one GET is told from a new request with the same text, also after a restart.
   std::string sequenceBase_;

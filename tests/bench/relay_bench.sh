@@ -27,10 +27,12 @@ pids+=($!)
 IFS= read -r -t 10 dev <"$work/sim.out"
 
 # The median time in seconds of `runs` runs of the command (its output dropped); the file it
-# writes last is kept for the comparison.
+# writes last is kept for the comparison. Between runs, `pause` seconds go by untimed.
+pause=0
 seconds() {
   local i start end times=()
   for ((i = 0; i < runs; i++)); do
+    [ "$i" -eq 0 ] || sleep "$pause"
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
@@ -75,7 +77,11 @@ IFS= read -r line <&3
 cat <&3 >/dev/null &
 pids+=($!)
 port=$(echo "$line" | sed -n 's/^relay server: datagrams on port \([0-9]*\),.*/\1/p')
+# Each run is a new client (another source port): the server takes its test message once the
+# last client has been silent for the link watch (5 s).
+pause=5.5
 udp=$(seconds "$cli" --udp "127.0.0.1:$port:0" backup "$work/udp.zar")
+pause=0
 kill "$udp_server"
 
 http=$(http_run 4 http)

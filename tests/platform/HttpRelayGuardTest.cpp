@@ -215,6 +215,23 @@ TEST_F(HttpRelayGuard, ServerFindsOutOnceWhetherTheRelayHoldsRequests) {
   }
 }
 
+// A relay whose iw.php says it held the fetch but answers at once is not asked in a tight loop.
+TEST_F(HttpRelayGuard, ARelayThatOnlySaysItWaitsIsNotAskedInATightLoop) {
+  writeFile(kWaitingRequestScript,
+            "<?php header('Content-Type: text/plain'); header('X-Relay-Wait: 4000');\n"
+            "$f = __DIR__ . '/fetches.txt';\n"
+            "file_put_contents($f, (int) @file_get_contents($f) + 1);\n");
+  startServer(relay.url());
+  runFor(1000);
+  server.stop();
+  QFile count(relay.filePath("fetches.txt"));
+  ASSERT_TRUE(count.open(QIODevice::ReadOnly));
+  const int fetches = count.readAll().toInt();
+  EXPECT_GE(fetches, 2);
+  EXPECT_LE(fetches, 1000 / kServerPollBusyMs + 3);
+  EXPECT_EQ(server.pace(), RelayPace::Waiting);
+}
+
 // A GET the network sends again is dropped by its sequence, also after other requests came in
 // between (the last 64 are kept); a repeated withdrawal does not take a later request away.
 TEST_F(HttpRelayGuard, RepeatedPostsAreDroppedByTheirSequence) {

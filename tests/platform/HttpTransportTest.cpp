@@ -295,6 +295,29 @@ TEST(HttpTransport, ClientFindsOutOnceWhetherTheRelayHoldsItsFetches) {
   EXPECT_EQ(told, (std::vector<Told>{waiting, polling, waiting, polling}));
 }
 
+// A relay that says it held the fetch but answers at once (a proxy, a broken script) is asked
+// no more often than one that is polled: the client never loops on it.
+TEST(HttpTransport, ARelayThatOnlySaysItWaitsIsNotAskedInATightLoop) {
+  PhpRelay relay;
+  ASSERT_TRUE(relay.ok());
+  QFile script(relay.filePath(kFetchAnswerScript));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  script.write("<?php header('Content-Type: text/plain'); header('X-Relay-Wait: 4000');\n"
+               "$f = __DIR__ . '/fetches.txt';\n"
+               "file_put_contents($f, (int) @file_get_contents($f) + 1);\n");
+  script.close();
+  SteadyClock clock;
+  HttpTransport client(clock);
+  client.setRelayUrl(relay.url());
+  client.send("AB");
+  EXPECT_FALSE(client.waitForData(clock.nowMs() + 1000));
+  QFile count(relay.filePath("fetches.txt"));
+  ASSERT_TRUE(count.open(QIODevice::ReadOnly));
+  const int fetches = count.readAll().toInt();
+  EXPECT_GE(fetches, 2);
+  EXPECT_LE(fetches, 1000 / kAnswerPollMs + 3);
+}
+
 // A request nobody waited for (the "!" write) is not replaced by the next one before the serving
 // program took it.
 TEST(HttpTransport, NextRequestWaitsUntilTheLastOneWasAnswered) {
