@@ -91,6 +91,8 @@ bool SimBus::setTestButton(const std::string& serial, bool pressed) {
 
 void SimBus::receive(const std::string& bytes, std::int64_t nowUs) {
   receivedBytes_ += bytes;
+  if (receivedBytes_.size() > 2 * kKeptBytes)
+    receivedBytes_.erase(0, receivedBytes_.size() - kKeptBytes);
   for (char c : bytes) {
     std::int64_t at = nowUs;
     if (pacing_) {
@@ -126,6 +128,7 @@ int SimBus::timesReceived(const std::string& frame) const {
 
 void SimBus::handleFrame(const std::string& frame, std::int64_t atUs) {
   received_.push_back({atUs, frame});
+  if (received_.size() > kKeptFrames) received_.pop_front();
   const std::string body = frame.substr(1, frame.size() - 3);
   if (startsWith(body, "y2"))
     handleModuleCommand(body.substr(2), atUs);

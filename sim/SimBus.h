@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,14 +67,18 @@ class SimBus : public InProcessBus {
   // Time of the next byte the host will receive, if any is coming.
   std::optional<std::int64_t> nextByteUs();
 
-  // Every whole frame the bus received, in order.
+  // The whole frames the bus received, in order: the newest kKeptFrames of them, so that a
+  // program left running on the simulated bus for days does not keep all it ever sent.
   struct ReceivedFrame {
     std::int64_t atUs;
     std::string bytes;
   };
-  const std::vector<ReceivedFrame>& received() const { return received_; }
+  static constexpr std::size_t kKeptFrames = 10000;
+  const std::deque<ReceivedFrame>& received() const { return received_; }
   int timesReceived(const std::string& frame) const;
-  // Every byte the host sent, in order, frame or not.
+  // The bytes the host sent, in order, frame or not: at least the newest kKeptBytes of them
+  // (the oldest are dropped in one go once twice as many have come).
+  static constexpr std::size_t kKeptBytes = 256 * 1024;
   const std::string& receivedBytes() const { return receivedBytes_; }
   void clearReceived() {
     received_.clear();
@@ -144,7 +149,7 @@ class SimBus : public InProcessBus {
   std::int64_t hostLineFreeUs_ = 0;
   std::int64_t busLineFreeUs_ = 0;
   std::vector<Scheduled> outgoing_;  // sorted by time
-  std::vector<ReceivedFrame> received_;
+  std::deque<ReceivedFrame> received_;
   std::string receivedBytes_;
   std::vector<ActiveFault> faults_;
   int nextFaultId_ = 1;

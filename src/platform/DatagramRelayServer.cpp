@@ -216,6 +216,10 @@ void DatagramRelayServer::forwardBus() {
   if (endsAnswer(answer_)) {
     silence_->stop();
     logExchange();
+  } else if (answer_.size() > kMaxRelayText) {
+    // A bus that goes on talking without ending an answer: what came so far is logged, not
+    // kept until the client's next frame.
+    logExchange();
   }
 }
 

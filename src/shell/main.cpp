@@ -7,6 +7,7 @@
 #include "platform/QtSettingsStore.h"
 #include "records/ZarFile.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramSetup.h"
 #include "shell/WidgetMap.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName("QV");
   QCoreApplication::setApplicationName("QV");
   QApplication::setApplicationDisplayName("ORV");
+  orv::setUpApplication();
 
   orv::QtSettingsStore settings;
   orv::ShellEnvironment env;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* kPrevious = "previousValue";
 constexpr const char* kChanged = "changed";
+constexpr const char* kPainted = "markPainted";    // the mark the colours show
+constexpr const char* kPaintDue = "markPaintDue";  // the colours follow once events run
 const QStringList kPrefixes = {"Rel", "Stm", "Ovl", "Iro", "Text"};
 
 // Buttons, check boxes and labels show their mark on the window colour, the rest on the base.
@@ -39,6 +42,23 @@ void paint(QWidget* control, const QColor* colour) {
   if (filled) control->setAutoFillBackground(colour != nullptr);
 }
 
+// The colours follow the mark once the events of the moment have run, and only when the mark
+// differs from what they show: loading a module unmarks, marks and unmarks a control again
+// before it settles, and every new palette gives the style new pictures to cache, whose keys
+// Qt's pixmap cache keeps for as long as the program runs.
+void paintWhenSettled(QWidget* control) {
+  if (control->property(kPaintDue).toBool()) return;
+  control->setProperty(kPaintDue, true);
+  QTimer::singleShot(0, control, [control] {
+    control->setProperty(kPaintDue, false);
+    const bool changed = control->property(kChanged).toBool();
+    const QVariant painted = control->property(kPainted);
+    if (painted.isValid() && painted.toBool() == changed) return;
+    control->setProperty(kPainted, changed);
+    paint(control, changed ? &kChangedColour : nullptr);
+  });
+}
+
 }  // namespace
 
 void setPreviousValue(QWidget* control, const QString& previous) {
@@ -55,7 +75,7 @@ bool hasPreviousValue(const QWidget* control) {
 
 void markControl(QWidget* control, bool changed, const QString& shownPrevious) {
   control->setProperty(kChanged, changed);
-  paint(control, changed ? &kChangedColour : nullptr);
+  paintWhenSettled(control);
   control->setToolTip(changed ? QString::fromStdString(RE(82)) + shownPrevious : QString());
 }
 

@@ -19,7 +19,8 @@ QString previousValue(const QWidget* control);
 bool hasPreviousValue(const QWidget* control);
 
 // Marks or unmarks a control. `shownPrevious` is the previous value as the control would show
-// it (the tool tip); ignored when unmarking.
+// it (the tool tip); ignored when unmarking. The mark and the tool tip change at once, the
+// colours once the events of the moment have run.
 void markControl(QWidget* control, bool changed, const QString& shownPrevious = {});
 // Marks a control by comparing its text with its previous value (`UkazZmenu`): line edits,
 // labels and buttons compare their text, lists their current text.

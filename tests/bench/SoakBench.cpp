@@ -2,8 +2,9 @@
 // the shown module switched on and the monitor open, for an hour or more. Every minute the next
 // module of the demo installation is shown (its On-line boxes ticked), and every second the
 // one-second refresh runs and the installer sends a command from the monitor's command box.
-// It prints the resident memory at the start and at each report, the monitor's lines and the
-// exchanges so far. Not a test: it prints figures.
+// It prints the resident memory at the start and at each report, the heap in use, the monitor's
+// lines, the exchanges so far and how long a repaint of the main window takes, and at the end
+// how much the memory grew after the first hour's warm-up. Not a test: it prints figures.
 //
 //   soak_bench [--virtual SECONDS]   the refresh driven on the virtual clock as fast as it goes
 //                                    (default 3600: an hour of the program's time)
@@ -11,10 +12,12 @@
 //   --without-monitor                the monitor switched off (to tell what its lines cost)
 //   --without-on-line                the On-line boxes left as they are
 //   --one-module                     the first module shown all the time
-//   --pixmap-cache KB                Qt's pixmap cache limit (the style's cached pictures of
-//                                    controls fill it as modules are shown: 10240 kB by default)
+//   --pixmap-cache KB                Qt's pixmap cache limit in place of the program's own
+//                                    (the style's cached pictures of controls fill it as
+//                                    modules are shown; Qt's default is 10240 kB)
 //   --report SECONDS                 a line of figures every SECONDS of the program's time
-//                                    (default 300)
+//                                    (default 600)
+#include <malloc.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +44,7 @@
 #include "scan/DataFolders.h"
 #include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramSetup.h"
 #include "tree/DeviceTree.h"
 #include "tree/NodeKind.h"
 #include "tree/ui/DeviceTreeView.h"
@@ -64,14 +68,26 @@ long statusKb(const char* field) {
   return -1;
 }
 
+// The heap the program holds, in kB: what RSS would be without the allocator's free pages.
+long heapInUseKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
+
+// The first hour is the warm-up: the monitor fills to its bound, every module has been shown.
+constexpr long kWarmUpSeconds = 3600;
+constexpr long kGrowthGoalKb = 2048;
+// Repaints of the main window timed at each report.
+constexpr int kRepaints = 20;
+
 struct Options {
   bool real = false;
   long seconds = 3600;
-  long reportEvery = 300;
+  long reportEvery = 600;
   bool monitor = true;    // the monitor switched on and its window open
   bool onLine = true;     // the On-line boxes of the shown module ticked
   bool rotate = true;     // the next module shown every minute
-  int pixmapCacheKb = 0;  // Qt's pixmap cache limit (0: Qt's default)
+  int pixmapCacheKb = 0;  // Qt's pixmap cache limit (0: the program's)
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -138,8 +154,8 @@ class Soak {
     QApplication::processEvents();
     startRssKb_ = statusKb("VmRSS");
     std::printf("pixmap cache limit %d kB\n", QPixmapCache::cacheLimit());
-    std::printf("%8s %10s %10s %8s %9s %10s %8s\n", "time s", "RSS kB", "peak kB", "lines",
-                "max lines", "exchanges", "wall s");
+    std::printf("%8s %10s %10s %10s %8s %9s %10s %9s %8s\n", "time s", "RSS kB", "peak kB",
+                "heap kB", "lines", "max lines", "exchanges", "paint ms", "wall s");
     report(0);
     return !modules_.empty();
   }
@@ -154,6 +170,7 @@ class Soak {
       QApplication::processEvents();
     }
     countExchanges();
+    if (t == kWarmUpSeconds) warmRssKb_ = statusKb("VmRSS");
     if (t % options_.reportEvery == 0) report(t);
   }
 
@@ -180,6 +197,9 @@ class Soak {
         "monitor at most %zu lines, %zu at the end (bound %zu)\n",
         startRssKb_, endKb, endKb - startRssKb_, exchanges_, maxLines_, lines(),
         orv::MonitorList::kMaxLines);
+    if (warmRssKb_ > 0 && options_.seconds > kWarmUpSeconds)
+      std::printf("after the first hour's warm-up: %+ld kB over the next %.2g h (goal < %ld kB)\n",
+                  endKb - warmRssKb_, (options_.seconds - kWarmUpSeconds) / 3600.0, kGrowthGoalKb);
     window_->setMonitor(false, false);
     window_.reset();
     return 0;
@@ -210,9 +230,19 @@ class Soak {
     if (lines() > maxLines_) maxLines_ = lines();
   }
 
+  // The wall time of one whole repaint of the main window, in ms.
+  double paintMs() {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kRepaints; ++i) window_->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kRepaints;
+  }
+
   void report(long t) {
-    std::printf("%8ld %10ld %10ld %8zu %9zu %10ld %8.1f\n", t, statusKb("VmRSS"), statusKb("VmHWM"),
-                lines(), maxLines_, exchanges_, wall_.elapsed() / 1000.0);
+    const double paint = paintMs();
+    std::printf("%8ld %10ld %10ld %10ld %8zu %9zu %10ld %9.2f %8.1f\n", t, statusKb("VmRSS"),
+                statusKb("VmHWM"), heapInUseKb(), lines(), maxLines_, exchanges_, paint,
+                wall_.elapsed() / 1000.0);
     std::fflush(stdout);
   }
 
@@ -227,6 +257,7 @@ class Soak {
   std::vector<int> modules_;
   std::size_t next_ = 0;
   long startRssKb_ = 0;
+  long warmRssKb_ = 0;  // at the end of the warm-up
   long exchanges_ = 0;
   std::size_t maxLines_ = 0;
   QElapsedTimer wall_ = [] {
@@ -250,6 +281,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietPlatformNotes);
   QApplication app(argc, argv);
+  // The program as it ships, unless told otherwise.
+  orv::setUpApplication();
   if (options.pixmapCacheKb > 0) QPixmapCache::setCacheLimit(options.pixmapCacheKb);
   Soak soak(options);
   if (!soak.start()) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include "SimBus.h"
 #include "SimModule.h"
@@ -116,6 +117,25 @@ TEST_F(KeyPanelTest, UnitSettingsAreMarkedAndWritten) {
   qobject_cast<QLineEdit*>(control("OvlAdrZar"))->setText("12");
   download();
   EXPECT_EQ(DeviceRecord(bus()->module(test::demo::kUnit)->record()).unitAddress(), 12);
+}
+
+// Showing the unit again and again, as an installer going through the modules does, leaves the
+// fade boxes one character filter each, and it still takes digits and the separator only.
+TEST_F(KeyPanelTest, ShowingTheUnitAgainKeepsOneFilterPerFadeBox) {
+  auto* fade = qobject_cast<QLineEdit*>(control("OVLnab(0)"));
+  ASSERT_NE(fade, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    selectFirst("QVR637");
+    selectFirst("QVE154");
+  }
+  EXPECT_EQ(fade->findChildren<QValidator*>(Qt::FindDirectChildrenOnly).size(), 1);
+  ASSERT_TRUE(fade->isVisibleTo(window.get()));
+  const QPoint at = fade->mapTo(window.get(), fade->rect().center());
+  ASSERT_EQ(window->childAt(at), fade);
+  QTest::mouseClick(window->childAt(at), Qt::LeftButton);
+  fade->selectAll();
+  QTest::keyClicks(fade, "1x2");
+  EXPECT_EQ(fade->text(), "12");
 }
 
 // A unit with firmware 1.xx: 12 keys, no second page; LED characters "1000" light labels 1

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -103,6 +104,31 @@ TEST_F(DatagramServerTest, PeerNamedInTheSettingsNeedsNoHandshake) {
   runUntil([] { return false; }, 100);
   EXPECT_EQ(pty.read(kFrame.size(), 2000), kFrame);
   EXPECT_EQ(server.droppedDatagrams(), 0);
+}
+
+// A bus that answers without end: the text goes to the client as it comes, and the log takes it
+// in pieces instead of keeping it all for one line at the client's next frame.
+TEST_F(DatagramServerTest, AnAnswerWithoutEndIsLoggedInPieces) {
+  start(QStringLiteral("127.0.0.1"));
+  client.sendTo(server.localPort(), datagramOf(kFrame));
+  runUntil([] { return false; }, 100);
+  ASSERT_EQ(pty.read(kFrame.size(), 2000), kFrame);
+  // The bus's text comes in pieces, each forwarded before the next.
+  const std::size_t sent = 4 * kMaxRelayText;
+  const std::string noise(kMaxRelayText / 4, 'x');
+  std::size_t back = 0;
+  for (std::size_t n = noise.size(); n <= sent; n += noise.size()) {
+    pty.write(noise);
+    ASSERT_TRUE(runUntil([&] {
+      for (std::string d = client.receive(0); !d.empty(); d = client.receive(0))
+        back += payloadOf(d).size();
+      return back >= n;
+    }));
+  }
+  std::size_t logged = 0;
+  for (const std::string& line : log) logged += std::count(line.begin(), line.end(), 'x');
+  EXPECT_GE(log.size(), 3u);
+  EXPECT_GT(logged, sent - 2 * kMaxRelayText);
 }
 
 TEST(HttpRelayServer, AnswersBusRequestsAndTagRequestsThroughTheScripts) {

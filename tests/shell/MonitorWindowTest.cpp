@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <string>
 
 #include "link/ControlText.h"
 #include "link/Frame.h"
@@ -161,6 +163,40 @@ TEST_F(MonitorWindowTest, ThirtyThousandLinesAreRowsOfOneModel) {
   window.model().trim();
   EXPECT_EQ(window.model().rowCount(), 30000);
   EXPECT_TRUE(window.findChildren<QWidget*>().size() < 30);
+}
+
+// Lines that come while the one-second refresh cannot run (a long operation, a question on the
+// screen): the list keeps its bound and the newest lines, every one or those the filter shows.
+TEST_F(MonitorWindowTest, TheBoundHoldsWhileNoRefreshRuns) {
+  const std::size_t bound = MonitorList::kMaxLines;
+  const std::size_t added = bound + 50;
+  // Every third line an error line; the number after the mark tells the lines apart.
+  const auto line = [](std::size_t i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04zu", i % 10000);
+    return number + std::string(i % 3 == 0 ? " E " : " C ") + std::to_string(i);
+  };
+  const struct {
+    const char* filter;
+    std::size_t every;  // the filter shows every so many lines
+  } cases[] = {{"", 1}, {"E", 3}};
+  window.show();
+  for (const auto& c : cases) {
+    window.clearList();
+    window.findChild<QLineEdit*>("MonFilter")->setText(c.filter);
+    for (std::size_t i = 0; i < added; ++i) window.add(line(i));
+    QApplication::processEvents();
+
+    const std::size_t oldestKept = added - bound;
+    const std::size_t oldestShown = (oldestKept + c.every - 1) / c.every * c.every;
+    ASSERT_EQ(window.model().lines().size(), bound) << c.filter;
+    EXPECT_EQ(window.model().lines().line(bound - 1), line(oldestKept)) << c.filter;
+    ASSERT_EQ(window.model().rowCount(),
+              static_cast<int>((added - oldestShown + c.every - 1) / c.every))
+        << c.filter;
+    EXPECT_EQ(row(0), line(added - 1 - (added - 1) % c.every)) << c.filter;
+    EXPECT_EQ(row(window.model().rowCount() - 1), line(oldestShown)) << c.filter;
+  }
 }
 
 TEST_F(MonitorWindowTest, EscapeHidesTheWindow) {

@@ -58,8 +58,12 @@ void acceptDigits(QLineEdit* box, int maxLength) {
 
 void acceptDigitsAnd(QLineEdit* box, QChar extra, int maxLength, QChar commaBecomes) {
   box->setMaxLength(maxLength);
+  // Boxes are set up again each time a module is shown: the filter set before goes with it.
+  const QValidator* before = box->validator();
   box->setValidator(
       new KeyCharacterFilter(extra.isNull() ? QString() : QString(extra), commaBecomes, box));
+  if (before && before->parent() == box && dynamic_cast<const KeyCharacterFilter*>(before))
+    delete before;
 }
 
 // `EditFillGuard`: set while the frame shows a row; handlers then write nothing.

@@ -39,10 +39,14 @@ QString shown(const std::string& bytes) {
 
 void MonitorModel::add(const std::string& line) {
   list_.add(line);
-  if (!filter_.matches(line)) return;
-  beginInsertRows({}, 0, 0);
-  shown_.push_front(&list_.line(0));
-  endInsertRows();
+  if (filter_.matches(line)) {
+    beginInsertRows({}, 0, 0);
+    shown_.push_front(&list_.line(0));
+    endInsertRows();
+  }
+  // The refresh trims once a second, but lines also come while it cannot run (a long
+  // operation, a question on the screen): the bound holds whatever the refresh does.
+  if (list_.size() > MonitorList::kMaxLines) trim();
 }
 
 void MonitorModel::trim(std::size_t limit) {

@@ -29,6 +29,7 @@ class MonitorModel : public QAbstractListModel {
  public:
   explicit MonitorModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
+  // A new line on top; the oldest goes once the list holds its bound.
   void add(const std::string& line);
   // Drops the oldest lines beyond the bound (the one-second refresh).
   void trim(std::size_t limit = MonitorList::kMaxLines);

@@ -1,0 +1,11 @@
+#include "shell/ProgramSetup.h"
+
+#include <QPixmapCache>
+
+namespace orv {
+
+void setUpApplication() {
+  QPixmapCache::setCacheLimit(kPixmapCacheKb);
+}
+
+}  // namespace orv
