@@ -23,14 +23,10 @@ const QStringList kPrefixes = {"Rel", "Stm", "Ovl", "Iro", "Text"};
 
 // Buttons, check boxes and labels show their mark on the window colour, the rest on the base.
 void paint(QWidget* control, const QColor* colour) {
-  QPalette pal = control->palette();
-  const QPalette normal = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
-  for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
-    pal.setColor(role, colour ? *colour : normal.color(role));
-  }
-  control->setPalette(pal);
   // The style draws a list's face as a gradient of the button colour, which pales the mark: a
   // list takes the mark as a plain fill so that every kind of control shows the same colour.
+  // The sheet goes first: taking a sheet away gives the list back the palette it had before the
+  // sheet came, which would undo the palette set below.
   if (qobject_cast<QComboBox*>(control)) {
     control->setStyleSheet(
         colour ? QString("QComboBox { background-color: %1; border: 1px solid palette(dark);"
@@ -38,6 +34,12 @@ void paint(QWidget* control, const QColor* colour) {
                      .arg(colour->name())
                : QString());
   }
+  QPalette pal = control->palette();
+  const QPalette normal = control->parentWidget() ? control->parentWidget()->palette() : QPalette();
+  for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+    pal.setColor(role, colour ? *colour : normal.color(role));
+  }
+  control->setPalette(pal);
   const bool filled = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
   if (filled) control->setAutoFillBackground(colour != nullptr);
 }
