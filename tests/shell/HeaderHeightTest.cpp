@@ -15,26 +15,10 @@ namespace {
 
 class HeaderHeightTest : public ::testing::Test, public SimulatedWindow {
  protected:
-  void SetUp() override {
-    startWindow();
-    window->show();
-    window->tree()->expandAll();
-    settle();
-  }
-  static void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
+  void SetUp() override { startShownWindow(); }
   // Clicks the first module of the model's group where the person sees it.
   void clickFirst(const std::string& model) {
-    const DeviceTree& tree = window->treeModel();
-    const int group = tree.findKey(model);
-    ASSERT_NE(group, 0) << model;
-    const int node = tree.children(group).front();
-    auto* view = window->tree();
-    QTreeWidgetItem* item = view->item(node);
-    ASSERT_NE(item, nullptr) << model;
-    view->scrollToItem(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+    const int node = SimulatedWindow::clickFirst(model);
     ASSERT_EQ(window->session().currentNode(), node) << model;
   }
   QRect header() const { return window->widget("Ram")->geometry(); }
@@ -56,7 +40,7 @@ TEST_F(HeaderHeightTest, AModuleShownAfterALongerHeaderHasItsOwnHeight) {
       clickFirst(before);
       clickFirst(model);
       EXPECT_EQ(header(), direct[model]) << model << " after " << before;
-      settle();
+      runPostedEvents();
       EXPECT_EQ(header(), direct[model]) << model << " after " << before << ", settled";
     }
 }

@@ -16,26 +16,7 @@ namespace {
 
 class ShownMarksTest : public ::testing::Test, public SimulatedWindow {
  protected:
-  void SetUp() override {
-    startWindow();
-    window->show();
-    window->tree()->expandAll();
-    settle();
-  }
-  static void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
-  // Clicks the first module of the model's group where the person sees it.
-  void clickFirst(const std::string& model) {
-    const DeviceTree& tree = window->treeModel();
-    const int group = tree.findKey(model);
-    ASSERT_NE(group, 0) << model;
-    auto* view = window->tree();
-    QTreeWidgetItem* item = view->item(tree.children(group).front());
-    ASSERT_NE(item, nullptr) << model;
-    view->scrollToItem(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
-  }
+  void SetUp() override { startShownWindow(); }
   // The visible controls that show the mark's colour.
   std::vector<std::string> coloured() const {
     std::vector<std::string> found;
@@ -54,7 +35,7 @@ TEST_F(ShownMarksTest, AModuleShownWithoutEditsShowsNoMarks) {
   for (const char* model : {"QVR637", "QVD174", "QVR637", "QVF162", "QVE154", "QVW281", "QVR637"}) {
     SCOPED_TRACE(model);
     clickFirst(model);
-    settle();
+    runPostedEvents();
     EXPECT_EQ(coloured(), std::vector<std::string>{});
   }
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "scan/SettingsStore.h"
 #include "shell/MainWindow.h"
 #include "support/ScriptedPrompt.h"
+#include "tree/ui/DeviceTreeView.h"
 
 namespace orv::test {
 
@@ -39,6 +43,14 @@ struct SimulatedWindow {
     QDir::setCurrent(before);
   }
 
+  // The window started and shown with every group of the tree open, as a person sees it.
+  void startShownWindow() {
+    startWindow();
+    window->show();
+    window->tree()->expandAll();
+    runPostedEvents();
+  }
+
   // Selects the first module of a model group of the demo bus; its node.
   int selectFirst(const std::string& model) {
     const DeviceTree& tree = window->treeModel();
@@ -48,6 +60,27 @@ struct SimulatedWindow {
     const int node = tree.children(group).front();
     window->tree()->selectNode(node);
     return node;
+  }
+
+  // Clicks the first module of a model group where a person sees it in the tree; its node.
+  int clickFirst(const std::string& model) {
+    const DeviceTree& tree = window->treeModel();
+    const int group = tree.findKey(model);
+    EXPECT_NE(group, 0) << model;
+    if (group == 0) return 0;
+    const int node = tree.children(group).front();
+    auto* view = window->tree();
+    QTreeWidgetItem* item = view->item(node);
+    EXPECT_NE(item, nullptr) << model;
+    if (!item) return 0;
+    view->scrollToItem(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+    return node;
+  }
+
+  // Lets the events the last steps posted run.
+  static void runPostedEvents() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
 
   // The file dialogs and the input box (nullptr: the real ones).
