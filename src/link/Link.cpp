@@ -262,6 +262,10 @@ std::string Link::LinkQuery(const std::string& text, bool answerRequired) {
 
 bool Link::LinkWrite(const std::string& text) {
   if (restartRequested_) return false;
+  if (guard_) {
+    const std::string serial = commandSerial(text);
+    if (!serial.empty() && !guard_->beforeChange(serial)) return false;
+  }
   faultReported_ = false;
   setIndicator(Indicator::Write);
   ++exchangeNumber_;

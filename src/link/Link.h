@@ -7,6 +7,7 @@
 #include "link/LinkObserver.h"
 #include "link/Prompt.h"
 #include "link/Transport.h"
+#include "link/WriteGuard.h"
 
 namespace orv {
 
@@ -56,6 +57,11 @@ class Link {
   void setTransport(Transport* transport) { transport_ = transport; }
   Transport* transport() const { return transport_; }
 
+  // What every write command with a serial number passes first (the write journal); nullptr:
+  // none.
+  void setWriteGuard(WriteGuard* guard) { guard_ = guard; }
+  WriteGuard* writeGuard() const { return guard_; }
+
   void setTransportMode(TransportMode mode) { mode_ = mode; }
   TransportMode transportMode() const { return mode_; }
 
@@ -80,7 +86,8 @@ class Link {
   const QueryReport& lastQuery() const { return lastQuery_; }
 
   // Sends the write command and waits for its acknowledgement. Returns true when it was
-  // acknowledged ("!" STX is not awaited and counts as done).
+  // acknowledged ("!" STX is not awaited and counts as done). A command the write guard holds
+  // back is not sent and returns false.
   bool LinkWrite(const std::string& text);
 
   // Raw access to the active transport.
@@ -117,6 +124,7 @@ class Link {
   Prompt& prompt_;
   LinkObserver& observer_;
   Transport* transport_ = nullptr;
+  WriteGuard* guard_ = nullptr;
   TransportMode mode_ = TransportMode::Serial;
   bool monitor_ = false;
   int exchangeNumber_ = 0;

@@ -81,6 +81,13 @@ class NewFile {
   std::intptr_t handle_ = -1;
 };
 
+// Appends `bytes` to the regular file at `path` (made when missing, never through a link) in
+// one write, starting on a line of its own: when the file does not end with a line end (a write
+// cut off before), one goes first. The bytes are forced to the disk before it returns. A write
+// that fails part way is taken back (the file is cut to its size before), so that a full disk
+// leaves the file as it was. Empty on success, else why not.
+std::string appendLine(const std::filesystem::path& path, const std::string& bytes);
+
 // Forces the bytes of the file at `path` to the disk. Empty on success, else why not.
 std::string syncPath(const std::filesystem::path& path);
 

@@ -97,6 +97,46 @@ std::string NewFile::close() {
   return ::close(fd) == 0 ? std::string() : errnoText();
 }
 
+std::string appendLine(const std::filesystem::path& path, const std::string& bytes) {
+  errno = 0;
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errnoText();
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errnoText();
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  std::string line;
+  if (st.st_size > 0) {
+    char last = '\n';
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) return errnoText();
+    if (last != '\n') line = "\n";
+  }
+  line += bytes;
+  std::size_t done = 0;
+  std::string why;
+  while (done < line.size()) {
+    errno = 0;
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = errnoText();
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  errno = 0;
+  if (why.empty() && ::fsync(fd) != 0) why = errnoText();
+  if (!why.empty() && done > 0) {
+    // Nothing half written stays behind, as far as the system lets it be taken back.
+    if (::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+  }
+  return why;
+}
+
 std::string syncPath(const std::filesystem::path& path) {
   errno = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -117,6 +117,48 @@ std::string NewFile::close() {
   return ::CloseHandle(h) ? std::string() : lastErrorText();
 }
 
+std::string appendLine(const std::filesystem::path& path, const std::string& bytes) {
+  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return lastErrorText();
+  struct HandleCloser {
+    HANDLE h;
+    ~HandleCloser() { ::CloseHandle(h); }
+  } closer{h};
+  if (::GetFileType(h) != FILE_TYPE_DISK) return "not a regular file";
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(h, &size)) return lastErrorText();
+  std::string line;
+  if (size.QuadPart > 0) {
+    LARGE_INTEGER at{};
+    at.QuadPart = size.QuadPart - 1;
+    char last = '\n';
+    DWORD got = 0;
+    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !::ReadFile(h, &last, 1, &got, nullptr) ||
+        got != 1)
+      return lastErrorText();
+    if (last != '\n') line = "\n";
+  }
+  line += bytes;
+  LARGE_INTEGER end{};
+  if (!::SetFilePointerEx(h, end, nullptr, FILE_END)) return lastErrorText();
+  std::size_t done = 0;
+  std::string why;
+  while (done < line.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(line.size() - done, 1u << 20));
+    DWORD wrote = 0;
+    if (!::WriteFile(h, line.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
+      why = lastErrorText();
+      break;
+    }
+    done += wrote;
+  }
+  if (why.empty() && !::FlushFileBuffers(h)) why = lastErrorText();
+  if (!why.empty() && done > 0 && ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN))
+    ::SetEndOfFile(h);
+  return why;
+}
+
 std::string syncPath(const std::filesystem::path& path) {
   // FlushFileBuffers needs a handle that may write; opening one this way changes nothing.
   const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,

@@ -315,7 +315,10 @@ std::string CtiVratJenHodn(Link& link, const std::string& query, bool answerRequ
   return answerData(link.LinkQuery(query, answerRequired));
 }
 
-ModuleRead readModule(Link& link, Prompt& prompt, const ModuleRef& module, const ReadHooks& hooks) {
+namespace {
+
+ModuleRead readFromBus(Link& link, Prompt& prompt, const ModuleRef& module,
+                       const ReadHooks& hooks) {
   if (link.transportMode() != TransportMode::Http)
     return BusRead(link, prompt, hooks, module.serial, module.model).run();
   // The serving program's record is taken as it comes: it already has its layout's length.
@@ -325,6 +328,17 @@ ModuleRead readModule(Link& link, Prompt& prompt, const ModuleRef& module, const
   if (hooks.firmwareLabel && record->size() >= kFirmwarePos)
     hooks.firmwareLabel(firmwareText(charAt(*record, kFirmwarePos)));
   return {ReadOutcome::Read, *record, {}, {}};
+}
+
+}  // namespace
+
+ModuleRead readModule(Link& link, Prompt& prompt, const ModuleRef& module, const ReadHooks& hooks) {
+  ModuleRead read = readFromBus(link, prompt, module, hooks);
+  // The write journal keeps the last whole record of each module, and a read after a write is
+  // what the write left.
+  if (read.outcome == ReadOutcome::Read && link.writeGuard())
+    link.writeGuard()->moduleRead(module.serial, read.record);
+  return read;
 }
 
 std::string Tag_ZeZarizeniDoTagu(Link& link, Prompt& prompt, const ModuleRef& module,
