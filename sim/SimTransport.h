@@ -20,6 +20,7 @@ class SimTransport : public Transport {
   void send(const std::string& bytes) override;
   std::string read() override;
   bool waitForData(std::int64_t deadlineMs) override;
+  std::string identity() const override { return "simulated bus"; }
 
   SimBus& bus() { return bus_; }
   // Adds a fault starting now on this transport's clock.

@@ -27,16 +27,14 @@ void JournalKeeper::setFolder(const std::filesystem::path& folder) {
   folder_ = folder;
 }
 
-void JournalKeeper::setConnection(const std::string& connection) {
-  if (connection == connection_) return;
-  connection_ = connection;
-  // Another bus: what was read of the last one says nothing about this one.
-  lastRead_.clear();
-  waiting_.clear();
+std::string JournalKeeper::connection() const {
+  if (!connection_.empty()) return connection_;
+  const std::string told = link_.transport() ? link_.transport()->identity() : std::string();
+  return told.empty() ? "bus" : told;
 }
 
 JournalFile JournalKeeper::file() const {
-  return JournalFile(folder_ / journalFileName(connection_), maxBytes_);
+  return JournalFile(folder_ / journalFileName(connection()), maxBytes_);
 }
 
 void JournalKeeper::beginOperation(const std::string& name) {
@@ -81,6 +79,7 @@ std::optional<std::string> JournalKeeper::recordBefore(const std::string& serial
 
 bool JournalKeeper::beforeChange(const std::string& serial) {
   if (!enabled_) return true;
+  followConnection();
   if (operationNumber_ != 0) {
     if (refused_.count(serial)) return false;
     if (entered_.count(serial)) return true;
@@ -99,7 +98,7 @@ bool JournalKeeper::beforeChange(const std::string& serial) {
   entry.time = now_();
   entry.id = std::to_string(entry.time) + "-" + std::to_string(os::processNumber()) + "-" +
              std::to_string(++entryCount_);
-  entry.connection = connection_;
+  entry.connection = lastConnection_;
   entry.serial = serial;
   entry.model = field(*before, kModelPos, kModelWidth);
   entry.firmware = before->size() >= static_cast<std::size_t>(kFirmwarePos)
@@ -128,7 +127,17 @@ void JournalKeeper::complete(const std::string& serial, const std::string& recor
   waiting_.erase(open);
 }
 
+void JournalKeeper::followConnection() {
+  const std::string now = connection();
+  if (now == lastConnection_) return;
+  // Another bus: what was read of the last one says nothing about this one.
+  lastConnection_ = now;
+  lastRead_.clear();
+  waiting_.clear();
+}
+
 void JournalKeeper::moduleRead(const std::string& serial, const std::string& record) {
+  followConnection();
   lastRead_[serial] = {record, clock_.nowMs()};
   if (enabled_) complete(serial, record);
 }

@@ -37,9 +37,10 @@ class JournalKeeper : public WriteGuard {
   void setEnabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
   void setMaxBytes(std::uintmax_t bytes) { maxBytes_ = bytes; }
-  // How the program reaches the bus now: the journal file follows it.
-  void setConnection(const std::string& connection);
-  const std::string& connection() const { return connection_; }
+  // How the program reaches the bus now, and so the journal file: what the link's transport
+  // tells ("bus" when it tells nothing), unless set here.
+  void setConnection(const std::string& connection) { connection_ = connection; }
+  std::string connection() const;
   // The module behind a serial number, for reading it before a change (nothing: not known).
   void setModuleLookup(std::function<std::optional<ModuleRef>(const std::string&)> lookup) {
     lookup_ = std::move(lookup);
@@ -65,6 +66,7 @@ class JournalKeeper : public WriteGuard {
     std::string id;
     int operation = 0;
   };
+  void followConnection();
   void refuse(const std::string& serial, const std::string& text);
   void complete(const std::string& serial, const std::string& record);
   std::optional<std::string> recordBefore(const std::string& serial, std::string& why);
@@ -76,6 +78,7 @@ class JournalKeeper : public WriteGuard {
   bool enabled_ = true;
   std::uintmax_t maxBytes_ = kJournalDefaultMegabytes * 1024 * 1024;
   std::string connection_;
+  std::string lastConnection_;  // the connection the records below were read through
   std::function<std::optional<ModuleRef>(const std::string&)> lookup_;
   std::function<std::int64_t()> now_;
   std::map<std::string, LastRead> lastRead_;

@@ -45,6 +45,10 @@ class Transport {
   // True when a wait returns as soon as the answer is there, however long the far end takes (a
   // relay that holds the fetch until the answer comes): no fixed pause is needed before it.
   virtual bool answersWhenReady() const { return false; }
+
+  // Which bus or relay this is, for the write journal ("serial /dev/ttyUSB0", "http relay
+  // URL"); empty when it cannot tell.
+  virtual std::string identity() const { return {}; }
 };
 
 }  // namespace orv

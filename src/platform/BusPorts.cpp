@@ -32,6 +32,11 @@ class BusPorts::Line : public Transport {
     return got;
   }
 
+  std::string identity() const override {
+    Transport* port = ports_.openTransport();
+    return port ? port->identity() : std::string();
+  }
+
  private:
   // Runs the operation on the open port; false when no port is open.
   template <typename Operation>

@@ -65,6 +65,9 @@ class DatagramTransport : public Transport {
 
   void send(const std::string& bytes) override;
   std::string read() override;
+  std::string identity() const override {
+    return "datagram relay " + server_.toString().toStdString() + ":" + std::to_string(outputPort_);
+  }
   // A datagram of the marker alone ends the wait: the server's bus stayed silent.
   bool waitForData(std::int64_t deadlineMs) override;
   // The server reported that the bus stayed silent after the last send.

@@ -54,6 +54,7 @@ class HttpTransport : public Transport {
   // refuses the post (the access key, a status of 400 or above) ends the exchange at once.
   void send(const std::string& bytes) override;
   std::string read() override;
+  std::string identity() const override { return "http relay " + url_; }
   // Polls the relay for the answer until one comes or the deadline passes.
   // An answer that is empty ends the wait at once: the serving program had nothing to say.
   bool waitForData(std::int64_t deadlineMs) override;

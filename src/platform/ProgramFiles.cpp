@@ -17,6 +17,12 @@ QString userConfigurationFolder() {
   return QDir(base).filePath("QV");
 }
 
+QString journalFolder() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+  return QDir(base).filePath("ORV/journal");
+}
+
 QString programFilePath(const QString& programFolder, const QString& name) {
   const QString folder =
       programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;

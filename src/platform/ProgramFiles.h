@@ -16,6 +16,10 @@ QString programFilePath(const QString& programFolder, const QString& name);
 QString programDataFile(const QString& programFolder, const QString& name,
                         const QString& subfolder = {});
 
+// Where the write journal's files are kept: "ORV/journal" in the user's data folder
+// (~/.local/share on Linux, AppData/Roaming on Windows). The folder is not made here.
+QString journalFolder();
+
 // The user's configuration folder used above.
 QString userConfigurationFolder();
 

@@ -56,6 +56,7 @@ class SerialTransport : public Transport {
 
   void send(const std::string& bytes) override;
   std::string read() override;
+  std::string identity() const override { return "serial " + device_.toStdString(); }
   bool waitForData(std::int64_t deadlineMs) override;
 
   // True when the device can be opened (it is opened and closed again at once).

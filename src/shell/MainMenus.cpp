@@ -82,6 +82,9 @@ void buildMainMenus(QMenuBar* bar) {
   quick->setCheckable(true);
   quick->setChecked(true);
   addEntry(options, "MenMonZap", "Monitor")->setCheckable(true);
+  QAction* journal = addEntry(options, "menJournal", qs(ownText(OwnText::JournalSwitch)));
+  journal->setCheckable(true);
+  journal->setChecked(true);
   QMenu* modes = addMenu(options, "menModn", caption(533));
   const char* modeNames[2] = {"Tavik", "Morvena"};
   for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include "export/ui/ExportTool.h"
 #include "export/ui/PrintTool.h"
 #include "files/ConfigFile.h"
+#include "journal/JournalKeeper.h"
 #include "platform/ProgramFiles.h"
 #include "scan/SettingsStore.h"
 #include "scan/StartupRules.h"
@@ -70,6 +72,7 @@ MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
   Clock& clock = env_.clock ? *env_.clock : static_cast<Clock&>(qtClock_);
   observer_ = std::make_unique<Observer>(*this);
   session_ = std::make_unique<Session>(clock, prompt, *observer_);
+  setUpJournal();
   BusPorts& ports = session_->ports();
   if (env_.serialProbe) ports.setSerialProbe(env_.serialProbe);
   if (env_.serialDevices) ports.setDeviceList(env_.serialDevices);
@@ -286,10 +289,31 @@ void MainWindow::registerOwnTools() {
   tools_.createActions(context);
 }
 
+void MainWindow::setUpJournal() {
+  JournalKeeper& journal = session_->journal();
+  const QString folder = env_.journalFolder.isEmpty() ? journalFolder() : env_.journalFolder;
+  journal.setFolder(QFile::encodeName(folder).toStdString());
+  journal.setEnabled(env_.settings->valueOr(settings::kNastaveni, settings::kJournal, "1") != "0");
+  // The size in MB, 1 to 100000; anything else is the default.
+  const std::string mb = env_.settings->valueOr(settings::kNastaveni, settings::kJournalMegabytes,
+                                                std::to_string(kJournalDefaultMegabytes));
+  const long long n = QString::fromStdString(mb).toLongLong();
+  journal.setMaxBytes(static_cast<std::uintmax_t>(n >= 1 && n <= 100000
+                                                      ? n
+                                                      : static_cast<long long>(
+                                                            kJournalDefaultMegabytes)) *
+                      1024 * 1024);
+}
+
 void MainWindow::connectMenus() {
   connect(action("menDetek"), &QAction::toggled, this,
           [this](bool on) { session_->ports().setParityCheck(on); });
   connect(action("MenMonZap"), &QAction::triggered, this, [this](bool on) { setMonitor(on); });
+  action("menJournal")->setChecked(session_->journal().enabled());
+  connect(action("menJournal"), &QAction::triggered, this, [this](bool on) {
+    session_->journal().setEnabled(on);
+    env_.settings->setValue(settings::kNastaveni, settings::kJournal, on ? "1" : "0");
+  });
   for (int i = 0; i < 2; ++i) {
     connect(action(QString("menMod(%1)").arg(i)), &QAction::triggered, this,
             [this, i] { setAddressMode(i); });

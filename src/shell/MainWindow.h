@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow {
   void buildParts();
   void registerOwnTools();
   void connectMenus();
+  // The write journal's folder, switch and size from the environment and the settings.
+  void setUpJournal();
   // Lays the work area out (the resize handler; other parts call it after showing frames).
   void layOut();
   // The address check over the tree as it is now; its texts and the tools follow it.

@@ -105,6 +105,7 @@ void OptionSwitches::applyFixedCaptions() {
   // Entries the language data does not name.
   action("menRemote")->setText(qs(ownText(OwnText::RemoteConnectEntry)));
   action("Reset")->setText(qs(ownText(OwnText::ReloadEntry)));
+  action("menJournal")->setText(qs(ownText(OwnText::JournalSwitch)));
   action("menPomHelp")->setText(qs(ownText(OwnText::HelpEntry)));
   p_.portMenu->showEntries();
   // The shown module's caption in the new language ("x relay max. ", "x dimmer"...).

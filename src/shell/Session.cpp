@@ -1,10 +1,12 @@
 #include "shell/Session.h"
 
 #include "SimBus.h"
+#include "journal/JournalKeeper.h"
 #include "records/ModuleReader.h"
 #include "scan/ReadAllModules.h"
 #include "shell/PortLease.h"
 #include "text/Texts.h"
+#include "tree/NodeKind.h"
 
 namespace orv {
 
@@ -18,10 +20,25 @@ Session::Session(Clock& clock, Prompt& prompt, LinkObserver& observer)
   ports_->setLineEventHandler([this](const std::string& t) { link_->reportLineEvent(t); });
   // The ports' line: with no port open the bus is silent, as an empty bus is.
   link_->setTransport(ports_->transport());
+  // Every write passes the journal; a module it must read first is looked for on the bus.
+  journal_ = std::make_unique<JournalKeeper>(*link_, prompt, clock);
+  journal_->setModuleLookup([this](const std::string& serial) -> std::optional<ModuleRef> {
+    for (int i = 1; i <= tree_.count(); ++i) {
+      const TreeNode& node = tree_.node(i);
+      if (node.text == serial && onBus(nodeKindOf(node.marker()))) return moduleRef(tree_, i);
+    }
+    return std::nullopt;
+  });
+  link_->setWriteGuard(journal_.get());
 }
 
 Session::~Session() {
+  link_->setWriteGuard(nullptr);
   closePort();
+}
+
+WriteGuard* Session::writeGuard() {
+  return journal_.get();
 }
 
 std::string Session::currentMarker() const {

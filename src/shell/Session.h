@@ -16,6 +16,8 @@ namespace orv {
 // One working session with the bus: the link and its ports, the device tree, the node the
 // editors show, the edition and the addressing mode. Panels and tool windows reach the bus and
 // the tree only through its `BusServices`; tools also through its `SessionServices`.
+class JournalKeeper;
+
 class Session : public BusServices, public SessionServices {
  public:
   Session(Clock& clock, Prompt& prompt, LinkObserver& observer);
@@ -85,12 +87,16 @@ class Session : public BusServices, public SessionServices {
   Clock* waitingClock() override { return &clock_; }
   const DeviceTree* deviceTree() const override { return &tree_; }
   int shownNode() const override { return currentNode_; }
+  WriteGuard* writeGuard() override;
+  // The write journal of the link.
+  JournalKeeper& journal() { return *journal_; }
 
  private:
   Clock& clock_;
   Prompt& prompt_;
   std::unique_ptr<Link> link_;
   std::unique_ptr<BusPorts> ports_;
+  std::unique_ptr<JournalKeeper> journal_;
   DeviceTree tree_;
   int currentNode_ = 0;
   bool makerEdition_ = false;

@@ -22,6 +22,7 @@ struct ShellEnvironment {
   Prompt* prompt = nullptr;              // nullptr: message boxes
   QString programFolder;                 // where the help files are
   QString documentsFolder;               // the user's documents folder (empty: the system's)
+  QString journalFolder;                 // the write journal's folder (empty: the user's data)
   std::function<bool(int)> serialProbe;  // replaces probing serial ports 1 to 8
   bool simulate = false;                 // start on the simulated bus
   QString simulatedInstallation;         // its installation (empty: the demo)

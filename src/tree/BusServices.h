@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DeviceTree.h"
+#include "link/WriteGuard.h"
 #include "records/DeviceRecord.h"
 
 namespace orv {
@@ -40,6 +41,9 @@ class BusServices {
   // other modules' channels (the key panel's cue rows); no tree by default.
   virtual const DeviceTree* deviceTree() const { return nullptr; }
   virtual int shownNode() const { return 0; }
+  // What changes to modules pass first (the write journal): an operation of the user's that
+  // writes is a WriteOperation on it. nullptr where there is none.
+  virtual WriteGuard* writeGuard() { return nullptr; }
 };
 
 }  // namespace orv
