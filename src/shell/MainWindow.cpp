@@ -265,6 +265,7 @@ void MainWindow::registerOwnTools() {
   context.bus = session_.get();
   context.session = session_.get();
   context.settings = env_.settings;
+  context.journal = &session_->journal();
   context.files = files_.get();
   context.tree = &session_->tree();
   context.makerEdition = [this] { return session_->makerEdition(); };

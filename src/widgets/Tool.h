@@ -16,6 +16,7 @@ class BusServices;
 class Clock;
 class DeviceTree;
 class FileOperations;
+class JournalKeeper;
 class PortLease;
 class Prompt;
 class SettingsStore;
@@ -61,6 +62,8 @@ struct ToolContext {
   std::function<int()> selectedNode;
   // The window's configuration-file operations.
   FileOperations* files = nullptr;
+  // The write journal of the session's link (its file, its switch).
+  JournalKeeper* journal = nullptr;
 };
 
 // A window or menu operation of its own (Functions menu entries, export, print, DALI window,
