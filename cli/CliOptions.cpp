@@ -38,7 +38,7 @@ Connection connectionOf(Connection::Kind kind) {
 // orv-cli's own options, given before the command.
 struct ProgramOption {
   const char* name;
-  enum Section { Connection, Questions } section;
+  enum Section { Connection, Questions, Writes } section;
   std::vector<UsageLine> usage;
   enum Takes { Value, MaybeValue, Nothing } takes;
   // Stores the option's value (empty for one given without), throwing a Mistake for a value it
@@ -131,6 +131,13 @@ const std::vector<ProgramOption>& programOptions() {
        {{"--trace", "print the traffic monitor lines to stderr"}},
        ProgramOption::Nothing,
        [](Options& o, const std::string&) { o.trace = true; }},
+      {"--no-journal",
+       ProgramOption::Writes,
+       {{"--no-journal",
+         "write without keeping what the modules held in the write\n"
+         "journal (kept by default, as the program keeps it)"}},
+       ProgramOption::Nothing,
+       [](Options& o, const std::string&) { o.journal = false; }},
   };
   return list;
 }
@@ -159,7 +166,7 @@ void declare(CLI::App& app, Options& o) {
 }
 
 constexpr const char* kUsageHead =
-    "Usage: orv-cli CONNECTION [--answer no|cancel|yes=N] [--trace] COMMAND ...\n";
+    "Usage: orv-cli CONNECTION [--answer no|cancel|yes=N] [--trace] [--no-journal] COMMAND ...\n";
 
 std::string programUsage(ProgramOption::Section section) {
   std::vector<UsageLine> lines;
@@ -184,6 +191,7 @@ std::string usageText() {
   text += "\nConnection (one of):\n" + programUsage(ProgramOption::Connection);
   text += "\nQuestions of the link (printed to stderr) are answered by:\n" +
           programUsage(ProgramOption::Questions);
+  text += "\nWrites:\n" + programUsage(ProgramOption::Writes);
   text += commandSection();
   text +=
       "\n"

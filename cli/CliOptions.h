@@ -8,6 +8,7 @@
 #include "DaliCommands.h"
 #include "ExportCommands.h"
 #include "IrCommands.h"
+#include "JournalCommands.h"
 
 namespace orv::cli {
 
@@ -47,6 +48,7 @@ struct Options {
   Connection connection;
   AnswerPolicy answers;
   bool trace = false;
+  bool journal = true;                     // --no-journal: writes are not journaled
   std::string command;                     // "query", "write", ...
   bool required = false;                   // query --required
   std::optional<std::string> optionValue;  // the value of a command's option that takes one
@@ -57,6 +59,7 @@ struct Options {
   DaliRequest dali;                        // dali
   IrRequest ir;                            // ir
   ExportRequest exportRequest;             // export
+  JournalRequest journalRequest;           // history, rollback
 };
 
 // What `parseOptions` gives besides the options: that --help was asked, for the program (no

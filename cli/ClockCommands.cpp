@@ -1,9 +1,11 @@
 #include "ClockCommands.h"
 
+#include "JournalCommands.h"
 #include "controlunit/KeyStart.h"
 #include "controlunit/UnitClock.h"
 #include "link/ControlText.h"
 #include "link/Frame.h"
+#include "link/WriteGuard.h"
 #include "records/ModuleReader.h"
 #include "text/Texts.h"
 
@@ -49,6 +51,11 @@ int runClock(Link& link, const std::vector<std::string>& args,
       err << "orv-cli: " << RE(kTextErrorTime) << ": \"" << *set
           << "\" (--set now or --set \"dd.mm.yy hh:nn:ss\")\n";
       return 2;
+    }
+    WriteOperation op(link, operation::kClockSet);
+    if (!op.change(serial)) {
+      err << "orv-cli: the clock of unit " << serial << " not set: " << kHeldBackByJournal << "\n";
+      return 1;
     }
     // The answer to the set command is not examined: the read below tells what the unit holds.
     link.LinkQuery(clockSetCommand(serial, *setTo), true);

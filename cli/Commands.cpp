@@ -8,6 +8,7 @@
 #include "ExportCommands.h"
 #include "FileCommands.h"
 #include "IrCommands.h"
+#include "JournalCommands.h"
 #include "KeyCommands.h"
 #include "LocateCommands.h"
 #include "RelayCommands.h"
@@ -35,7 +36,30 @@ int runWrite(const CommandRun& r) {
     r.err << "orv-cli: write needs one TEXT (control characters as <STX> ...)\n";
     return 2;
   }
-  return r.link->LinkWrite(*bytes) ? 0 : 1;
+  if (r.link->LinkWrite(*bytes)) return 0;
+  const std::string serial = commandSerial(*bytes);
+  if (const CliJournal* journal = cliJournal(*r.link); journal && journal->heldBack(serial))
+    r.err << "orv-cli: module " << serial << ": " << kHeldBackByJournal << "\n";
+  return 1;
+}
+
+// history and rollback read the journal the program keeps on its link.
+int history(const CommandRun& r) {
+  const CliJournal* journal = cliJournal(*r.link);
+  if (!journal) {
+    r.err << "orv-cli: no write journal on this connection\n";
+    return 2;
+  }
+  return runHistory(*journal, r.options.args, r.options.journalRequest, r.out, r.err);
+}
+int rollback(const CommandRun& r) {
+  CliJournal* journal = cliJournal(*r.link);
+  if (!journal) {
+    r.err << "orv-cli: no write journal on this connection\n";
+    return 2;
+  }
+  return runRollback(*r.link, r.prompt, *journal, r.options.args, r.options.journalRequest, r.out,
+                     r.err);
 }
 
 // The seconds of an option such as --timeout: a positive number.
@@ -122,6 +146,13 @@ std::vector<Command> declaredCommands() {
                   [](const CommandRun& r) {
                     return runCompare(*r.link, r.prompt, r.options.args, r.out, r.err);
                   }});
+  list.push_back({"history", kHistoryUsage,
+                  [](CLI::App& c, Options& o) { declareHistory(c, o.args, o.journalRequest); },
+                  history});
+  list.push_back({"rollback", kRollbackUsage,
+                  [](CLI::App& c, Options& o) { declareRollback(c, o.args, o.journalRequest); },
+                  rollback, nullptr,
+                  [](const Options& o) { return rollbackMistake(o.journalRequest); }});
   list.push_back({"locate",
                   {{"locate [--timeout S]",
                     "wait for a module's test button (default 60 s) and print\n"

@@ -1,9 +1,12 @@
 #include "DaliCommands.h"
 
 #include <cstdlib>
+#include <functional>
 
+#include "JournalCommands.h"
 #include "dali/DaliGateway.h"
 #include "dali/DaliProcedures.h"
+#include "link/WriteGuard.h"
 #include "text/Texts.h"
 
 namespace orv::cli {
@@ -91,8 +94,9 @@ int address(DaliProcedures& dali, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// `changing(run)` runs the changes as the journal allows them (their exit status, else 1).
 int groups(DaliProcedures& dali, const std::vector<std::string>& group, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const std::function<int(std::function<int()>)>& changing) {
   const auto shortAddress = numberIn(group[0], 0, kDaliMaxShortAddress);
   if (!shortAddress) return usage(err, "groups: SHORT is 0 to 63");
   for (std::size_t i = 1; i < group.size(); ++i) {
@@ -101,9 +105,13 @@ int groups(DaliProcedures& dali, const std::vector<std::string>& group, std::ost
     if ((a[0] != '+' && a[0] != '-') || !g)
       return usage(err, "groups: a change is +G or -G, G 1 to 16");
   }
-  for (std::size_t i = 1; i < group.size(); ++i)
-    dali.setGroupMember(*shortAddress, *numberIn(group[i].substr(1), 1, 16) - 1,
-                        group[i][0] == '+');
+  const auto change = [&] {
+    for (std::size_t i = 1; i < group.size(); ++i)
+      dali.setGroupMember(*shortAddress, *numberIn(group[i].substr(1), 1, 16) - 1,
+                          group[i][0] == '+');
+    return 0;
+  };
+  if (group.size() > 1 && changing(change) != 0) return 1;
   const auto mask = dali.readGroups(*shortAddress);
   if (!dali.lineLost().empty()) return lineLost(dali, err);
   if (!mask) {
@@ -167,7 +175,18 @@ int runDali(Link& link, Clock& clock, Prompt& prompt, const DaliRequest& request
       clock, questions);
   dali.setAddressing(DaliAddressing{request.newOnly});
   dali.setLineCheck([&link] { return link.lastQuery(); });
-  if (request.step == "address") return address(dali, out, err);
+  // Addressing and group changes change the ballasts behind the gateway: the gateway's entry in
+  // the write journal comes first.
+  const auto changing = [&](const char* operationName, auto run) {
+    WriteOperation op(link, operationName);
+    if (!op.change(request.serial[0])) {
+      err << "orv-cli: gateway " << request.serial[0] << ": " << kHeldBackByJournal << "\n";
+      return 1;
+    }
+    return run();
+  };
+  if (request.step == "address")
+    return changing(operation::kDaliAddressing, [&] { return address(dali, out, err); });
   if (request.step == "scan") {
     const std::string scan = dali.DaliScanAddresses();
     if (!dali.lineLost().empty()) return lineLost(dali, err);
@@ -175,7 +194,9 @@ int runDali(Link& link, Clock& clock, Prompt& prompt, const DaliRequest& request
     return 0;
   }
   if (request.step == "groups" && !request.group.empty())
-    return groups(dali, request.group, out, err);
+    return groups(dali, request.group, out, err, [&](auto run) {
+      return changing(operation::kDaliGroups, run);
+    });
   return usage(err, "knows address, scan and groups");
 }
 

@@ -4,8 +4,10 @@
 #include <map>
 
 #include "BusCommands.h"
+#include "JournalCommands.h"
 #include "files/Compare.h"
 #include "files/Transfer.h"
+#include "link/WriteGuard.h"
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "records/ZarRecords.h"
@@ -84,6 +86,10 @@ int runRestore(Link& link, Prompt&, const std::vector<std::string>& args, std::o
     return 1;
   }
   const std::map<std::string, std::string> found = foundModels(tree);
+  CliJournal* journal = cliJournal(link);
+  if (journal) journal->modules().remember(tree);
+  // One operation: each module written gets its entry, and holds the file's record after it.
+  WriteOperation op(link, operation::kRestore);
   bool allWritten = true;
   for (const std::string& record : records) {
     const auto bus = found.find(serialOf(record));
@@ -94,6 +100,9 @@ int runRestore(Link& link, Prompt&, const std::vector<std::string>& args, std::o
                                 (bus == found.end() ? std::string() : printable(bus->second))};
     if (bus == found.end() || bus->second == modelOf(record))
       outcome = transferModule(link, record);
+    if (outcome.result == TransferResult::Written) op.known(serialOf(record), record);
+    if (outcome.result == TransferResult::Failed && journal && journal->heldBack(serialOf(record)))
+      outcome.reason = kHeldBackByJournal;
     allWritten = allWritten && outcome.result == TransferResult::Written;
     out << moduleLine(record);
     switch (outcome.result) {

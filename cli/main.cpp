@@ -1,5 +1,6 @@
 // orv-cli: headless commands over the module bus.
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QString>
 #include <algorithm>
@@ -14,10 +15,12 @@
 #include "CliOptions.h"
 #include "Commands.h"
 #include "ExportCommands.h"
+#include "JournalCommands.h"
 #include "PolicyPrompt.h"
 #include "SimBus.h"
 #include "link/ControlText.h"
 #include "link/Link.h"
+#include "platform/ProgramFiles.h"
 #include "records/ZarFile.h"
 #include "scan/DataFolders.h"
 
@@ -90,5 +93,10 @@ int main(int argc, char** argv) {
   link.setTransportMode(bus->mode());
   link.setMonitor(options->trace);
   bus->onLineEvent([&link](const std::string& text) { link.reportLineEvent(text); });
+  // Every write passes the journal of this connection, the same file the window keeps for it.
+  // orv-cli reads no settings: the journal keeps its default size.
+  CliJournal journal(link, prompt, bus->clock());
+  journal.setFolder(QFile::encodeName(orv::journalFolder()).toStdString());
+  journal.setEnabled(options->journal);
   return command.run({*options, &link, bus.get(), prompt, std::cout, std::cerr});
 }
