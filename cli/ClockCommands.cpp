@@ -52,11 +52,13 @@ int runClock(Link& link, const std::vector<std::string>& args,
           << "\" (--set now or --set \"dd.mm.yy hh:nn:ss\")\n";
       return 2;
     }
+    // The journal may read the unit first: the PC's time is taken after that.
     WriteOperation op(link, operation::kClockSet);
     if (!op.change(serial)) {
       err << "orv-cli: the clock of unit " << serial << " not set: " << kHeldBackByJournal << "\n";
       return 1;
     }
+    if (*set == "now") setTo = localClockTimeNow();
     // The answer to the set command is not examined: the read below tells what the unit holds.
     link.LinkQuery(clockSetCommand(serial, *setTo), true);
     out << "set    " << formatClockTime(*setTo) << "\n";

@@ -60,7 +60,8 @@ CliJournal* cliJournal(const Link& link);
 
 // Why a module was not changed when the journal held it back (the keeper has told the reason).
 inline constexpr const char* kHeldBackByJournal =
-    "the write journal could not keep what it held, nothing written";
+    "the write journal could not keep what it held, nothing written (--no-journal writes "
+    "without it)";
 
 // history and rollback's options.
 struct JournalRequest {

@@ -105,6 +105,10 @@ struct WritingCase {
   std::function<bool(sim::SimBus&)> changed;
 };
 
+void PrintTo(const WritingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 bool bankIs(sim::SimBus& bus, const std::string& serial, char bank) {
   return bus.module(serial)->record()[kBankPos - 1] == bank;
 }

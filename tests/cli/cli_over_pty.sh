@@ -177,6 +177,42 @@ case_restore_gives_the_file_back() {
   cmp "$work/backup.zar" "$demo" >&2 || fail "the backup after the restore differs from the file"
 }
 
+# The journal of a restore puts every module back: after a rollback of each, compare finds the
+# installation as it was, and history lists the restore and the put back of each module.
+case_rollback_after_restore() {
+  local serials s
+  start_sim "$sim" "$demo"
+  run_cli --device "$dev" backup "$work/orig.zar"
+  [ "$rc" -eq 0 ] || fail "backup failed ($rc): $(cat "$work/err")"
+  other_settings "$demo" >"$work/other.zar"
+  run_cli --device "$dev" restore "$work/other.zar"
+  [ "$rc" -eq 0 ] || fail "restore failed ($rc): $(cat "$work/out" "$work/err")"
+  run_cli --device "$dev" compare "$work/orig.zar"
+  [ "$rc" -eq 1 ] || fail "compare after the restore: exit status $rc"
+  serials=$(cut -c 1-5 "$demo")
+  for s in $serials; do
+    run_cli --device "$dev" rollback "$s"
+    [ "$rc" -eq 0 ] || fail "rollback $s: exit status $rc: $(cat "$work/out" "$work/err")"
+    grep -qx "$s [A-Z0-9]* written" "$work/out" || fail "rollback $s printed: $(cat "$work/out")"
+  done
+  run_cli --device "$dev" compare "$work/orig.zar"
+  [ "$rc" -eq 0 ] || fail "compare after the rollbacks ($rc): $(grep -v " same$" "$work/out")"
+  [ "$(grep -c " same$" "$work/out")" -eq "$(grep -c . "$demo")" ] ||
+    fail "compare printed: $(cat "$work/out")"
+  run_cli --device "$dev" history
+  [ "$rc" -eq 0 ] || fail "history: exit status $rc: $(cat "$work/err")"
+  for s in $serials; do
+    [ "$(grep -c "^[0-9-]* [0-9:]* $s [A-Z0-9]* restore: " "$work/out")" -eq 1 ] ||
+      fail "history of $s: $(grep " $s " "$work/out")"
+    [ "$(grep -c "^[0-9-]* [0-9:]* $s [A-Z0-9]* put back: " "$work/out")" -eq 1 ] ||
+      fail "history of $s: $(grep " $s " "$work/out")"
+  done
+  [ "$(grep -c . "$work/out")" -eq $((2 * $(grep -c . "$demo"))) ] ||
+    fail "history lists other writes: $(cat "$work/out")"
+  run_cli --device "$dev" rollback "${serial}" --before 9
+  [ "$rc" -eq 2 ] || fail "rollback of a write the journal does not hold: exit status $rc"
+}
+
 # compare after one channel name changed on the bus names exactly that field; restore of listed
 # modules writes those only and tells a module that is not on the bus.
 case_compare_and_listed_restore() {
@@ -382,6 +418,7 @@ case "$case_name" in
   DemoBesideTheProgram) case_demo_beside_the_program ;;
   RestoreGivesTheFileBack) case_restore_gives_the_file_back ;;
   CompareAndListedRestore) case_compare_and_listed_restore ;;
+  RollbackAfterRestore) case_rollback_after_restore ;;
   KeyScenes) case_key_scenes ;;
   ClockSkewAndSetNow) case_clock_skew_and_set_now ;;
   RunKeyChangesALevel) case_run_key_changes_a_level ;;

@@ -4,6 +4,8 @@
 # ends the case; a script may define its own after sourcing this.
 work=$(mktemp -d)
 pids=()
+# The programs keep their write journal in the case's folder, never in the user's.
+export XDG_DATA_HOME=$work/data
 
 # The direct children of a process (PHP's web server forks its workers, which outlive it).
 children_of() {
