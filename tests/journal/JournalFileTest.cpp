@@ -9,7 +9,10 @@
 #include "journal/WriteJournal.h"
 #include "records/FileSystem.h"
 #include "support/DemoRecords.h"
+#ifndef _WIN32
 #include "support/FileSizeLimit.h"
+#endif
+#include "support/ScratchFolder.h"
 
 namespace orv {
 namespace {
@@ -20,8 +23,7 @@ namespace fs = std::filesystem;
 class JournalFileTest : public ::testing::Test {
  protected:
   JournalFileTest() {
-    std::string pattern = (fs::temp_directory_path() / "orv-journal.XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    folder_ = test::scratchFolder("orv-journal");
   }
   ~JournalFileTest() override {
     std::error_code ec;
@@ -124,6 +126,7 @@ TEST_F(JournalFileTest, AnEntryAfterATornLineStartsALineOfItsOwn) {
   EXPECT_EQ(got.damagedLines, 1);
 }
 
+#ifndef _WIN32
 TEST_F(JournalFileTest, AFullDiskLeavesTheJournalAsItWasAndSaysWhy) {
   const fs::path path = folder_ / "bus.journal";
   JournalFile file(path, 1 << 20);
@@ -138,6 +141,7 @@ TEST_F(JournalFileTest, AFullDiskLeavesTheJournalAsItWasAndSaysWhy) {
   EXPECT_NE(why.find(path.string()), std::string::npos) << why;
   EXPECT_EQ(bytesOf(path), before);
 }
+#endif
 
 TEST_F(JournalFileTest, AFullJournalLetsItsOldestEntriesGo) {
   const std::string one = beforeLine(entry(0)) + afterLine("id0", 1, test::demoRecord("10231"));

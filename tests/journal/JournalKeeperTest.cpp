@@ -23,7 +23,10 @@
 #include "records/RecordLayout.h"
 #include "records/RecordText.h"
 #include "support/DemoRecords.h"
+#ifndef _WIN32
 #include "support/FileSizeLimit.h"
+#endif
+#include "support/ScratchFolder.h"
 #include "support/SimLinkFixture.h"
 #include "text/OwnTexts.h"
 #include "text/Texts.h"
@@ -53,8 +56,7 @@ class JournalKeeperTest : public test::SimLinkFixture {
  protected:
   JournalKeeperTest() {
     setLanguageOffset(kEnglish);
-    std::string pattern = (fs::temp_directory_path() / "orv-journal.XXXXXX").string();
-    folder = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    folder = test::scratchFolder("orv-journal");
     keeper.setFolder(folder);
     keeper.setWallClock([this] { return 1'800'000'000 + clock.nowMs() / 1000; });
     keeper.setModuleLookup([](const std::string& serial) -> std::optional<ModuleRef> {
@@ -252,6 +254,7 @@ TEST_F(JournalKeeperTest, AModuleNotReadLatelyIsReadBeforeItIsWritten) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(JournalKeeperTest, AJournalThatCannotBeWrittenStopsTheWriteAndSaysSoOnce) {
   readBack(demo::kRelay);
   // The first entry makes the file; the second finds no room.
@@ -296,6 +299,7 @@ TEST_F(JournalKeeperTest, AJournalThatCannotBeWrittenStopsTheWriteAndSaysSoOnce)
   }
   EXPECT_EQ(writesTo(demo::kRelay), 1);
 }
+#endif
 
 TEST_F(JournalKeeperTest, AModuleThatCannotBeReadFirstIsNotWritten) {
   // On the bus, but the journal has never read it and it does not answer now.
