@@ -19,6 +19,12 @@ bool isSerial(const std::string& s) {
   return true;
 }
 
+// A mistake in the arguments: told, exit status 2.
+int mistake(std::ostream& err, const std::string& text) {
+  err << "orv-cli: " << text << "\n";
+  return 2;
+}
+
 // The journal's entries; false (and why on `err`) when it cannot be read. Lines that are not
 // what was written are left out, and told.
 bool readJournal(const JournalKeeper& journal, std::vector<JournalEntry>& entries,
@@ -127,10 +133,8 @@ std::string rollbackMistake(const JournalRequest& request) {
 
 int runHistory(const CliJournal& journal, const std::vector<std::string>& args,
                const JournalRequest& request, std::ostream& out, std::ostream& err) {
-  if (args.size() > 1 || (args.size() == 1 && !isSerial(args[0]))) {
-    err << "orv-cli: history takes at most one SERIAL of five digits\n";
-    return 2;
-  }
+  if (args.size() > 1 || (args.size() == 1 && !isSerial(args[0])))
+    return mistake(err, "history takes at most one SERIAL of five digits");
   std::optional<std::int64_t> since;
   if (request.since && !(since = timeOption("--since", *request.since, err))) return 2;
   std::vector<JournalEntry> entries;
@@ -143,20 +147,12 @@ int runHistory(const CliJournal& journal, const std::vector<std::string>& args,
 int runRollback(Link& link, Prompt& prompt, CliJournal& journal,
                 const std::vector<std::string>& args, const JournalRequest& request,
                 std::ostream& out, std::ostream& err) {
-  if (args.size() != 1 || !isSerial(args[0])) {
-    err << "orv-cli: rollback needs one SERIAL of five digits\n";
-    return 2;
-  }
+  if (args.size() != 1 || !isSerial(args[0]))
+    return mistake(err, "rollback needs one SERIAL of five digits");
   const std::string& serial = args[0];
-  if (const std::string mistake = rollbackMistake(request); !mistake.empty()) {
-    err << "orv-cli: " << mistake << "\n";
-    return 2;
-  }
+  if (const std::string both = rollbackMistake(request); !both.empty()) return mistake(err, both);
   const auto n = request.before ? decimal(*request.before) : std::optional<int>(1);
-  if (!n || *n < 1) {
-    err << "orv-cli: --before takes a number of writes from 1\n";
-    return 2;
-  }
+  if (!n || *n < 1) return mistake(err, "--before takes a number of writes from 1");
   std::optional<std::int64_t> to;
   if (request.to && !(to = timeOption("--to", *request.to, err))) return 2;
   std::vector<JournalEntry> entries;
