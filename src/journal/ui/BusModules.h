@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "text/OwnTexts.h"
+
+class QMenu;
+class QAction;
+class QMainWindow;
+
+namespace orv {
+
+class DeviceTree;
+
+// The nodes of the modules the tree shows on the bus ("ONL", "ON2", "ON3"), in tree order, one
+// per serial number.
+std::vector<int> busModuleNodes(const DeviceTree& tree);
+// The bus node of a serial number; 0 when the tree shows no such module on the bus.
+int busModuleNode(const DeviceTree& tree, const std::string& serial);
+
+// An own caption with "%1", "%2" filled in.
+QString ownCaption(OwnText id, const QString& first = {}, const QString& second = {});
+
+// The entry `name` that opens a tool window, in the Functions menu and in the Tools menu (each
+// with its own name: "menPop" + name, "menTool" + name); the entries made.
+std::vector<QAction*> addToolEntries(QMainWindow* window, const QString& name, OwnText caption);
+
+}  // namespace orv
