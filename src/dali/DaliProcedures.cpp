@@ -151,6 +151,7 @@ DaliProcedures::Programmed DaliProcedures::program(int shortAddress) {
 }
 
 int DaliProcedures::DaliAddressAll() {
+  if (changeCheck_ && !changeCheck_()) return -1;
   const Procedure procedure(*this);
   for (;;) {
     status(kDaliRunningInitialise);
@@ -339,10 +340,12 @@ std::optional<int> DaliProcedures::readGroups(int n) {
   return std::nullopt;
 }
 
-void DaliProcedures::setGroupMember(int n, int groupIndex, bool member) {
+bool DaliProcedures::setGroupMember(int n, int groupIndex, bool member) {
+  if (changeCheck_ && !changeCheck_()) return false;
   const std::string text = daliText::groupMembership(n, groupIndex, member);
   DaliSend(text);
   DaliSend(text);
+  return true;
 }
 
 }  // namespace orv

@@ -80,6 +80,9 @@ class DaliProcedures {
   const DaliAddressing& addressing() const { return addressing_; }
   // Without a check every query counts as carried and an empty answer as no backward frame.
   void setLineCheck(LineCheck check) { lineCheck_ = std::move(check); }
+  // Asked before the ballasts are addressed or a group membership changes (the write journal
+  // keeps the gateway's record first): false stops the change before anything is sent.
+  void setChangeCheck(std::function<bool()> check) { changeCheck_ = std::move(check); }
   // Why the line was lost during the last procedure ("" when it held), in the link's words:
   // a query failed, or kDaliDisturbedQueries queries in a row were answered only after failed
   // attempts (answers later than the time-out: every step would wait out its repeats, and an
@@ -97,8 +100,8 @@ class DaliProcedures {
   void DaliSetSearchAddress(std::uint32_t previous, std::uint32_t next);
   void DaliDeleteShortAddresses();
   bool DaliCheckUnaddressed();
-  // Finds and addresses every ballast; the number found, -1 when the user cancelled or the
-  // line was lost.
+  // Finds and addresses every ballast; the number found, -1 when the user cancelled, the change
+  // check said no or the line was lost.
   int DaliAddressAll();
   // "03A010203": the number of short addresses answering, "A" when they are 1..n without gap
   // and 0 is free ("N" otherwise), the addresses in two digits each; "" when the line was lost.
@@ -109,8 +112,9 @@ class DaliProcedures {
 
   // The group mask of short address n; nothing when the ballast stayed silent.
   std::optional<int> readGroups(int n);
-  // ADD TO GROUP or REMOVE FROM GROUP, sent twice as a configuration command must be.
-  void setGroupMember(int n, int groupIndex, bool member);
+  // ADD TO GROUP or REMOVE FROM GROUP, sent twice as a configuration command must be; false
+  // when the change check said no and nothing was sent.
+  bool setGroupMember(int n, int groupIndex, bool member);
 
   // Exchanges with the gateway so far.
   int exchanges() const { return exchanges_; }
@@ -155,6 +159,7 @@ class DaliProcedures {
   std::vector<int> assigned_;
   int expectedTotal_ = 0;
   LineCheck lineCheck_;
+  std::function<bool()> changeCheck_;
   std::string lineLost_;
   int depth_ = 0;
   int disturbed_ = 0;  // queries in a row answered only after failed attempts  // procedures

@@ -35,6 +35,11 @@ TransferOutcome transferModule(Link& link, const std::string& record,
                                         ", the record is for " +
                                         firmwareText(charAt(record, kFirmwarePos))};
 
+  // What the module holds goes into the write journal first; a module whose record cannot be
+  // kept is not written.
+  if (WriteGuard* guard = link.writeGuard(); guard && !guard->beforeChange(serial))
+    return {TransferResult::Failed, "not written: what the module holds could not be kept in the "
+                                    "write journal"};
   const std::vector<std::string> commands = transferCommands(record);
   const int total = static_cast<int>(commands.size());
   for (int done = 0; done < total; ++done) {

@@ -212,6 +212,7 @@ std::optional<TransferSummary> FileCommands::transferOnlineFile() {
   const int total = std::max(1, NodeTag::countOf(model.node(1).tag));
   window_.progress(total * kSteps, 0);
   int done = 0;
+  WriteOperation op(session_.writeGuard(), operation::kTransfer);
   for (int node : transferNodes(model)) {
     const std::string record = model.node(node).record();
     const std::string serial = field(record, kSerialPos, kSerialWidth);
@@ -221,6 +222,8 @@ std::optional<TransferSummary> FileCommands::transferOnlineFile() {
                            done * kSteps + (writes ? written * kSteps / writes : 0));
         });
     if (outcome.result == TransferResult::NotOnBus) session_.prompt().message(RE(97) + serial);
+    // What a written module holds now is the record: the journal's entry is complete.
+    if (outcome.result == TransferResult::Written) op.known(serial, record);
     summary.add(serial, outcome);
     ++done;
     window_.progress(total * kSteps, done * kSteps);

@@ -199,7 +199,12 @@ void ModuleView::popupSetup(int index) {
 void ModuleView::Uloz() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   status_->setStatusText("Downloading to interface...");
-  if (pending_.module) downloadToModule();
+  if (pending_.module && !downloadToModule()) {
+    // Nothing was written: the edits stay, marked, to be downloaded once the journal allows.
+    QApplication::restoreOverrideCursor();
+    status_->setStatusText({});
+    return;
+  }
   if (pending_.file) {
     RebuildRecordFromEditors();
     // An unlocked online file is written now, a locked one marked as changed.

@@ -90,7 +90,8 @@ class ModuleView {
   // A module whose read failed: no editor shows it and nothing is offered for download.
   void showUnread();
   // Writes the edited module in its write order (the module-changed part of the download).
-  void downloadToModule();
+  // False when the write journal held the download back: nothing was sent.
+  bool downloadToModule();
   // The parts of the window the view works with, by the names the window gave them.
   DeviceTree& treeModel() const;
   DeviceTreeView* tree() const;

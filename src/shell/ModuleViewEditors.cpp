@@ -22,12 +22,19 @@
 
 namespace orv {
 
-void ModuleView::downloadToModule() {
+bool ModuleView::downloadToModule() {
   std::vector<std::string> commands = downloadCommands(host_->values(session_->currentRecord()));
   for (ModuleEditor* editor : host_->editors())
     if (editor->appliesTo(host_->shownModel())) editor->addDownloadCommands(commands);
-  runDownload(link(), commands);
-  if (!action("menRych")->isChecked() || !session_->hasCurrentNode()) return;
+  {
+    WriteOperation op(session_->writeGuard(), operation::kDownload);
+    // What the module holds goes into the journal first; when it cannot, nothing is sent and
+    // the edits stay as they are.
+    const std::string serial = commands.empty() ? std::string() : commandSerial(commands.front());
+    if (!serial.empty() && !op.change(serial)) return false;
+    runDownload(link(), commands);
+  }
+  if (!action("menRych")->isChecked() || !session_->hasCurrentNode()) return true;
   // With quick communication the stored record is what the editors show next: read it again.
   const int current = session_->currentNode();
   const NodeKind kind = nodeKindOf(session_->currentMarker());
@@ -41,6 +48,7 @@ void ModuleView::downloadToModule() {
   } else if (kind == NodeKind::ModuleOutsideOnLineFile) {
     readAllModules();
   }
+  return true;
 }
 
 void ModuleView::Tag_KontrolaZmen(const std::string& tag) {

@@ -30,6 +30,7 @@ struct SimulatedWindow {
     env.programFolder = programFolder.isEmpty() ? folder.path() : programFolder;
     env.documentsFolder =
         documentsFolder.isEmpty() ? folder.filePath("documents") : documentsFolder;
+    env.journalFolder = journalFolder.isEmpty() ? folder.filePath("journal") : journalFolder;
     env.serialProbe = [](int) { return false; };
     env.simulate = true;
     env.clock = &clock;
@@ -98,6 +99,8 @@ struct SimulatedWindow {
   // "documents" in it, so that no test reaches the user's own).
   QString programFolder;
   QString documentsFolder;
+  // The write journal's folder (empty: "journal" in the test's folder).
+  QString journalFolder;
 };
 
 }  // namespace orv::test

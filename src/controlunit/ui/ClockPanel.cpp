@@ -138,6 +138,8 @@ void ClockPanel::showRed(bool red) {
 
 void ClockPanel::synchronize() {
   if (!bus_ || serial_.empty()) return;
+  WriteOperation op(bus_->writeGuard(), operation::kClockSet);
+  if (!op.change(serial_)) return;
   bus_->query(clockSetCommand(serial_, pcNow_()), true);
 }
 
@@ -148,6 +150,8 @@ void ClockPanel::sendTyped() {
     return;
   }
   if (!bus_ || serial_.empty()) return;
+  WriteOperation op(bus_->writeGuard(), operation::kClockSet);
+  if (!op.change(serial_)) return;
   bus_->query(clockSetCommand(serial_, *t), true);
 }
 

@@ -49,6 +49,9 @@ DaliWindow::DaliWindow(DaliWindowContext context, QWidget* parent)
   procedures_ = std::make_unique<DaliProcedures>(context_.serial, context_.query, *context_.clock,
                                                  *context_.prompt, std::move(events));
   procedures_->setLineCheck(context_.lineCheck);
+  procedures_->setChangeCheck([this] {
+    return !context_.guard || context_.guard->beforeChange(context_.serial);
+  });
   build();
   applyTexts();
 }
@@ -197,7 +200,11 @@ void DaliWindow::DaliConfigure(bool full) {
   selected_ = -1;
   groupsQuiet_ = true;
   procedures_->setAddressing(DaliAddressing{newOnly_->isChecked()});
-  const auto found = procedures_->DaliConfigure(full);
+  std::optional<std::vector<int>> found;
+  {
+    const WriteOperation op(context_.guard, operation::kDaliAddressing);
+    found = procedures_->DaliConfigure(full);
+  }
   groupsQuiet_ = false;
   if (found) {
     for (int n : *found) ballasts_->addItem(QStringLiteral("%1").arg(n, 2, 10, QChar('0')));
@@ -238,7 +245,10 @@ void DaliWindow::readGroups() {
 
 void DaliWindow::groupChanged(QListWidgetItem* item) {
   if (groupsQuiet_ || selected_ < 0) return;
-  procedures_->setGroupMember(selected_, groups_->row(item), item->checkState() == Qt::Checked);
+  const WriteOperation op(context_.guard, operation::kDaliGroups);
+  if (!procedures_->setGroupMember(selected_, groups_->row(item),
+                                   item->checkState() == Qt::Checked))
+    readGroups();
 }
 
 void DaliWindow::blinkStep() {
@@ -290,6 +300,8 @@ void DaliWindow::step(int direction) {
 
 void DaliWindow::resetBallasts() {
   if (context_.prompt->ask(RE(176), Buttons::YesNo) != Answer::Yes) return;
+  const WriteOperation op(context_.guard, operation::kDaliAddressing);
+  if (context_.guard && !context_.guard->beforeChange(context_.serial)) return;
   send(daliText::reset());
   send(daliText::reset());
   if (selected_ >= 0) selectBallast(ballasts_->currentRow());
@@ -340,6 +352,7 @@ DaliWindow* DaliTool::open() {
     c.groupNames << (panel_ ? panel_->name(g) : QString());
   c.status = context_.status;
   c.progress = context_.progress;
+  c.guard = bus->writeGuard();
   if (!c.clock || !c.prompt) return nullptr;
   delete window_;
   window_ = new DaliWindow(std::move(c), context_.window);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dali/DaliProcedures.h"
+#include "link/WriteGuard.h"
 #include "widgets/Tool.h"
 
 class QCheckBox;
@@ -35,6 +36,9 @@ struct DaliWindowContext {
   QStringList groupNames;
   std::function<void(const std::string&)> status;
   std::function<void(int maximum, int value)> progress;
+  // The write journal: the gateway's record is kept before ballasts are addressed or their
+  // groups change (nullptr: none).
+  WriteGuard* guard = nullptr;
 };
 
 // The window `Dali` ("Ballasts groups configuration"): addresses the ballasts behind a DALI

@@ -554,6 +554,7 @@ void LevelPanel::openOnModule(int k) {
   maximum->setText("99");
   int block = k;
   const std::string command = openingCommand(k, &block);
+  const WriteOperation op(bus_ ? bus_->writeGuard() : nullptr, operation::kOnLine);
   const bool written = bus_ && bus_->write(command);
   if (written) {
     bus_->storeShownField(block, BlockField::Minimum, "00");
@@ -596,6 +597,7 @@ void LevelPanel::closeOnModule(int k) {
   showQuietly(minimum, shown[0]);
   showQuietly(maximum, shown[1]);
   showQuietly(r.address, shown[2]);
+  const WriteOperation op(bus_ ? bus_->writeGuard() : nullptr, operation::kOnLine);
   if (bus_ && bus_->write(command)) {
     const auto twoDigits = [](const QString& level) {
       return QString("%1").arg(level.toInt(), 2, 10, QChar('0')).toStdString();

@@ -52,7 +52,7 @@ void clickAt(QWidget* control, QPoint inControl = {-1, -1}) {
   test::SimulatedWindow::runPostedEvents();
 }
 
-class JournalWindowsTest : public ::testing::Test, public test::SimulatedWindow {
+class HistoryCompareTest : public ::testing::Test, public test::SimulatedWindow {
  protected:
   void SetUp() override {
     chooseFile = [this](bool, const QString&) { return chosen; };
@@ -91,7 +91,7 @@ class JournalWindowsTest : public ::testing::Test, public test::SimulatedWindow 
   std::optional<QString> chosen;
 };
 
-TEST_F(JournalWindowsTest, HistoryListsADownloadPutsItBackAndSavesTheStateBeforeIt) {
+TEST_F(HistoryCompareTest, HistoryListsADownloadPutsItBackAndSavesTheStateBeforeIt) {
   const std::string original = busRecord(test::demo::kRelay);
   const int node = clickFirst("QVR637");
   ASSERT_EQ(window->treeModel().node(node).text, test::demo::kRelay);
@@ -147,7 +147,7 @@ TEST_F(JournalWindowsTest, HistoryListsADownloadPutsItBackAndSavesTheStateBefore
       << "no temporary file is left";
 }
 
-TEST_F(JournalWindowsTest, CompareListsTheDifferingFieldsAndWritesOrTakesTheChosenOnes) {
+TEST_F(HistoryCompareTest, CompareListsTheDifferingFieldsAndWritesOrTakesTheChosenOnes) {
   // A file that differs from the bus in two fields of the relay.
   std::vector<std::string> records;
   const std::string bus10231 = busRecord(test::demo::kRelay);
