@@ -87,6 +87,15 @@ class HistoryCompareTest : public ::testing::Test, public test::SimulatedWindow 
     EXPECT_EQ(prompt.defaults[index], Answer::No) << prompt.texts[index];
   }
 
+  // A click on the check box of a field row of the comparison.
+  void tick(CompareWindow* compare, const std::string& serial, const std::string& field) {
+    QTreeWidgetItem* item = compare->fieldItem(serial, field);
+    ASSERT_NE(item, nullptr) << field;
+    compare->tree()->scrollToItem(item);
+    clickAt(compare->tree()->viewport(), compare->tree()->checkBoxRect(item).center());
+    ASSERT_EQ(item->checkState(0), Qt::Checked) << field;
+  }
+
   sim::SimBus* bus = nullptr;
   std::optional<QString> chosen;
 };
@@ -179,14 +188,7 @@ TEST_F(HistoryCompareTest, CompareListsTheDifferingFieldsAndWritesOrTakesTheChos
           << compare->tree()->topLevelItem(i)->text(0).toStdString();
 
   // The first field's check box clicked; written after a Yes.
-  const auto tick = [&](const std::string& field) {
-    QTreeWidgetItem* item = compare->fieldItem(test::demo::kRelay, field);
-    ASSERT_NE(item, nullptr) << field;
-    compare->tree()->scrollToItem(item);
-    clickAt(compare->tree()->viewport(), compare->tree()->checkBoxRect(item).center());
-    ASSERT_EQ(item->checkState(0), Qt::Checked) << field;
-  };
-  tick("channel 1 name");
+  tick(compare, test::demo::kRelay, "channel 1 name");
   prompt.answers = {Answer::Yes};
   clickAt(compare->writeButton());
   ASSERT_GE(prompt.texts.size(), 2u);
@@ -202,7 +204,7 @@ TEST_F(HistoryCompareTest, CompareListsTheDifferingFieldsAndWritesOrTakesTheChos
 
   // The other field taken from the bus into the file: the module is the same everywhere.
   prompt.forget();
-  tick("channel 2 name");
+  tick(compare, test::demo::kRelay, "channel 2 name");
   prompt.answers = {Answer::Yes};
   clickAt(compare->takeButton());
   ASSERT_EQ(prompt.texts.size(), 1u);
@@ -215,6 +217,51 @@ TEST_F(HistoryCompareTest, CompareListsTheDifferingFieldsAndWritesOrTakesTheChos
   EXPECT_EQ(saved.records.size(), records.size());
   for (const std::string& r : saved.records)
     if (r.rfind(test::demo::kRelay, 0) == 0) EXPECT_EQ(r, busRecord(test::demo::kRelay));
+}
+
+TEST_F(HistoryCompareTest, TheOnlineFileKeepsItsRecordsAndTakesTheChosenFieldsAsAnEdit) {
+  // The demo installation with another name on the relay's first channel, online.
+  const std::string onBus = busRecord(test::demo::kRelay);
+  std::vector<std::string> records = test::demoRecordList();
+  for (std::string& r : records)
+    if (r.rfind(test::demo::kRelay, 0) == 0) r = withField(onBus, "channel 1 name", "Hall");
+  const std::filesystem::path file(folder.filePath("house.zar").toStdString());
+  ASSERT_TRUE(writeZarFile(file, records).ok);
+  const QString before = QDir::currentPath();
+  chosen = QString::fromStdString(file.string());
+  window->files().openCommand();
+  QDir::setCurrent(before);
+  const DeviceTree& tree = window->treeModel();
+  ASSERT_EQ(tree.node(1).marker(), "QVO");
+  int node = 0;
+  for (int i = 1; i <= tree.count(); ++i)
+    if (tree.node(i).text == test::demo::kRelay && tree.node(i).marker() == "ON2") node = i;
+  ASSERT_NE(node, 0);
+  const std::string fileRecord = tree.node(node).record();
+  ASSERT_EQ(DeviceRecord(fileRecord).name(1), "Hall");
+
+  auto* compare = toolWindow<CompareWindow>("menPopCompare");
+  ASSERT_NE(compare, nullptr);
+  QTreeWidgetItem* relay = compare->moduleItem(test::demo::kRelay);
+  ASSERT_NE(relay, nullptr);
+  ASSERT_EQ(relay->childCount(), 1);
+  EXPECT_EQ(relay->child(0)->text(1), "channel 1 name");
+  EXPECT_EQ(tree.node(node).record(), fileRecord) << "reading the bus leaves the file's record";
+
+  // Taken into the online file: an edit of the locked file, not yet on the disk.
+  tick(compare, test::demo::kRelay, "channel 1 name");
+  prompt.answers = {Answer::Yes};
+  clickAt(compare->takeButton());
+  ASSERT_EQ(prompt.texts.size(), 1u);
+  expectAskedWithDefaultNo(0);
+  EXPECT_EQ(tree.node(node).record(), onBus);
+  relay = compare->moduleItem(test::demo::kRelay);
+  ASSERT_NE(relay, nullptr);
+  EXPECT_EQ(relay->childCount(), 0);
+  EXPECT_TRUE(window->files().onlineFile().state().unsaved);
+  const ZarReadResult saved = readZarFile(file);
+  ASSERT_TRUE(saved.ok);
+  EXPECT_EQ(saved.records, records) << "a locked file waits for Save";
 }
 
 }  // namespace
