@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStringList>
 #include <set>
 
+#include "scan/ReadAllModules.h"
+#include "tree/BusServices.h"
 #include "tree/DeviceTree.h"
 #include "tree/NodeKind.h"
 #include "widgets/QtText.h"
@@ -32,6 +35,36 @@ QString ownCaption(OwnText id, const QString& first, const QString& second) {
   QString text = qs(ownText(id));
   text.replace("%1", first);
   return text.replace("%2", second);
+}
+
+PutBackOutcome putBackModule(const ToolContext& context, const std::string& serial,
+                             const std::string& record, const char* operationName) {
+  PutBackOutcome outcome;
+  outcome.result = PutBackResult::NotOnBus;
+  if (!context.tree || !context.bus || !context.prompt) return outcome;
+  const int node = busModuleNode(*context.tree, serial);
+  Link* link = context.bus->waitingLink();
+  if (node == 0 || !link) return outcome;
+  return putBack(*link, *context.prompt, moduleRef(*context.tree, node), record, operationName);
+}
+
+QString putBackReport(const std::string& serial, const PutBackOutcome& outcome) {
+  const QString module = qs(serial);
+  switch (outcome.result) {
+    case PutBackResult::Written:
+      return ownCaption(OwnText::HistoryWritten, module);
+    case PutBackResult::NotOnBus:
+      return ownCaption(OwnText::HistoryNotWritten, module,
+                        qs(ownText(OwnText::JournalModuleUnknown)));
+    case PutBackResult::Failed:
+      return ownCaption(OwnText::HistoryNotWritten, module, qs(outcome.reason));
+    case PutBackResult::ReadBackDiffers: {
+      QStringList names;
+      for (const FieldDifference& d : outcome.differences) names << qs(d.field);
+      return ownCaption(OwnText::HistoryReadBackDiffers, module, names.join(", "));
+    }
+  }
+  return {};
 }
 
 std::vector<QAction*> addToolEntries(QMainWindow* window, const QString& name, OwnText caption) {

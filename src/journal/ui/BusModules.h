@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "journal/Rollback.h"
 #include "text/OwnTexts.h"
+#include "widgets/Tool.h"
 
 class QMenu;
 class QAction;
@@ -22,6 +24,15 @@ int busModuleNode(const DeviceTree& tree, const std::string& serial);
 
 // An own caption with "%1", "%2" filled in.
 QString ownCaption(OwnText id, const QString& first = {}, const QString& second = {});
+
+// `record` written to its module on the bus through the transfer as operation `operationName`
+// (journaled), then read back and compared; NotOnBus when the tree shows no such module.
+PutBackOutcome putBackModule(const ToolContext& context, const std::string& serial,
+                             const std::string& record, const char* operationName);
+
+// What came of writing a module back, in a line for the user ("10231 written.", "10231 not
+// written: why").
+QString putBackReport(const std::string& serial, const PutBackOutcome& outcome);
 
 // The entry `name` that opens a tool window, in the Functions menu and in the Tools menu (each
 // with its own name: "menPop" + name, "menTool" + name); the entries made.

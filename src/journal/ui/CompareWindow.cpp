@@ -240,10 +240,9 @@ CompareWindow* CompareTool::open() {
     window_->onWrite = [this] { writeChosen(); };
     window_->onTake = [this] { takeChosen(); };
   }
-  window_->onlineButton()->setEnabled(holdsOnlineFile(*context_.tree));
-  if (holdsOnlineFile(*context_.tree)) {
-    compareOnlineFile();
-  } else if (online_) {
+  // The file compared before, else the online file; the bus read fresh.
+  if (online_ && !holdsOnlineFile(*context_.tree)) {
+    window_->onlineButton()->setEnabled(false);
     window_->showComparison({}, {});
   } else {
     compare();
@@ -345,34 +344,14 @@ void CompareTool::writeChosen() {
     if (prompt.askWithDefault(question.toStdString(), Buttons::YesNo, Answer::No) != Answer::Yes)
       return;
   }
-  const DeviceTree& tree = *context_.tree;
-  Link* link = context_.bus ? context_.bus->waitingLink() : nullptr;
   QStringList written;
   for (const auto& [serial, record] : writes) {
-    const int node = busModuleNode(tree, serial);
-    PutBackOutcome outcome;
-    if (node == 0 || !link)
-      outcome.result = PutBackResult::NotOnBus;
+    const PutBackOutcome outcome =
+        putBackModule(context_, serial, record, operation::kCompareWrite);
+    if (outcome.result == PutBackResult::Written)
+      written << qs(serial);
     else
-      outcome = putBack(*link, prompt, moduleRef(tree, node), record, operation::kCompareWrite);
-    switch (outcome.result) {
-      case PutBackResult::Written:
-        written << qs(serial);
-        break;
-      case PutBackResult::NotOnBus:
-        faults << ownCaption(OwnText::HistoryNotWritten, qs(serial),
-                             qs(ownText(OwnText::JournalModuleUnknown)));
-        break;
-      case PutBackResult::Failed:
-        faults << ownCaption(OwnText::HistoryNotWritten, qs(serial), qs(outcome.reason));
-        break;
-      case PutBackResult::ReadBackDiffers: {
-        QStringList names;
-        for (const FieldDifference& d : outcome.differences) names << qs(d.field);
-        faults << ownCaption(OwnText::HistoryReadBackDiffers, qs(serial), names.join(", "));
-        break;
-      }
-    }
+      faults << putBackReport(serial, outcome);
   }
   if (writes.empty() && faults.isEmpty()) return;
   compare();

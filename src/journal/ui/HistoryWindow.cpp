@@ -237,44 +237,22 @@ void HistoryTool::putBackChosen() {
                                       qs(journalTimeText(entry.time)));
   if (prompt.askWithDefault(question.toStdString(), Buttons::YesNo, Answer::No) != Answer::Yes)
     return;
-  const DeviceTree& tree = *context_.tree;
-  const int node = busModuleNode(tree, entry.serial);
-  Link* link = context_.bus ? context_.bus->waitingLink() : nullptr;
-  PutBackOutcome outcome;
-  if (node == 0 || !link) {
-    outcome.result = PutBackResult::NotOnBus;
-  } else {
-    outcome = putBack(*link, prompt, moduleRef(tree, node), entry.before, operation::kPutBack);
-  }
-  const QString serial = qs(entry.serial);
-  switch (outcome.result) {
-    case PutBackResult::Written:
-      prompt.message(ownCaption(OwnText::HistoryWritten, serial).toStdString());
-      break;
-    case PutBackResult::NotOnBus:
-      prompt.error(ownCaption(OwnText::HistoryNotWritten, serial,
-                              qs(ownText(OwnText::JournalModuleUnknown)))
-                       .toStdString());
-      break;
-    case PutBackResult::Failed:
-      prompt.error(
-          ownCaption(OwnText::HistoryNotWritten, serial, qs(outcome.reason)).toStdString());
-      break;
-    case PutBackResult::ReadBackDiffers: {
-      QStringList names;
-      for (const FieldDifference& d : outcome.differences) names << qs(d.field);
-      prompt.error(
-          ownCaption(OwnText::HistoryReadBackDiffers, serial, names.join(", ")).toStdString());
-      break;
-    }
-  }
+  const int node = busModuleNode(*context_.tree, entry.serial);
+  const PutBackOutcome outcome =
+      putBackModule(context_, entry.serial, entry.before, operation::kPutBack);
   if (outcome.result == PutBackResult::Written || outcome.result == PutBackResult::ReadBackDiffers) {
     // The tree and the editors take what the module holds now.
     if (context_.session) context_.session->onlineRecord(entry.serial, true);
     if (context_.selectedNode && context_.selectNode && context_.selectedNode() == node)
       context_.selectNode(node);
   }
+  // The list shows the new entry when the user reads what came of it.
   reload(entry.serial);
+  const std::string report = putBackReport(entry.serial, outcome).toStdString();
+  if (outcome.result == PutBackResult::Written)
+    prompt.message(report);
+  else
+    prompt.error(report);
 }
 
 void HistoryTool::saveChosen() {
