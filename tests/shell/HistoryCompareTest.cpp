@@ -20,24 +20,14 @@
 #include "journal/ui/HistoryWindow.h"
 #include "records/ZarFile.h"
 #include "shell/SimulatedWindow.h"
+#include "RecordFieldEdit.h"
 #include "support/DemoRecords.h"
 #include "text/Texts.h"
 
 namespace orv {
 namespace {
 
-// The record with the field of that name set to `value` (padded with blanks to its width).
-std::string withField(const std::string& record, const std::string& name,
-                      const std::string& value) {
-  for (const RecordField& f : recordFields(record))
-    if (f.name == name) {
-      std::string text = value;
-      text.resize(static_cast<std::size_t>(f.width), ' ');
-      return std::string(record).replace(static_cast<std::size_t>(f.pos - 1), text.size(), text);
-    }
-  ADD_FAILURE() << "no field " << name;
-  return record;
-}
+using test::withField;
 
 // A click where a person sees the control: the window's child at that point gets it.
 void clickAt(QWidget* control, QPoint inControl = {-1, -1}) {

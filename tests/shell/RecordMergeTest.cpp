@@ -6,23 +6,13 @@
 
 #include "files/Compare.h"
 #include "journal/RecordMerge.h"
+#include "RecordFieldEdit.h"
 #include "support/DemoRecords.h"
 
 namespace orv {
 namespace {
 
-// The record with the field of that name set to `value` (padded with blanks to its width).
-std::string withField(const std::string& record, const std::string& name,
-                      const std::string& value) {
-  for (const RecordField& f : recordFields(record))
-    if (f.name == name) {
-      std::string text = value;
-      text.resize(static_cast<std::size_t>(f.width), ' ');
-      return std::string(record).replace(static_cast<std::size_t>(f.pos - 1), text.size(), text);
-    }
-  ADD_FAILURE() << "no field " << name;
-  return record;
-}
+using test::withField;
 
 std::vector<std::string> fieldsOf(const std::vector<FieldDifference>& differences) {
   std::vector<std::string> names;

@@ -67,18 +67,23 @@ QString putBackReport(const std::string& serial, const PutBackOutcome& outcome) 
   return {};
 }
 
-std::vector<QAction*> addToolEntries(QMainWindow* window, const QString& name, OwnText caption) {
-  std::vector<QAction*> entries;
-  if (!window) return entries;
+void ToolEntries::add(QMainWindow* window, const QString& name, OwnText caption,
+                      QObject* owner, const std::function<void()>& open) {
+  caption_ = caption;
+  if (!window) return;
   for (const char* menuName : {"MenPop", "menTool"}) {
     auto* menu = window->findChild<QMenu*>(menuName);
     if (!menu) continue;
     auto* entry = new QAction(qs(ownText(caption)), menu);
     entry->setObjectName(QString(menuName == std::string("MenPop") ? "menPop" : "menTool") + name);
     menu->addAction(entry);
-    entries.push_back(entry);
+    QObject::connect(entry, &QAction::triggered, owner, open);
+    entries_.push_back(entry);
   }
-  return entries;
+}
+
+void ToolEntries::applyTexts() {
+  for (QAction* entry : entries_) entry->setText(qs(ownText(caption_)));
 }
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "widgets/Tool.h"
 
 class QMenu;
+class QObject;
 class QAction;
 class QMainWindow;
 
@@ -34,8 +36,17 @@ PutBackOutcome putBackModule(const ToolContext& context, const std::string& seri
 // written: why").
 QString putBackReport(const std::string& serial, const PutBackOutcome& outcome);
 
-// The entry `name` that opens a tool window, in the Functions menu and in the Tools menu (each
-// with its own name: "menPop" + name, "menTool" + name); the entries made.
-std::vector<QAction*> addToolEntries(QMainWindow* window, const QString& name, OwnText caption);
+// The entries that open a tool window, in the Functions menu and in the Tools menu (named
+// "menPop" + name and "menTool" + name), captioned in the language shown.
+class ToolEntries {
+ public:
+  void add(QMainWindow* window, const QString& name, OwnText caption, QObject* owner,
+           const std::function<void()>& open);
+  void applyTexts();
+
+ private:
+  std::vector<QAction*> entries_;
+  OwnText caption_ = OwnText::Count;
+};
 
 }  // namespace orv

@@ -210,12 +210,11 @@ QTreeWidgetItem* CompareWindow::fieldItem(const std::string& serial,
 
 void CompareTool::createActions(const ToolContext& context) {
   context_ = context;
-  entries_ = addToolEntries(context.window, "Compare", OwnText::CompareEntry);
-  for (QAction* entry : entries_) connect(entry, &QAction::triggered, this, [this] { open(); });
+  entries_.add(context.window, "Compare", OwnText::CompareEntry, this, [this] { open(); });
 }
 
 void CompareTool::applyTexts() {
-  for (QAction* entry : entries_) entry->setText(qs(ownText(OwnText::CompareEntry)));
+  entries_.applyTexts();
   if (window_) window_->applyTexts();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/Compare.h"
+#include "journal/ui/BusModules.h"
 #include "widgets/Tool.h"
 
 class QLabel;
@@ -102,7 +103,7 @@ class CompareTool : public QObject, public Tool {
 
   ToolContext context_;
   CompareWindow* window_ = nullptr;
-  std::vector<QAction*> entries_;
+  ToolEntries entries_;
   bool online_ = true;  // the file compared is the online file, else path_
   std::string path_;
   std::map<std::string, std::string> fileRecords_;  // by serial, as last compared

@@ -180,12 +180,11 @@ void HistoryWindow::enableButtons() {
 
 void HistoryTool::createActions(const ToolContext& context) {
   context_ = context;
-  entries_ = addToolEntries(context.window, "History", OwnText::HistoryEntry);
-  for (QAction* entry : entries_) connect(entry, &QAction::triggered, this, [this] { open(); });
+  entries_.add(context.window, "History", OwnText::HistoryEntry, this, [this] { open(); });
 }
 
 void HistoryTool::applyTexts() {
-  for (QAction* entry : entries_) entry->setText(qs(ownText(OwnText::HistoryEntry)));
+  entries_.applyTexts();
   if (window_) window_->applyTexts();
 }
 

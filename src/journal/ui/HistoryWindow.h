@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "journal/WriteJournal.h"
+#include "journal/ui/BusModules.h"
 #include "widgets/Tool.h"
 
 class QLabel;
@@ -81,7 +82,7 @@ class HistoryTool : public QObject, public Tool {
 
   ToolContext context_;
   HistoryWindow* window_ = nullptr;
-  std::vector<QAction*> entries_;
+  ToolEntries entries_;
   std::vector<JournalEntry> journal_;
 };
 
