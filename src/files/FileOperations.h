@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/Transfer.h"
 
@@ -38,6 +39,13 @@ class FileOperations {
   // The one-line input box.
   virtual std::optional<std::string> askText(const std::string& label,
                                              const std::string& proposal) = 0;
+  // The open (save false) and save dialogs of configuration files: the path chosen (UTF-8),
+  // nothing on Cancel.
+  virtual std::optional<std::string> chooseConfigFile(bool save, const std::string& proposal) = 0;
+  // The online file's records of these modules (by their serial numbers) replaced as an edit of
+  // the file: the tree and the editors show them, and the file is saved, or marked as not saved
+  // while it is locked. False when no file is online or it holds none of them.
+  virtual bool replaceOnlineRecords(const std::vector<std::string>& records) = 0;
 };
 
 }  // namespace orv

@@ -291,4 +291,39 @@ void FileCommands::removeInterfaceNode(int node) {
   window_.treeChanged();
 }
 
+std::optional<std::string> FileCommands::chooseConfigFile(bool save, const std::string& proposal) {
+  const auto chosen = chooseFile(save, qs(proposal));
+  return chosen ? std::optional<std::string>(chosen->toStdString()) : std::nullopt;
+}
+
+bool FileCommands::replaceOnlineRecords(const std::vector<std::string>& records) {
+  DeviceTree& model = session_.tree();
+  if (!file_.treeHoldsOnlineFile()) return false;
+  const int current = session_.currentNode();
+  bool replaced = false;
+  bool shownReplaced = false;
+  for (const std::string& record : records) {
+    const std::string serial = field(record, kSerialPos, kSerialWidth);
+    for (int i = 1; i <= model.count(); ++i) {
+      TreeNode& node = model.node(i);
+      if (!inOnLineView(nodeKindOf(node.tag)) || NodeTag::serialOf(node.tag) != serial) continue;
+      node.tag = node.marker() + record;
+      tree_.refreshNode(i);
+      replaced = true;
+      shownReplaced = shownReplaced || i == current;
+      break;
+    }
+  }
+  if (!replaced) return false;
+  // The editors show the new record before the file is written from them.
+  if (shownReplaced) {
+    session_.setCurrentNode(0);
+    pending_ = {};
+    window_.showAfterRebuild(current);
+  }
+  SaveOrMarkConfigFile(false);
+  window_.treeChanged();
+  return true;
+}
+
 }  // namespace orv

@@ -75,6 +75,8 @@ class FileCommands : public FileOperations {
   void removeInterfaceNode(int node) override;
   std::optional<std::string> askText(const std::string& label,
                                      const std::string& proposal) override;
+  std::optional<std::string> chooseConfigFile(bool save, const std::string& proposal) override;
+  bool replaceOnlineRecords(const std::vector<std::string>& records) override;
 
  private:
   QWidget* widget(const char* name) const;

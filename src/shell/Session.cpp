@@ -78,6 +78,9 @@ std::string Session::onlineRecord(const std::string& serial, bool reread) {
     if (reread || node.record().empty()) {
       const ModuleRead got = readModule(*link_, prompt_, moduleRef(tree_, i));
       if (got.outcome != ReadOutcome::Read) return {};
+      // The online file's record of a module ("ON2") stays the file's: what the module holds
+      // is told, not put in its place.
+      if (!holdsModuleRecord(nodeKindOf(node.tag)) && !node.record().empty()) return got.record;
       node.tag = node.marker() + got.record;
     }
     return node.record();

@@ -14,6 +14,8 @@
 #include "editors/ui/RelayPanel.h"
 #include "firmware/ui/FirmwareTool.h"
 #include "infrared/ui/IrPanel.h"
+#include "journal/ui/CompareWindow.h"
+#include "journal/ui/HistoryWindow.h"
 #include "remote/ui/RemoteWindow.h"
 #include "shell/EditorHost.h"
 #include "shell/FileMenu.h"
@@ -92,6 +94,8 @@ void registerTools(ToolRegistry& tools, const EditorHost& editors) {
   tools.add(std::make_unique<AddressMapTool>());
   tools.add(std::make_unique<LocateTool>());
   tools.add(std::make_unique<RemoteTool>());
+  tools.add(std::make_unique<HistoryTool>());
+  tools.add(std::make_unique<CompareTool>());
 }
 
 }  // namespace orv

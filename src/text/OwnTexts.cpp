@@ -174,6 +174,23 @@ const std::vector<OwnTextEntry>& ownTextTable() {
       {OwnText::CompareOnlyOnBus, "only on the bus", "jen na sběrnici"},
       {OwnText::CompareWriteSelected, "Write selected to the bus", "Zapsat vybrané na sběrnici"},
       {OwnText::CompareTakeSelected, "Take selected into the file", "Převzít vybrané do souboru"},
+      {OwnText::HistoryReadBackDiffers, "%1 written, but it reads back otherwise in: %2",
+       "%1 zapsán, ale přečtený zpět se liší v: %2"},
+      {OwnText::HistorySaved, "Saved: %1", "Uloženo: %1"},
+      {OwnText::HistoryNotSaved, "%1 not saved: %2", "%1 neuložen: %2"},
+      {OwnText::JournalNotRead, "The write journal could not be read: %1",
+       "Deník zápisů nelze přečíst: %1"},
+      {OwnText::CompareWriteQuestion, "Write the chosen fields of %1 module(s) to the bus?",
+       "Zapsat vybraná pole %1 modulů na sběrnici?"},
+      {OwnText::CompareTakeQuestion, "Take the chosen fields of %1 module(s) into %2?",
+       "Převzít vybraná pole %1 modulů do %2?"},
+      {OwnText::CompareNotRead, "Not read from the bus: %1", "Nenačteno ze sběrnice: %1"},
+      {OwnText::CompareFileNotRead, "%1 could not be read: %2", "%1 nelze přečíst: %2"},
+      {OwnText::CompareNoFile, "No file online: open a .zar to compare.",
+       "Žádný online soubor: otevřete .zar k porovnání."},
+      {OwnText::CompareWritten, "Modules written: %1", "Zapsané moduly: %1"},
+      {OwnText::CompareWholeOnly, "%1: its records do not line up; choose all its fields",
+       "%1: záznamy nelze porovnat po polích; vyberte všechna jeho pole"},
   };
   return table;
 }

@@ -151,6 +151,18 @@ enum class OwnText {
   CompareOnlyOnBus,
   CompareWriteSelected,
   CompareTakeSelected,
+  // History and Compare windows: questions and what came of them.
+  HistoryReadBackDiffers,
+  HistorySaved,
+  HistoryNotSaved,
+  JournalNotRead,
+  CompareWriteQuestion,
+  CompareTakeQuestion,
+  CompareNotRead,
+  CompareFileNotRead,
+  CompareNoFile,
+  CompareWritten,
+  CompareWholeOnly,
   // Not a text: how many there are.
   Count,
 };

@@ -380,6 +380,15 @@ TEST_P(ToolWindowGeometryTest, ControlUnitWithStartTimeAndClockFramesOpen) {
   }
 }
 
+// The windows over the write journal and the bus.
+TEST_P(ToolWindowGeometryTest, HistoryAndCompare) {
+  select("QVR637");
+  action("menPopHistory")->trigger();
+  check(shownToolWindow("History"), "history");
+  action("menToolCompare")->trigger();
+  check(shownToolWindow("Compare"), "compare");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ToolWindowGeometryTest, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "English" : "Czech"; });
 
