@@ -77,6 +77,7 @@ std::optional<ModuleRef> BusModules::find(const std::string& serial) {
 CliJournal::CliJournal(Link& link, Prompt& prompt, Clock& clock)
     : JournalKeeper(link, prompt, clock), link_(link), modules_(link) {
   setModuleLookup([this](const std::string& serial) { return modules_.find(serial); });
+  setOffHint([] { return std::string("orv-cli --no-journal writes without it."); });
   link_.setWriteGuard(this);
 }
 

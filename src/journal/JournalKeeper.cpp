@@ -108,7 +108,8 @@ bool JournalKeeper::beforeChange(const std::string& serial) {
   entry.before = *before;
   const std::string failed = file().append(beforeLine(entry));
   if (!failed.empty()) {
-    refuse(serial, withArguments(ownText(OwnText::JournalNotWritten), failed, serial));
+    refuse(serial, withArguments(ownText(OwnText::JournalNotWritten), failed, serial) + " " +
+                       (offHint_ ? offHint_() : ownText(OwnText::JournalOffHint)));
     return false;
   }
   if (operationNumber_ != 0) entered_.insert(serial);

@@ -45,6 +45,9 @@ class JournalKeeper : public WriteGuard {
   void setModuleLookup(std::function<std::optional<ModuleRef>(const std::string&)> lookup) {
     lookup_ = std::move(lookup);
   }
+  // How the user switches the journal off, told after a journal that cannot be written (the
+  // window's Options menu unless set).
+  void setOffHint(std::function<std::string()> hint) { offHint_ = std::move(hint); }
   // The wall clock of the entries (tests give their own).
   void setWallClock(std::function<std::int64_t()> now) { now_ = std::move(now); }
 
@@ -81,6 +84,7 @@ class JournalKeeper : public WriteGuard {
   std::string lastConnection_;  // the connection the records below were read through
   std::function<std::optional<ModuleRef>(const std::string&)> lookup_;
   std::function<std::int64_t()> now_;
+  std::function<std::string()> offHint_;
   std::map<std::string, LastRead> lastRead_;
   std::map<std::string, Waiting> waiting_;  // entries without their after-record yet
   int depth_ = 0;

@@ -135,9 +135,11 @@ const std::vector<OwnTextEntry>& ownTextTable() {
        "Soubor %1 se nepodařilo otevřít."},
       {OwnText::JournalNotWritten,
        "The write journal could not be written (%1). Nothing was written to module %2: nothing is "
-       "written that could not be put back. The journal can be switched off in the Options menu.",
+       "written that could not be put back.",
        "Deník zápisů se nepodařilo zapsat (%1). Do modulu %2 se nic nezapsalo: nezapisuje se nic, "
-       "co by nešlo vrátit. Deník lze vypnout v nabídce Možnosti."},
+       "co by nešlo vrátit."},
+      {OwnText::JournalOffHint, "The journal can be switched off in the Options menu.",
+       "Deník lze vypnout v nabídce Možnosti."},
       {OwnText::JournalModuleNotRead,
        "Module %2 could not be read before the write (%1), so what it holds could not be kept in "
        "the write journal. Nothing was written to it.",

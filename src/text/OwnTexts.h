@@ -119,6 +119,7 @@ enum class OwnText {
   FileNotOpened,
   // The write journal ("%1": why, "%2": the module's serial number).
   JournalNotWritten,
+  JournalOffHint,
   JournalModuleNotRead,
   JournalModuleUnknown,
   JournalSwitch,
