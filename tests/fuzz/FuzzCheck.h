@@ -54,6 +54,7 @@ int keyAreaOne(const std::uint8_t* data, std::size_t size);
 int sceneFileOne(const std::uint8_t* data, std::size_t size);
 int datagramRelayOne(const std::uint8_t* data, std::size_t size);
 int httpRelayOne(const std::uint8_t* data, std::size_t size);
+int journalReadOne(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orv::fuzz
 

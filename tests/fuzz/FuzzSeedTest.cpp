@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         Harness{"module_reader", moduleReaderOne}, Harness{"address_check", addressCheckOne},
         Harness{"export_table", exportTableOne}, Harness{"key_area", keyAreaOne},
         Harness{"scene_file", sceneFileOne}, Harness{"datagram_relay", datagramRelayOne},
-        Harness{"http_relay", httpRelayOne}, Harness{"csv_cell", csvCellOne}),
+        Harness{"http_relay", httpRelayOne}, Harness{"csv_cell", csvCellOne},
+        Harness{"journal_read", journalReadOne}),
     [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
