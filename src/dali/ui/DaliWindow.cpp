@@ -300,8 +300,8 @@ void DaliWindow::step(int direction) {
 
 void DaliWindow::resetBallasts() {
   if (context_.prompt->ask(RE(176), Buttons::YesNo) != Answer::Yes) return;
-  const WriteOperation op(context_.guard, operation::kDaliAddressing);
-  if (context_.guard && !context_.guard->beforeChange(context_.serial)) return;
+  WriteOperation op(context_.guard, operation::kDaliAddressing);
+  if (!op.change(context_.serial)) return;
   send(daliText::reset());
   send(daliText::reset());
   if (selected_ >= 0) selectBallast(ballasts_->currentRow());
